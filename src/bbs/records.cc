@@ -1,0 +1,114 @@
+#include "bbs/records.h"
+
+#include <algorithm>
+
+#include "bbs/number_text.h"
+
+namespace parvel {
+
+std::uint16_t ReadU16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t ReadU32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+std::string ReadBoundedText(const unsigned char* record, std::size_t offset, std::size_t room) {
+  std::size_t length = std::min<std::size_t>(record[offset], room);
+  return std::string(reinterpret_cast<const char*>(record + offset + 1), length);
+}
+
+std::string ReadOpenText(const unsigned char* record, std::size_t record_size, std::size_t offset) {
+  std::size_t length = std::min<std::size_t>(record[offset], record_size - offset - 1);
+  return std::string(reinterpret_cast<const char*>(record + offset + 1), length);
+}
+
+namespace {
+FlagSet ReadFlags(const unsigned char* p) { return {p[0], p[1], p[2], p[3]}; }
+}  // namespace
+
+std::string BbsName(const BbsConfigRecord& r) {
+  return ReadOpenText(r.bytes.data(), r.bytes.size(), offsets::kConfigBbsName);
+}
+std::string SysopName(const BbsConfigRecord& r) {
+  return ReadOpenText(r.bytes.data(), r.bytes.size(), offsets::kConfigSysopName);
+}
+std::string FileBasePath(const BbsConfigRecord& r) {
+  return ReadOpenText(r.bytes.data(), r.bytes.size(), offsets::kConfigFileBasePath);
+}
+
+std::string GroupName(const FileGroupRecord& r) {
+  return ReadBoundedText(r.bytes.data(), offsets::kGroupName, 40);
+}
+std::uint16_t GroupSecurity(const FileGroupRecord& r) {
+  return ReadU16(&r.bytes[offsets::kGroupSecurity]);
+}
+FlagSet GroupFlags(const FileGroupRecord& r) { return ReadFlags(&r.bytes[offsets::kGroupFlags]); }
+FlagSet GroupNotFlags(const FileGroupRecord& r) {
+  return ReadFlags(&r.bytes[offsets::kGroupNotFlags]);
+}
+
+std::string AreaName(const FileAreaRecord& r) {
+  return ReadBoundedText(r.bytes.data(), offsets::kAreaName, 40);
+}
+std::uint8_t AreaAttributes(const FileAreaRecord& r) { return r.bytes[offsets::kAreaAttributes]; }
+std::uint16_t AreaGroup(const FileAreaRecord& r) { return ReadU16(&r.bytes[offsets::kAreaGroup]); }
+std::uint16_t AreaDefaultCost(const FileAreaRecord& r) {
+  return ReadU16(&r.bytes[offsets::kAreaDefaultCost]);
+}
+std::uint16_t AreaSecurity(const FileAreaRecord& r) {
+  return ReadU16(&r.bytes[offsets::kAreaSecurity]);
+}
+FlagSet AreaFlags(const FileAreaRecord& r) { return ReadFlags(&r.bytes[offsets::kAreaFlags]); }
+FlagSet AreaNotFlags(const FileAreaRecord& r) { return ReadFlags(&r.bytes[offsets::kAreaNotFlags]); }
+
+std::string FileName(const FileHeaderRecord& r) {
+  return ReadBoundedText(r.bytes.data(), offsets::kHeaderName, 12);
+}
+std::int32_t FileSize(const FileHeaderRecord& r) {
+  return static_cast<std::int32_t>(ReadU32(&r.bytes[offsets::kHeaderSize]));
+}
+std::string FileUploader(const FileHeaderRecord& r) {
+  return ReadBoundedText(r.bytes.data(), offsets::kHeaderUploader, 35);
+}
+std::uint32_t FileOtherStamp(const FileHeaderRecord& r) {
+  return ReadU32(&r.bytes[offsets::kHeaderOtherStamp]);
+}
+std::uint32_t FileStamp(const FileHeaderRecord& r) {
+  return ReadU32(&r.bytes[offsets::kHeaderFileStamp]);
+}
+std::uint16_t FileTimesDownloaded(const FileHeaderRecord& r) {
+  return ReadU16(&r.bytes[offsets::kHeaderTimesDownloaded]);
+}
+std::uint8_t FileAttributes(const FileHeaderRecord& r) {
+  return r.bytes[offsets::kHeaderAttributes];
+}
+std::string FilePassword(const FileHeaderRecord& r) {
+  return ReadOpenText(r.bytes.data(), r.bytes.size(), offsets::kHeaderPassword);
+}
+std::uint16_t FileCost(const FileHeaderRecord& r) { return ReadU16(&r.bytes[offsets::kHeaderCost]); }
+std::uint32_t FileDescriptionOffset(const FileHeaderRecord& r) {
+  return ReadU32(&r.bytes[offsets::kHeaderDescriptionOffset]);
+}
+
+std::string AreaBaseName(std::uint16_t area_number) { return "FDB" + NumberText(area_number); }
+
+namespace {
+std::string AreaFilePath(const std::string& file_base_dir, const char* subdirectory,
+                         std::uint16_t area_number, const char* extension) {
+  std::string path = file_base_dir + subdirectory + AreaBaseName(area_number) + extension;
+  if (path.size() > 255) path.resize(255);
+  return path;
+}
+}  // namespace
+
+std::string HeaderPath(const std::string& file_base_dir, std::uint16_t area_number) {
+  return AreaFilePath(file_base_dir, "HDR\\", area_number, ".HDR");
+}
+std::string DescriptionPath(const std::string& file_base_dir, std::uint16_t area_number) {
+  return AreaFilePath(file_base_dir, "TXT\\", area_number, ".TXT");
+}
+
+}  // namespace parvel

@@ -1,0 +1,138 @@
+// The host: everything the run needs from the operating system, behind one
+// interface. PosixHost is the program's; tests use FakeHost
+// (tests/support/fake_host.h), which keeps files in memory.
+//
+// Every path handed to the host is a DOS text ("C:\RA\FILES.RA",
+// ".\CONFIG.RA"); the host maps it onto its own file system. Every failure
+// is reported as a DOS error number (dos_error.h); deciding what a failure
+// means is the caller's business.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace parvel {
+
+struct CalendarDate {
+  std::uint16_t year = 1980;  // full year
+  std::uint8_t month = 1;     // 1 to 12
+  std::uint8_t day = 1;       // 1 to 31
+};
+
+// The two fields of the country information that the run uses.
+struct CountryInfo {
+  std::uint16_t DateFormat = 0;  // 0 month-day-year, 1 day-month-year, 2 year-month-day
+  char DateSeparator = '/';
+};
+
+// Thrown by the host when a keyboard break (SIGINT, SIGTERM, SIGHUP) is
+// noticed; the run ends with exit code 255.
+struct KeyboardBreak {};
+
+// A file of fixed-size records, opened for reading.
+class RecordFile {
+ public:
+  virtual ~RecordFile() = default;
+  // True while any byte of the file has not been read.
+  virtual bool BytesRemain() = 0;
+  // Reads the next record into `out` (record-size bytes). Returns 0, or a DOS
+  // error number: 100 when fewer bytes than a record remain.
+  virtual int ReadRecord(unsigned char* out) = 0;
+  // The file's length in bytes when it was opened.
+  virtual std::uint64_t Length() = 0;
+  // Returns 0 or a DOS error number.
+  virtual int Close() = 0;
+};
+
+// A file of bytes, opened for reading, positioned at 32-bit offsets.
+class ByteFile {
+ public:
+  virtual ~ByteFile() = default;
+  // Positions the file; an offset beyond the end is no error (reads then
+  // return nothing). Returns 0 or a DOS error number.
+  virtual int Seek(std::uint32_t offset) = 0;
+  // Reads up to `size` bytes into `out`, `*got` receiving the count read
+  // (fewer than asked only at the end of the file). Returns 0 or a DOS error.
+  virtual int Read(unsigned char* out, std::size_t size, std::size_t* got) = 0;
+  virtual int Close() = 0;
+};
+
+// An output list: lines of CP437 bytes, each written with CR LF after it.
+// Writing may be buffered. The list replaces whatever was at its path only
+// when Commit succeeds; a list destroyed without a commit leaves the earlier
+// file at its path as it was.
+class ListFile {
+ public:
+  virtual ~ListFile() = default;
+  // Writes `line` and CR LF. Returns 0 or a DOS error number.
+  virtual int WriteLine(std::string_view line) = 0;
+  // Flushes, syncs and closes the file. Returns 0 or a DOS error number.
+  virtual int Flush() = 0;
+  // Puts the flushed file in place of the path. Returns 0 or a DOS error.
+  virtual int Commit() = 0;
+};
+
+// The console: standard output. Texts are CP437 bytes; the console converts
+// them for the host's terminal. Every output operation first checks for a
+// pending keyboard break and throws KeyboardBreak when there is one; a
+// break is thrown once, so the run can still write "^C" afterwards.
+class Console {
+ public:
+  virtual ~Console() = default;
+  // PC colours: foreground 0-15, background 0-7.
+  virtual void SetTextColours(std::uint8_t foreground, std::uint8_t background) = 0;
+  // Text written by the program itself (banner, messages).
+  virtual void Write(std::string_view cp437) = 0;
+  // Text taken from BBS files (area names): control bytes are never written raw.
+  virtual void WriteBbsText(std::string_view cp437) = 0;
+  virtual void WriteLineEnd() = 0;
+  virtual void Flush() = 0;
+  // The progress row of an area: on a terminal, move to column 2, light blue
+  // "Processing   " and the name, clear to the end of the row, then light red.
+  // Without a terminal, one line "Processing   <name>".
+  virtual void ShowProgress(std::string_view area_name) = 0;
+  // The spinner character at column 13 of the progress row. On a terminal the
+  // screen is refreshed at most every ~50 ms; without a terminal nothing shows.
+  virtual void ShowSpinner(char spinner) = 0;
+  // Sounds the beep (BEL on a terminal) and waits its duration.
+  virtual void Beep(std::uint16_t hertz, std::uint16_t milliseconds) = 0;
+  // Starts a new row unless the cursor is at the start of one.
+  virtual void EnsureLineStart() = 0;
+  // End of the run: flush and, on a terminal, reset the attributes.
+  virtual void Close() = 0;
+};
+
+template <class File>
+struct Opened {
+  std::unique_ptr<File> file;  // null when the open failed
+  int error = 0;               // the DOS error number of a failed open
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // The value of an environment variable, empty when it is not set.
+  virtual std::string GetEnvironment(std::string_view name) = 0;
+  // Today's local calendar date.
+  virtual CalendarDate Today() = 0;
+  // The locale's date order and separator.
+  virtual CountryInfo ReadCountryInfo() = 0;
+
+  // True when an ordinary file (not a directory) exists at the path.
+  virtual bool OrdinaryFileExists(std::string_view dos_path) = 0;
+  virtual Opened<RecordFile> OpenRecordFile(std::string_view dos_path,
+                                            std::size_t record_size) = 0;
+  virtual Opened<ByteFile> OpenByteFile(std::string_view dos_path) = 0;
+  virtual Opened<ListFile> CreateListFile(std::string_view dos_path) = 0;
+
+  virtual Console& console() = 0;
+  virtual void Wait(unsigned milliseconds) = 0;
+  // Throws KeyboardBreak when a break is pending (once per break).
+  virtual void CheckBreak() = 0;
+};
+
+}  // namespace parvel

@@ -1,0 +1,60 @@
+#include "host/text_file.h"
+
+#include "host/dos_error.h"
+
+namespace parvel {
+
+namespace {
+constexpr unsigned char kCR = 13;
+constexpr unsigned char kLF = 10;
+constexpr unsigned char kCtrlZ = 26;
+}  // namespace
+
+TextFile::TextFile(std::unique_ptr<ByteFile> bytes) : bytes_(std::move(bytes)) {}
+
+int TextFile::Fill() {
+  if (position_ < filled_ || physical_end_) return dos::kOk;
+  std::size_t got = 0;
+  int error = bytes_->Read(buffer_, sizeof buffer_, &got);
+  if (error != dos::kOk) return error;
+  position_ = 0;
+  filled_ = got;
+  if (got == 0) physical_end_ = true;
+  return dos::kOk;
+}
+
+bool TextFile::AtEnd(int* error) {
+  *error = Fill();
+  if (*error != dos::kOk) return true;
+  return position_ >= filled_ || buffer_[position_] == kCtrlZ;
+}
+
+int TextFile::ReadLine(std::string* line) {
+  line->clear();
+  for (;;) {
+    if (int error = Fill(); error != dos::kOk) return error;
+    if (position_ >= filled_) return dos::kOk;
+    unsigned char byte = buffer_[position_];
+    if (byte == kCtrlZ) return dos::kOk;
+    ++position_;
+    if (byte == kLF) return dos::kOk;
+    if (byte == kCR) {
+      if (int error = Fill(); error != dos::kOk) return error;
+      if (position_ < filled_ && buffer_[position_] == kLF) ++position_;
+      return dos::kOk;
+    }
+    if (line->size() < kMaxLine) line->push_back(static_cast<char>(byte));
+  }
+}
+
+int TextFile::Close() { return bytes_->Close(); }
+
+OpenedText OpenTextFile(Host& host, std::string_view dos_path) {
+  Opened<ByteFile> opened = host.OpenByteFile(dos_path);
+  OpenedText result;
+  result.error = opened.error;
+  if (opened.file) result.file = std::make_unique<TextFile>(std::move(opened.file));
+  return result;
+}
+
+}  // namespace parvel

@@ -1,0 +1,21 @@
+// Uploader names that are never shown: a sorted list of texts without
+// duplicates, in byte order (unsigned, a text that begins another first).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parvel {
+
+struct IgnoreNameList {
+  std::vector<std::string> names;  // ascending, no two equal
+};
+
+// Inserts `name` (already upper-cased) at its place; an equal entry already
+// present leaves the list unchanged. An empty name adds nothing.
+void InsertIgnored(IgnoreNameList& list, std::string_view name);
+// True when the upper-cased form of `name` equals an entry.
+bool IsIgnored(const IgnoreNameList& list, std::string_view name);
+
+}  // namespace parvel

@@ -1,0 +1,19 @@
+// The settings file PARVEL.CFG: one setting or one ignored uploader a line.
+#pragma once
+
+#include <string>
+
+#include "host/text_file.h"
+#include "run/run_state.h"
+
+namespace parvel {
+
+// Cuts the next word off the front of `text` and returns it; the delimiter
+// that ended the word stays at the front of `text`.
+std::string NextWord(std::string& text);
+// Reads the next line of `settings` and applies it.
+void ParseSettingsLine(RunState& state, TextFile& settings);
+// Reads PARVEL.CFG from the current directory, if it can be opened.
+void ReadSettingsFile(RunState& state);
+
+}  // namespace parvel

@@ -1,0 +1,246 @@
+#include "support/fake_host.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/dos_error.h"
+
+namespace parvel::testing {
+
+// --- Console ---
+
+void FakeConsole::CheckBreak() { host_.CheckBreak(); }
+
+void FakeConsole::SetTextColours(std::uint8_t foreground, std::uint8_t background) {
+  CheckBreak();
+  transcript += "<c " + std::to_string(foreground) + "," + std::to_string(background) + ">";
+}
+
+void FakeConsole::Write(std::string_view cp437) {
+  CheckBreak();
+  transcript.append(cp437);
+  text.append(cp437);
+  if (!cp437.empty()) at_line_start_ = false;
+}
+
+void FakeConsole::WriteBbsText(std::string_view cp437) { Write(cp437); }
+
+void FakeConsole::WriteLineEnd() {
+  CheckBreak();
+  transcript += "\n";
+  text += "\n";
+  at_line_start_ = true;
+}
+
+void FakeConsole::ShowProgress(std::string_view area_name) {
+  CheckBreak();
+  transcript += "<progress ";
+  transcript.append(area_name);
+  transcript += ">";
+}
+
+void FakeConsole::ShowSpinner(char spinner) {
+  CheckBreak();
+  transcript += "<spin ";
+  transcript.push_back(spinner);
+  transcript += ">";
+}
+
+void FakeConsole::Beep(std::uint16_t hertz, std::uint16_t milliseconds) {
+  CheckBreak();
+  transcript += "<beep " + std::to_string(hertz) + "," + std::to_string(milliseconds) + ">";
+}
+
+void FakeConsole::EnsureLineStart() {
+  if (!at_line_start_) WriteLineEnd();
+}
+
+// --- Files ---
+
+namespace {
+
+class FakeRecordFile : public RecordFile {
+ public:
+  FakeRecordFile(std::string bytes, std::size_t record_size)
+      : bytes_(std::move(bytes)), record_size_(record_size) {}
+  bool BytesRemain() override { return position_ < bytes_.size(); }
+  int ReadRecord(unsigned char* out) override {
+    if (bytes_.size() - position_ < record_size_) {
+      position_ = bytes_.size();
+      return dos::kShortRead;
+    }
+    std::memcpy(out, bytes_.data() + position_, record_size_);
+    position_ += record_size_;
+    return dos::kOk;
+  }
+  std::uint64_t Length() override { return bytes_.size(); }
+  int Close() override { return dos::kOk; }
+
+ private:
+  std::string bytes_;
+  std::size_t record_size_;
+  std::size_t position_ = 0;
+};
+
+class FakeByteFile : public ByteFile {
+ public:
+  FakeByteFile(std::string bytes, int read_error)
+      : bytes_(std::move(bytes)), read_error_(read_error) {}
+  int Seek(std::uint32_t offset) override {
+    position_ = offset;
+    return dos::kOk;
+  }
+  int Read(unsigned char* out, std::size_t size, std::size_t* got) override {
+    *got = 0;
+    if (read_error_ != 0) return read_error_;
+    if (position_ >= bytes_.size()) return dos::kOk;
+    *got = std::min(size, bytes_.size() - position_);
+    std::memcpy(out, bytes_.data() + position_, *got);
+    position_ += *got;
+    return dos::kOk;
+  }
+  int Close() override { return dos::kOk; }
+
+ private:
+  std::string bytes_;
+  int read_error_;
+  std::size_t position_ = 0;
+};
+
+}  // namespace
+
+class FakeListFile : public ListFile {
+ public:
+  FakeListFile(FakeHost& host, std::string key) : host_(host), key_(std::move(key)) {}
+  int WriteLine(std::string_view line) override {
+    ++writes_;
+    auto failure = host_.list_write_failures_.find(key_);
+    if (failure != host_.list_write_failures_.end() && failure->second.first == writes_) {
+      return failure->second.second;
+    }
+    buffer_.append(line);
+    buffer_ += "\r\n";
+    return dos::kOk;
+  }
+  int Flush() override {
+    auto failure = host_.list_flush_failures_.find(key_);
+    return failure == host_.list_flush_failures_.end() ? dos::kOk : failure->second;
+  }
+  int Commit() override {
+    host_.files_[key_] = buffer_;
+    return dos::kOk;
+  }
+
+ private:
+  FakeHost& host_;
+  std::string key_;
+  std::string buffer_;
+  int writes_ = 0;
+};
+
+FakeHost::FakeHost() : console_(*this) {}
+
+std::string FakeHost::Normalise(std::string_view dos_path) {
+  std::string key;
+  for (char c : dos_path) {
+    if (c == '/') c = '\\';
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    key.push_back(c);
+  }
+  while (key.rfind(".\\", 0) == 0) key.erase(0, 2);
+  for (std::size_t at; (at = key.find("\\.\\")) != std::string::npos;) key.erase(at, 2);
+  return key;
+}
+
+void FakeHost::AddFile(std::string_view dos_path, std::string bytes) {
+  files_[Normalise(dos_path)] = std::move(bytes);
+}
+void FakeHost::AddDirectory(std::string_view dos_path) { directories_.insert(Normalise(dos_path)); }
+void FakeHost::RemoveFile(std::string_view dos_path) { files_.erase(Normalise(dos_path)); }
+bool FakeHost::HasFile(std::string_view dos_path) const {
+  return files_.count(Normalise(dos_path)) != 0;
+}
+std::string FakeHost::FileBytes(std::string_view dos_path) const {
+  auto found = files_.find(Normalise(dos_path));
+  return found == files_.end() ? std::string() : found->second;
+}
+
+void FakeHost::SetOpenError(std::string_view dos_path, int error) {
+  open_errors_[Normalise(dos_path)] = error;
+}
+void FakeHost::FailListWrite(std::string_view dos_path, int nth, int error) {
+  list_write_failures_[Normalise(dos_path)] = {nth, error};
+}
+void FakeHost::FailListFlush(std::string_view dos_path, int error) {
+  list_flush_failures_[Normalise(dos_path)] = error;
+}
+void FakeHost::FailReads(std::string_view dos_path, int error) {
+  read_failures_[Normalise(dos_path)] = error;
+}
+int FakeHost::OpenCount(std::string_view dos_path) const {
+  auto found = open_counts_.find(Normalise(dos_path));
+  return found == open_counts_.end() ? 0 : found->second;
+}
+
+std::string FakeHost::GetEnvironment(std::string_view name) {
+  auto found = environment.find(std::string(name));
+  return found == environment.end() ? std::string() : found->second;
+}
+
+bool FakeHost::OrdinaryFileExists(std::string_view dos_path) {
+  return files_.count(Normalise(dos_path.substr(0, 79))) != 0;
+}
+
+int FakeHost::OpenError(const std::string& key) const {
+  if (auto arranged = open_errors_.find(key); arranged != open_errors_.end()) {
+    return arranged->second;
+  }
+  if (directories_.count(key) != 0) return dos::kAccessDenied;
+  if (files_.count(key) == 0) return dos::kFileNotFound;
+  return dos::kOk;
+}
+
+Opened<RecordFile> FakeHost::OpenRecordFile(std::string_view dos_path, std::size_t record_size) {
+  std::string key = Normalise(dos_path);
+  ++open_counts_[key];
+  Opened<RecordFile> opened;
+  opened.error = OpenError(key);
+  if (opened.error == 0) opened.file = std::make_unique<FakeRecordFile>(files_[key], record_size);
+  return opened;
+}
+
+Opened<ByteFile> FakeHost::OpenByteFile(std::string_view dos_path) {
+  std::string key = Normalise(dos_path);
+  ++open_counts_[key];
+  Opened<ByteFile> opened;
+  opened.error = OpenError(key);
+  if (opened.error == 0) {
+    auto failure = read_failures_.find(key);
+    opened.file = std::make_unique<FakeByteFile>(
+        files_[key], failure == read_failures_.end() ? 0 : failure->second);
+  }
+  return opened;
+}
+
+Opened<ListFile> FakeHost::CreateListFile(std::string_view dos_path) {
+  std::string key = Normalise(dos_path);
+  ++open_counts_[key];
+  Opened<ListFile> opened;
+  if (auto arranged = open_errors_.find(key); arranged != open_errors_.end()) {
+    opened.error = arranged->second;
+  } else if (directories_.count(key) != 0) {
+    opened.error = dos::kAccessDenied;
+  } else {
+    opened.file = std::make_unique<FakeListFile>(*this, key);
+  }
+  return opened;
+}
+
+void FakeHost::CheckBreak() {
+  if (break_pending) {
+    break_pending = false;
+    throw KeyboardBreak{};
+  }
+}
+
+}  // namespace parvel::testing

@@ -1,0 +1,105 @@
+// An in-memory host for tests: files keyed by DOS path (letter case, "/" or
+// "\" and a leading ".\" do not matter), a console that keeps a transcript,
+// a fixed date, and failures that a test can arrange.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/host.h"
+
+namespace parvel::testing {
+
+class FakeHost;
+
+class FakeConsole : public Console {
+ public:
+  explicit FakeConsole(FakeHost& host) : host_(host) {}
+
+  void SetTextColours(std::uint8_t foreground, std::uint8_t background) override;
+  void Write(std::string_view cp437) override;
+  void WriteBbsText(std::string_view cp437) override;
+  void WriteLineEnd() override;
+  void Flush() override {}
+  void ShowProgress(std::string_view area_name) override;
+  void ShowSpinner(char spinner) override;
+  void Beep(std::uint16_t hertz, std::uint16_t milliseconds) override;
+  void EnsureLineStart() override;
+  void Close() override { closed = true; }
+
+  // Everything in order: texts as written, "\n" for line ends, and markers
+  // "<c FG,BG>", "<progress NAME>", "<spin C>", "<beep HZ,MS>".
+  std::string transcript;
+  // The texts and line ends alone.
+  std::string text;
+  bool closed = false;
+
+ private:
+  void CheckBreak();
+  FakeHost& host_;
+  bool at_line_start_ = true;
+};
+
+class FakeHost : public Host {
+ public:
+  FakeHost();
+
+  // Files and directories.
+  void AddFile(std::string_view dos_path, std::string bytes);
+  void AddDirectory(std::string_view dos_path);
+  void RemoveFile(std::string_view dos_path);
+  bool HasFile(std::string_view dos_path) const;
+  // The bytes of a file; empty when there is none.
+  std::string FileBytes(std::string_view dos_path) const;
+
+  // Arranged failures.
+  void SetOpenError(std::string_view dos_path, int error);
+  // The list at `dos_path` fails its write number `nth` (counting from 1) with `error`.
+  void FailListWrite(std::string_view dos_path, int nth, int error);
+  // The list at `dos_path` fails its flush with `error`.
+  void FailListFlush(std::string_view dos_path, int error);
+  // Reads of the byte file at `dos_path` fail with `error`.
+  void FailReads(std::string_view dos_path, int error);
+
+  // How often a path was opened (any kind).
+  int OpenCount(std::string_view dos_path) const;
+
+  static std::string Normalise(std::string_view dos_path);
+
+  // Host.
+  std::string GetEnvironment(std::string_view name) override;
+  CalendarDate Today() override { return today; }
+  CountryInfo ReadCountryInfo() override { return country; }
+  bool OrdinaryFileExists(std::string_view dos_path) override;
+  Opened<RecordFile> OpenRecordFile(std::string_view dos_path, std::size_t record_size) override;
+  Opened<ByteFile> OpenByteFile(std::string_view dos_path) override;
+  Opened<ListFile> CreateListFile(std::string_view dos_path) override;
+  Console& console() override { return console_; }
+  void Wait(unsigned milliseconds) override { waits.push_back(milliseconds); }
+  void CheckBreak() override;
+
+  std::map<std::string, std::string> environment;
+  CalendarDate today{1996, 3, 5};
+  CountryInfo country{};
+  std::vector<unsigned> waits;
+  bool break_pending = false;
+  FakeConsole console_;
+
+ private:
+  friend class FakeListFile;
+  int OpenError(const std::string& key) const;
+
+  std::map<std::string, std::string> files_;
+  std::set<std::string> directories_;
+  std::map<std::string, int> open_errors_;
+  std::map<std::string, std::pair<int, int>> list_write_failures_;
+  std::map<std::string, int> list_flush_failures_;
+  std::map<std::string, int> read_failures_;
+  std::map<std::string, int> open_counts_;
+};
+
+}  // namespace parvel::testing
