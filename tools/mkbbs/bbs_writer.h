@@ -1,0 +1,87 @@
+// Writes the files of a BBS: CONFIG.RA, FGROUPS.RA, FILES.RA and, below the
+// file-base directory, HDR\FDB<n>.HDR and TXT\FDB<n>.TXT. For tests, the
+// sample BBS and the benchmark.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bbs/records.h"
+
+namespace parvel::mkbbs {
+
+// A date and time, packed into a DOS stamp by the writer.
+struct DosDateTime {
+  std::uint16_t year = 1980;
+  std::uint8_t month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+std::uint32_t PackStamp(const DosDateTime& when);
+
+struct FileSpec {
+  std::string name;  // at most 12
+  std::int32_t size = 0;
+  DosDateTime file_date;
+  DosDateTime other_date;  // the second stamp of the new-file test
+  std::uint16_t times_downloaded = 0;
+  std::uint8_t attributes = 0;
+  std::string password;
+  std::uint16_t cost = 0;
+  std::string uploader;  // at most 35
+  // The description bytes, without the final 0 (the writer adds one unless
+  // `no_final_zero`).
+  std::string description;
+  bool no_final_zero = false;
+  // When set, the header points here instead of at the description written.
+  bool has_offset_override = false;
+  std::uint32_t offset_override = 0;
+};
+
+struct AreaSpec {
+  std::string name;  // at most 40
+  std::uint8_t attributes = 0;
+  std::uint16_t group = 0;
+  std::uint16_t default_cost = 0;
+  std::uint16_t security = 0;
+  FlagSet flags{0, 0, 0, 0};
+  FlagSet not_flags{0, 0, 0, 0};
+  std::vector<FileSpec> files;
+  // false: no FDB<n>.HDR / FDB<n>.TXT are written for this area.
+  bool write_header = true;
+  bool write_descriptions = true;
+};
+
+struct GroupSpec {
+  std::string name;  // at most 40
+  std::uint16_t security = 0;
+  FlagSet flags{0, 0, 0, 0};
+  FlagSet not_flags{0, 0, 0, 0};
+};
+
+struct BbsSpec {
+  std::string bbs_name;
+  std::string sysop_name;
+  std::string file_base_path;  // as CONFIG.RA holds it, e.g. "FILES\"
+  std::vector<GroupSpec> groups;
+  std::vector<AreaSpec> areas;
+};
+
+// Record images.
+BbsConfigRecord EncodeConfig(const BbsSpec& bbs);
+FileGroupRecord EncodeGroup(const GroupSpec& group);
+FileAreaRecord EncodeArea(const AreaSpec& area);
+FileHeaderRecord EncodeHeader(const FileSpec& file, std::uint32_t description_offset);
+
+// Every file of the BBS, keyed by its DOS path relative to the BBS home
+// ("CONFIG.RA", "FILES\HDR\FDB1.HDR", ...), the file base placed by
+// `file_base_path`.
+std::map<std::string, std::string> BuildBbsFiles(const BbsSpec& bbs);
+
+// Writes the files of BuildBbsFiles below `directory` (a host path), making
+// directories as needed; "\" in the keys becomes "/". Returns false and sets
+// `*error` on failure.
+bool WriteBbs(const BbsSpec& bbs, const std::string& directory, std::string* error);
+
+}  // namespace parvel::mkbbs
