@@ -1,0 +1,87 @@
+// The program's ends before any list exists, run as a sysop runs it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "bbs/records.h"
+#include "e2e/e2e_support.h"
+
+namespace parvel::testing {
+namespace {
+
+TEST(EarlyEnd, HelpAndVersionExitZeroAndWriteNothing) {
+  TempDir dir;
+  ProcessResult help = RunParvelIn(dir.path(), {}, {"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_NE(help.output.find("PARVEL_DRIVE_"), std::string::npos);
+  ProcessResult version = RunParvelIn(dir.path(), {}, {"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.output.substr(0, version.output.find('\n')), "parvel 0.1");
+  EXPECT_TRUE(DirectoryEntries(dir.path()).empty());
+}
+
+TEST(EarlyEnd, EmptyDirectoryStopsWithCannotFindConfig) {
+  TempDir dir;
+  ProcessResult run = RunParvelIn(dir.path(), {}, {"--ignored-argument"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.output, BannerOutputCp437() + "Cannot find CONFIG.RA");
+  EXPECT_TRUE(DirectoryEntries(dir.path()).empty());
+}
+
+TEST(EarlyEnd, Utf8LocaleShowsTheBoxAsUtf8) {
+  TempDir dir;
+  ProcessResult run = RunParvelIn(dir.path(), {{"LC_ALL", "C.UTF-8"}});
+  EXPECT_EQ(run.exit_code, 1);
+  std::string top = " \u250C";
+  for (int i = 0; i < 37; ++i) top += "\u2500";
+  top += "\u2510\n";
+  EXPECT_NE(run.output.find(top), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\u2502 Parvel, v0.1\u00DF"), std::string::npos);
+  EXPECT_EQ(run.output.find('\xC4'), std::string::npos);
+}
+
+// A CONFIG.RA of one record: found, read, and the run goes on to FGROUPS.RA.
+void WriteConfig(const std::string& path) {
+  WriteFileBytes(path, std::string(kBbsConfigRecordSize, '\0'));
+}
+
+TEST(EarlyEnd, ConfigIsFoundThroughRa) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "cwd");
+  std::filesystem::create_directories(dir / "cwd/CONFIG.RA");  // a directory never counts
+  WriteConfig(dir / "bbs/CONFIG.RA");
+  const std::string bbs = dir / "bbs";
+  for (const std::string& ra : {bbs, bbs + "\\", bbs + "/", dir / "none;" + bbs,
+                                std::string("Z:\\NOWHERE;") + bbs + ";" + bbs}) {
+    ProcessResult run = RunParvelIn(dir / "cwd", {{"RA", ra}});
+    EXPECT_EQ(run.exit_code, 1) << ra;
+    EXPECT_EQ(run.output, BannerOutputCp437() + "Cannot find FGROUPS.RA") << ra;
+  }
+  ProcessResult without_ra = RunParvelIn(dir / "cwd");
+  EXPECT_EQ(without_ra.output, BannerOutputCp437() + "Cannot find CONFIG.RA");
+}
+
+TEST(EarlyEnd, ShortConfigIsARunTimeError) {
+  TempDir dir;
+  WriteFileBytes(dir / "CONFIG.RA", std::string(kBbsConfigRecordSize - 1, '\0'));
+  ProcessResult run = RunParvelIn(dir.path());
+  EXPECT_EQ(run.exit_code, 100);
+  EXPECT_EQ(run.output.substr(BannerOutputCp437().size()),
+            "Runtime error 100 at ReadBbsConfig.\n");
+}
+
+TEST(EarlyEnd, HostileRaValuesNeverCrash) {
+  TempDir dir;
+  const std::string values[] = {
+      std::string(300, 'A'), std::string(255, '\\'), ";;;;", "C:", "\x01\x02\xFF;",
+      std::string(79, 'x') + ";/", "/dev/null", "/proc/self/fd/0;",
+  };
+  for (const std::string& ra : values) {
+    ProcessResult run = RunParvelIn(dir.path(), {{"RA", ra}});
+    EXPECT_EQ(run.exit_code, 1) << ra;
+    EXPECT_EQ(run.output, BannerOutputCp437() + "Cannot find CONFIG.RA") << ra;
+  }
+}
+
+}  // namespace
+}  // namespace parvel::testing
