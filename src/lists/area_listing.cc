@@ -169,11 +169,17 @@ void WriteDescription(AreaWork& work, bool is_new) {
   while (!ended) {
     std::size_t got = 0;
     CheckOk(state, file.Read(work.block.data(), work.block.size(), &got), "ReadDescription");
-    for (std::size_t i = 0; i < got; ++i) {
-      const unsigned char byte = work.block[i];
-      if (byte >= 28) {
-        if (line.size() < kLineMax) line.push_back(static_cast<char>(byte));
-      } else if (byte == 10 || byte == 0) {
+    const unsigned char* bytes = work.block.data();
+    for (std::size_t i = 0; i < got;) {
+      // Text comes in runs; take each run at once, as far as the line has room.
+      const std::size_t run_start = i;
+      while (i < got && bytes[i] >= 28) ++i;
+      const std::size_t room = kLineMax - line.size();
+      line.append(reinterpret_cast<const char*>(bytes + run_start),
+                  std::min(i - run_start, room));
+      if (i == got) break;
+      const unsigned char byte = bytes[i++];
+      if (byte == 10 || byte == 0) {
         WriteDescriptionLine(work, line, is_new);
         line.clear();
         if (byte == 0) {
