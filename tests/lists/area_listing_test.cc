@@ -138,15 +138,21 @@ TEST_F(AreaListingTest, FileLineColumnsAndAnnotations) {
   }
 }
 
-TEST_F(AreaListingTest, UploaderOffShowsNone) {
+TEST_F(AreaListingTest, UploaderIgnoredOrSwitchedOffIsNotShown) {
   AreaSpec& area = AddArea("Area");
   area.write_descriptions = false;
-  area.files.push_back(OldFile());
-  area.files.back().uploader = "Modem Rider";
+  area.files = {OldFile("a"), OldFile("b")};
+  area.files[0].uploader = "Modem Rider";
+  area.files[1].uploader = "Line Noise";
   Build();
+  InsertIgnored(state.IgnoreList, "MODEM RIDER");
+  ListArea(0);
   state.ShowUploader = false;
-  ListAll();
-  EXPECT_EQ(All(), Lines({"README.TXT      2k   7-3-96   [005]"}));
+  ListArea(0);
+  EXPECT_EQ(All(), Lines({"A               2k   7-3-96   [005]",
+                          "B               2k   7-3-96   [005]  Uploader: Line Noise",
+                          "A               2k   7-3-96   [005]",
+                          "B               2k   7-3-96   [005]"}));
 }
 
 TEST_F(AreaListingTest, DescriptionBytes) {
