@@ -1,7 +1,282 @@
 #include "lists/area_listing.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "bbs/area_selection.h"
+#include "bbs/number_text.h"
+#include "bbs/records.h"
+#include "lists/template_expansion.h"
+#include "run/fatal_stop.h"
+#include "settings/ignore_list.h"
+#include "settings/text_ops.h"
+
 namespace parvel {
 
-void ProcessArea(RunState& state) { (void)state; }
+namespace {
+
+constexpr std::size_t kDescriptionBlockSize = 1024;
+
+// Everything one area needs while its records are read. The strings are
+// reused from record to record, so a large area costs no allocation per file.
+struct AreaWork {
+  explicit AreaWork(RunState& state_in) : state(state_in) {}
+  RunState& state;
+  std::uint16_t area_number = 0;
+  std::uint8_t area_attributes = 0;
+  std::uint16_t default_cost = 0;
+  std::unique_ptr<ByteFile> descriptions;  // opened at the first record needing it
+  FileHeaderRecord record;
+  std::array<unsigned char, kDescriptionBlockSize> block{};
+  std::string name;
+  std::string uploader;
+  std::string file_line;
+  std::string description_line;
+};
+
+void WriteTo(RunState& state, ListFile& list, std::string_view line) {
+  CheckOk(state, list.WriteLine(line), "WriteList");
+}
+
+// A text[room] field of the record into `out`, without a fresh allocation.
+void TakeText(const FileHeaderRecord& record, std::size_t offset, std::size_t room,
+              std::string& out) {
+  const std::size_t length = std::min<std::size_t>(record.bytes[offset], room);
+  out.assign(reinterpret_cast<const char*>(&record.bytes[offset + 1]), length);
+}
+
+// The password has no room of its own: its length byte counts up to the end
+// of the record.
+bool PasswordIsBlank(const FileHeaderRecord& record) {
+  const std::size_t offset = offsets::kHeaderPassword;
+  const std::size_t length =
+      std::min<std::size_t>(record.bytes[offset], record.bytes.size() - offset - 1);
+  for (std::size_t i = 0; i < length; ++i) {
+    if (record.bytes[offset + 1 + i] != ' ') return false;
+  }
+  return true;
+}
+
+void AppendNumber(std::string& out, std::int64_t n) {
+  char digits[24];
+  auto result = std::to_chars(digits, digits + sizeof digits, n);
+  out.append(digits, result.ptr);
+}
+
+// Appends `text` right-justified to `width` columns; a longer text is whole.
+void AppendRightJustified(std::string& out, std::string_view text, std::size_t width) {
+  if (text.size() < width) out.append(width - text.size(), ' ');
+  out.append(text);
+}
+
+void AppendNumberField(std::string& out, std::int64_t n, std::size_t width,
+                       std::string_view suffix = {}) {
+  char digits[32];
+  auto result = std::to_chars(digits, digits + 24, n);
+  std::size_t length = static_cast<std::size_t>(result.ptr - digits);
+  for (char c : suffix) digits[length++] = c;
+  AppendRightJustified(out, std::string_view(digits, length), width);
+}
+
+// The date of a packed stamp as day-month-year, the year modulo 100.
+void AppendDate(std::string& out, std::uint32_t stamp) {
+  const std::uint32_t date = stamp >> 16;
+  std::string_view parts[3];
+  char buffers[3][4];
+  const std::uint32_t values[3] = {date & 0x1F, (date >> 5) & 0x0F, ((date >> 9) + 1980) % 100};
+  std::size_t width = 2;  // the two dashes
+  for (int i = 0; i < 3; ++i) {
+    auto result = std::to_chars(buffers[i], buffers[i] + sizeof buffers[i], values[i]);
+    parts[i] = std::string_view(buffers[i], static_cast<std::size_t>(result.ptr - buffers[i]));
+    width += parts[i].size();
+  }
+  if (width < 9) out.append(9 - width, ' ');
+  out.append(parts[0]);
+  out.push_back('-');
+  out.append(parts[1]);
+  out.push_back('-');
+  out.append(parts[2]);
+}
+
+void ComposeFileLine(AreaWork& work, bool is_new) {
+  const FileHeaderRecord& record = work.record;
+  std::string& line = work.file_line;
+  line.clear();
+  line.append(work.name);
+  if (line.size() < 12) line.append(12 - line.size(), ' ');
+  AppendNumberField(line, Kilobytes(FileSize(record)), 6, "k");
+  AppendDate(line, FileStamp(record));
+  line.append(is_new ? " *" : "  ");
+  line.append(" [");
+  const std::uint16_t downloads = FileTimesDownloaded(record);
+  if (downloads < 100) line.push_back('0');
+  if (downloads < 10) line.push_back('0');
+  AppendNumber(line, downloads);
+  line.push_back(']');
+
+  const std::uint8_t attributes = FileAttributes(record);
+  if (attributes & kFileNoRatio) {
+    line.append("  No Ratio");
+  } else if ((attributes & kFileFree) || (work.area_attributes & kAreaAllFree)) {
+    line.append("  Free");
+  } else {
+    const std::uint16_t cost = FileCost(record) != 0 ? FileCost(record) : work.default_cost;
+    if (cost > 0) {
+      line.append("  Cost: ");
+      AppendNumber(line, cost);
+    }
+  }
+  if (!PasswordIsBlank(record)) line.append("  PW");
+  if (attributes & kFileUnavailable) line.append("  UNAVAIL");
+  if (work.state.ShowUploader) {
+    TakeText(record, offsets::kHeaderUploader, 35, work.uploader);
+    if (!IsBlank(work.uploader) && !IsIgnored(work.state.IgnoreList, work.uploader)) {
+      line.append("  Uploader: ");
+      line.append(work.uploader);
+    }
+  }
+  if (line.size() > kLineMax) line.resize(kLineMax);
+}
+
+void WriteDescriptionLine(AreaWork& work, std::string_view line, bool is_new) {
+  WriteTo(work.state, *work.state.AllFilesList, line);
+  if (is_new) WriteTo(work.state, *work.state.NewFilesList, line);
+}
+
+// The record's description lines and the empty line after them. Without a
+// description file the record has neither, and the next record tries again.
+void WriteDescription(AreaWork& work, bool is_new) {
+  RunState& state = work.state;
+  if (!work.descriptions) {
+    Opened<ByteFile> opened =
+        state.host.OpenByteFile(DescriptionPath(state.FileBaseDir, work.area_number));
+    if (!opened.file) return;
+    work.descriptions = std::move(opened.file);
+  }
+  ByteFile& file = *work.descriptions;
+  CheckOk(state, file.Seek(FileDescriptionOffset(work.record)), "SeekDescription");
+
+  // Bytes below 28 other than the line feed are dropped (CR and tab among
+  // them); a line feed ends a line, a 0 the line and the description. Text
+  // after the last line end of a file without a final 0 is not written.
+  std::string& line = work.description_line;
+  line.clear();
+  bool ended = false;
+  while (!ended) {
+    std::size_t got = 0;
+    CheckOk(state, file.Read(work.block.data(), work.block.size(), &got), "ReadDescription");
+    const unsigned char* bytes = work.block.data();
+    for (std::size_t i = 0; i < got;) {
+      // Text comes in runs; take each run at once, as far as the line has room.
+      const std::size_t run_start = i;
+      while (i < got && bytes[i] >= 28) ++i;
+      const std::size_t room = kLineMax - line.size();
+      line.append(reinterpret_cast<const char*>(bytes + run_start),
+                  std::min(i - run_start, room));
+      if (i == got) break;
+      const unsigned char byte = bytes[i++];
+      if (byte == 10 || byte == 0) {
+        WriteDescriptionLine(work, line, is_new);
+        line.clear();
+        if (byte == 0) {
+          ended = true;
+          break;
+        }
+      }
+    }
+    if (got < work.block.size()) ended = true;
+  }
+  WriteDescriptionLine(work, {}, is_new);
+}
+
+void ListRecord(AreaWork& work) {
+  RunState& state = work.state;
+  FileHeaderRecord& record = work.record;
+  TakeText(record, offsets::kHeaderName, 12, work.name);
+  UpperCase(work.name);
+
+  state.SpinnerStep = static_cast<std::uint8_t>(state.SpinnerStep % 4 + 1);
+  state.host.console().ShowSpinner("\\|/-"[state.SpinnerStep - 1]);
+  if (state.SpinnerStep == 4) state.SpinnerStep = 0;
+
+  if (FileAttributes(record) & kFileNeverListed) return;
+
+  const bool is_new =
+      FileOtherStamp(record) >= state.CutoffStamp || FileStamp(record) >= state.CutoffStamp;
+  const std::int32_t size = FileSize(record);
+  for (auto* totals : {&state.AreaTotals, &state.RunTotals}) {
+    ListTotals& all = (*totals)[Index(ListKind::AllFiles)];
+    all.Files += 1;
+    all.Bytes += size;
+  }
+
+  if (!IsBlank(work.name)) {
+    ComposeFileLine(work, is_new);
+    WriteTo(state, *state.AllFilesList, work.file_line);
+    if (is_new) {
+      if (state.AreaHeaderPending) {
+        state.AreaHeaderPending = false;
+        CopyTemplate(state, "AHEADER.TXT", *state.NewFilesList, ListKind::NewFiles,
+                     TemplateScope::Area);
+      }
+      WriteTo(state, *state.NewFilesList, work.file_line);
+      for (auto* totals : {&state.AreaTotals, &state.RunTotals}) {
+        ListTotals& fresh = (*totals)[Index(ListKind::NewFiles)];
+        fresh.Files += 1;
+        fresh.Bytes += size;
+      }
+    }
+  }
+  WriteDescription(work, is_new);
+}
+
+}  // namespace
+
+void ProcessArea(RunState& state) {
+  // The run makes every area CurrentArea through its AreaList entry; without
+  // one there is no area number and nothing to list.
+  if (!state.CurrentAreaEntry || *state.CurrentAreaEntry >= state.AreaList.size()) return;
+
+  state.AreaTotals = {};
+  state.AreaHeaderPending = true;
+  if (auto group = GroupOf(state, state.CurrentArea)) state.CurrentGroup = *group;
+  state.CurrentAreaNumber = state.AreaList[*state.CurrentAreaEntry].AreaNumber;
+
+  Opened<RecordFile> opened = state.host.OpenRecordFile(
+      HeaderPath(state.FileBaseDir, state.CurrentAreaNumber), kFileHeaderRecordSize);
+  if (!opened.file) return;  // an area without a readable header file is passed over
+  RecordFile& headers = *opened.file;
+
+  CopyTemplate(state, "AHEADER.TXT", *state.AllFilesList, ListKind::AllFiles,
+               TemplateScope::Area);
+  state.host.console().ShowProgress(AreaName(state.CurrentArea));
+
+  AreaWork work(state);
+  work.area_number = state.CurrentAreaNumber;
+  work.area_attributes = AreaAttributes(state.CurrentArea);
+  work.default_cost = AreaDefaultCost(state.CurrentArea);
+  work.file_line.reserve(kLineMax);
+  work.description_line.reserve(kLineMax);
+  while (headers.BytesRemain()) {
+    state.host.CheckBreak();
+    CheckOk(state, headers.ReadRecord(work.record.bytes.data()), "ReadHeader");
+    ListRecord(work);
+  }
+
+  if (work.descriptions) CheckOk(state, work.descriptions->Close(), "CloseDescription");
+  CheckOk(state, headers.Close(), "CloseHeader");
+
+  if (!state.AreaHeaderPending) {
+    ++state.NewAreaCount;
+    CopyTemplate(state, "AFOOTER.TXT", *state.NewFilesList, ListKind::NewFiles,
+                 TemplateScope::Area);
+  }
+  CopyTemplate(state, "AFOOTER.TXT", *state.AllFilesList, ListKind::AllFiles,
+               TemplateScope::Area);
+}
 
 }  // namespace parvel

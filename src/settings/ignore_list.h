@@ -12,6 +12,10 @@ struct IgnoreNameList {
   std::vector<std::string> names;  // ascending, no two equal
 };
 
+// Byte order of texts: unsigned bytes, the first difference decides, a text
+// that is the beginning of another comes first. Negative, 0 or positive.
+int CompareText(std::string_view a, std::string_view b);
+
 // Inserts `name` (already upper-cased) at its place; an equal entry already
 // present leaves the list unchanged. An empty name adds nothing.
 void InsertIgnored(IgnoreNameList& list, std::string_view name);

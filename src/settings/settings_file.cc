@@ -1,17 +1,145 @@
 #include "settings/settings_file.h"
 
+#include <cstdint>
+#include <string_view>
+
+#include "run/fatal_stop.h"
+#include "settings/ignore_list.h"
+#include "settings/text_ops.h"
+
 namespace parvel {
 
+namespace {
+
+constexpr std::array<bool, 256> MakeWordDelimiters() {
+  std::array<bool, 256> delimiters{};
+  for (int byte = 0; byte <= 32; ++byte) delimiters[byte] = true;
+  delimiters[','] = true;
+  delimiters['='] = true;
+  delimiters['~'] = true;
+  delimiters[127] = true;
+  for (int byte = 154; byte <= 255; ++byte) delimiters[byte] = true;
+  return delimiters;
+}
+
+bool IsDelimiter(char byte) { return WordDelimiters[static_cast<unsigned char>(byte)]; }
+
+// The rest of the line behind the keyword. Spaces in front are dropped
+// unless the rest is blank; any other delimiter that ended the keyword (a
+// tab, "," or "=") stays the first character of the value.
+std::string TextValue(const std::string& rest) {
+  if (IsBlank(rest)) return rest;
+  return rest.substr(rest.find_first_not_of(' '));
+}
+
+std::string WordValue(std::string& rest) { return NextWord(rest); }
+
+int DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// An optional sign, then decimal digits or "$" and hexadecimal digits; the
+// number must lie in the 32-bit signed range. Anything else is 0. The low
+// 16 bits are the setting, so -1 is 65535.
+std::uint16_t NumberValue(std::string& rest) {
+  const std::string word = WordValue(rest);
+  std::size_t at = 0;
+  bool negative = false;
+  if (at < word.size() && (word[at] == '+' || word[at] == '-')) {
+    negative = word[at] == '-';
+    ++at;
+  }
+  int base = 10;
+  if (at < word.size() && word[at] == '$') {
+    base = 16;
+    ++at;
+  }
+  if (at >= word.size()) return 0;
+  // Large enough for the one value outside the positive range, -2^31.
+  constexpr std::int64_t kLimit = std::int64_t{1} << 31;
+  std::int64_t magnitude = 0;
+  for (; at < word.size(); ++at) {
+    int digit = DigitValue(word[at]);
+    if (digit < 0 || digit >= base) return 0;
+    magnitude = magnitude * base + digit;
+    if (magnitude > kLimit) return 0;
+  }
+  std::int64_t number = negative ? -magnitude : magnitude;
+  if (number >= kLimit) return 0;
+  return static_cast<std::uint16_t>(static_cast<std::uint64_t>(number) & 0xFFFF);
+}
+
+// Position p (1 to 8) holding "X" turns on bit p-1; the value is upper case.
+std::uint8_t FlagMaskValue(const std::string& rest) {
+  const std::string value = TextValue(rest);
+  std::uint8_t mask = 0;
+  for (std::size_t position = 0; position < value.size() && position < 8; ++position) {
+    if (value[position] == 'X') mask = static_cast<std::uint8_t>(mask | (1u << position));
+  }
+  return mask;
+}
+
+void ApplySetting(RunState& state, const std::string& keyword, std::string& rest) {
+  if (keyword == "ALLFILES") {
+    AssignBounded(state.AllFilesPath, TextValue(rest), kListPathMax);
+  } else if (keyword == "NEWFILES") {
+    AssignBounded(state.NewFilesPath, TextValue(rest), kListPathMax);
+  } else if (keyword == "NEWTEXT") {
+    AssignBounded(state.NewText, TextValue(rest), kCaptionMax);
+  } else if (keyword == "LISTTEXT") {
+    AssignBounded(state.ListText, TextValue(rest), kCaptionMax);
+  } else if (keyword == "SECURITY") {
+    state.SecurityLevel = NumberValue(rest);
+  } else if (keyword == "DAYSBACK") {
+    state.DaysBack = NumberValue(rest);
+  } else if (keyword == "SHOWUPLOADER") {
+    state.ShowUploader = WordValue(rest) != "NO";
+  } else if (keyword == "IGNORE") {
+    InsertIgnored(state.IgnoreList, TextValue(rest));
+  } else if (keyword.size() == 6 && keyword.compare(1, 5, "FLAGS") == 0 && keyword[0] >= 'A' &&
+             keyword[0] <= 'D') {
+    state.RequiredFlags[static_cast<std::size_t>(keyword[0] - 'A')] = FlagMaskValue(rest);
+  }
+  // Any other keyword means nothing and changes nothing.
+}
+
+}  // namespace
+
+const std::array<bool, 256> WordDelimiters = MakeWordDelimiters();
+
 std::string NextWord(std::string& text) {
-  (void)text;
-  return {};
+  std::size_t start = 0;
+  while (start < text.size() && IsDelimiter(text[start])) ++start;
+  std::size_t end = start;
+  while (end < text.size() && !IsDelimiter(text[end])) ++end;
+  std::string word = text.substr(start, end - start);
+  text.erase(0, end);
+  return word;
 }
 
 void ParseSettingsLine(RunState& state, TextFile& settings) {
-  (void)state;
-  (void)settings;
+  std::string line;
+  CheckOk(state, settings.ReadLine(&line), "ReadSettings");
+  if (!line.empty() && line[0] == ';') return;  // only the very first byte marks a comment
+  if (IsBlank(line)) return;
+  // Every value, paths and names included, is taken in upper case.
+  UpperCase(line);
+  std::string keyword = NextWord(line);
+  ApplySetting(state, keyword, line);
 }
 
-void ReadSettingsFile(RunState& state) { (void)state; }
+void ReadSettingsFile(RunState& state) {
+  OpenedText opened = OpenTextFile(state.host, "PARVEL.CFG");
+  // The settings file is optional: without one every setting stays as it was.
+  if (!opened.file) return;
+  TextFile& settings = *opened.file;
+  int error = 0;
+  while (!settings.AtEnd(&error)) ParseSettingsLine(state, settings);
+  CheckOk(state, error, "ReadSettings");
+  CheckOk(state, settings.Close(), "ReadSettings");
+}
 
 }  // namespace parvel

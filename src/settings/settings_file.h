@@ -1,12 +1,17 @@
 // The settings file PARVEL.CFG: one setting or one ignored uploader a line.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "host/text_file.h"
 #include "run/run_state.h"
 
 namespace parvel {
+
+// The bytes that separate words of a settings line: every control byte and
+// the space (0 to 32), ",", "=", "~", the delete byte and 154 to 255.
+extern const std::array<bool, 256> WordDelimiters;
 
 // Cuts the next word off the front of `text` and returns it; the delimiter
 // that ended the word stays at the front of `text`.

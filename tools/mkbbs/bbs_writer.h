@@ -84,4 +84,19 @@ std::map<std::string, std::string> BuildBbsFiles(const BbsSpec& bbs);
 // `*error` on failure.
 bool WriteBbs(const BbsSpec& bbs, const std::string& directory, std::string* error);
 
+// The pieces BuildBbsFiles is made of, for writers that stream a large base
+// one area at a time.
+
+// FileBaseDir as the lister makes it from `file_base_path`.
+std::string FileBaseDirOf(const BbsSpec& bbs);
+// CONFIG.RA, FGROUPS.RA and FILES.RA (the areas' file lists are not used).
+std::map<std::string, std::string> BuildBbsHomeFiles(const BbsSpec& bbs);
+// The bytes of one area's FDB<n>.HDR and FDB<n>.TXT.
+void EncodeAreaFiles(const AreaSpec& area, std::string& header_bytes,
+                     std::string& description_bytes);
+// Writes `bytes` to `directory` + the DOS path `key` (relative, without
+// drive or ".."), making directories as needed.
+bool WriteBbsFile(const std::string& directory, const std::string& key, const std::string& bytes,
+                  std::string* error);
+
 }  // namespace parvel::mkbbs

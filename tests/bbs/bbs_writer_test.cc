@@ -1,0 +1,76 @@
+#include "mkbbs/bbs_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "bbs/records.h"
+
+namespace parvel::mkbbs {
+namespace {
+
+FileHeaderRecord HeaderAt(const std::string& bytes, std::size_t index) {
+  FileHeaderRecord r;
+  std::copy_n(bytes.data() + index * kFileHeaderRecordSize, kFileHeaderRecordSize,
+              reinterpret_cast<char*>(r.bytes.data()));
+  return r;
+}
+
+TEST(PackStamp, DateHighTimeLow) {
+  // 2026-12-22 13:45:58: date (46 << 9) | (12 << 5) | 22, time (13 << 11) | (45 << 5) | 29.
+  EXPECT_EQ(PackStamp({2026, 12, 22, 13, 45, 58}),
+            (((46u << 9) | (12u << 5) | 22u) << 16) | ((13u << 11) | (45u << 5) | 29u));
+  EXPECT_EQ(PackStamp({1980, 1, 1, 0, 0, 0}), 0x00210000u);
+  EXPECT_EQ(PackStamp({2107, 12, 31, 23, 59, 58}), 0xFF9FBF7Du);
+}
+
+TEST(BuildBbsFiles, PlacesEveryFileAndConcatenatesDescriptions) {
+  BbsSpec bbs;
+  bbs.file_base_path = "FILES";
+  AreaSpec area;
+  area.files.resize(4);
+  area.files[0].description = "one\nline";
+  area.files[1].description = "";
+  area.files[2].description = "three";
+  area.files[2].has_offset_override = true;
+  area.files[2].offset_override = 999;
+  area.files[3].description = "last";
+  area.files[3].no_final_zero = true;
+  bbs.areas.push_back(area);
+  AreaSpec bare;
+  bare.write_header = false;
+  bare.write_descriptions = false;
+  bbs.areas.push_back(bare);
+  bbs.groups.resize(3);
+
+  auto files = BuildBbsFiles(bbs);
+  std::vector<std::string> keys;
+  for (const auto& [key, bytes] : files) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"CONFIG.RA", "FGROUPS.RA", "FILES.RA",
+                                            "FILES\\HDR\\FDB1.HDR", "FILES\\TXT\\FDB1.TXT"}));
+  EXPECT_EQ(files["CONFIG.RA"].size(), kBbsConfigRecordSize);
+  EXPECT_EQ(files["FGROUPS.RA"].size(), 3 * kFileGroupRecordSize);
+  EXPECT_EQ(files["FILES.RA"].size(), 2 * kFileAreaRecordSize);
+  EXPECT_EQ(files["FILES\\TXT\\FDB1.TXT"], std::string("one\nline\0\0three\0last", 20));
+  const std::string& hdr = files["FILES\\HDR\\FDB1.HDR"];
+  ASSERT_EQ(hdr.size(), 4 * kFileHeaderRecordSize);
+  EXPECT_EQ(FileDescriptionOffset(HeaderAt(hdr, 0)), 0u);
+  EXPECT_EQ(FileDescriptionOffset(HeaderAt(hdr, 1)), 9u);
+  EXPECT_EQ(FileDescriptionOffset(HeaderAt(hdr, 2)), 999u);
+  EXPECT_EQ(FileDescriptionOffset(HeaderAt(hdr, 3)), 16u);
+}
+
+TEST(BuildBbsFiles, CutsTextsToTheirRooms) {
+  FileSpec file;
+  file.name = "ABCDEFGHIJKLMNOP";
+  file.uploader = std::string(50, 'u');
+  file.password = std::string(200, 'p');
+  file.cost = 0x1234;
+  FileHeaderRecord r = EncodeHeader(file, 0);
+  EXPECT_EQ(FileName(r), "ABCDEFGHIJKL");
+  EXPECT_EQ(FileUploader(r), std::string(35, 'u'));
+  // The password never reaches the cost behind it.
+  EXPECT_EQ(FilePassword(r).size(), 95u);
+  EXPECT_EQ(FileCost(r), 0x1234);
+}
+
+}  // namespace
+}  // namespace parvel::mkbbs

@@ -1,0 +1,175 @@
+#include "lists/template_expansion.h"
+
+#include <gtest/gtest.h>
+
+#include "list_fixture.h"
+
+namespace parvel {
+namespace {
+
+using testing::Lines;
+
+class ExpandTemplateTest : public testing::ListFixture {
+ protected:
+  ExpandTemplateTest() {
+    bbs.bbs_name = "The Harbour";
+    bbs.sysop_name = "Ann Keeper";
+    AddGroup("Archives");
+    AddGroup("Games");
+    AddArea("Utilities", 2);
+    Build();
+    state.CurrentAreaNumber = 7;
+    state.CurrentGroup = 1;
+    state.TodayText = "03/05/96";
+    state.ListText = "All of it";
+    state.NewText = "Fresh";
+    state.AreaTotals[0] = {12, 3456789};
+  }
+
+  std::string Expand(std::string line, ListKind kind = ListKind::AllFiles,
+                     TemplateScope scope = TemplateScope::Area) {
+    ExpandTemplate(state, line, kind, scope);
+    return line;
+  }
+};
+
+TEST_F(ExpandTemplateTest, CodesWidthsAndStrayCharacters) {
+  const struct {
+    std::string line, expected;
+  } cases[] = {
+      {"@#3 @a12|@F5 files @K6k", "  7 Utilities   |   12 files   3376k"},
+      {"Total: @F", "Total: 12"},
+      {"Total: @F5", "Total:    12"},
+      {"@X12", "12"},
+      {"@X007", "007"},
+      {"@X", ""},
+      {"a @ b", "a b"},
+      {"@512", "12"},
+      {"end@", "end"},
+      {"@@", ""},
+      {"@", ""},
+      {"", ""},
+      {"@@B", "he Harbour"},
+      {"@A3", "Utilities"},
+      {"@#5", "    7"},
+      {"@#300", std::string(43, ' ') + "7"},
+      {"@F007", "     12"},
+      {"@#0000000000000000000000000000003", "  7"},
+      {"@#2147483647", std::string(254, ' ') + "7"},
+      {"@#2147483648", "7"},
+      {"@#99999999999999999999999999999999", "7"},
+      {"@F@#", "     12"},
+      {"@b|@s|@d|@l|@$|@g", "The Harbour|Ann Keeper|03/05/96|All of it|2|Games"},
+      {"[@G8]", "[Games   ]"},
+      {"@B13.", "The Harbour  ."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Expand(c.line), c.expected) << c.line;
+}
+
+TEST_F(ExpandTemplateTest, InsertedTextIsNeverScannedForCodes) {
+  // Only an "@" right before an inserted text reads its first character, and
+  // only in upper case, since the inserted text is not upper-cased.
+  const struct {
+    std::string caption, line, expected;
+  } cases[] = {
+      {"Files @B here", "@L", "Files @B here"},
+      {"Fine", "@@L", "12ine"},
+      {"fine", "@@L", "ine"},
+      {"@", "@L@L", "@@"},
+  };
+  for (const auto& c : cases) {
+    state.ListText = c.caption;
+    EXPECT_EQ(Expand(c.line), c.expected) << c.caption << " " << c.line;
+  }
+}
+
+TEST_F(ExpandTemplateTest, GrowthBeyond255CutsTheEnd) {
+  std::string name = "Utilities" + std::string(191, ' ');
+  // The right-hand code is expanded first; the left one pushes it out.
+  EXPECT_EQ(Expand("@A200@A200"), (name + name).substr(0, 255));
+  EXPECT_EQ(Expand("@A250xyz"), "Utilities" + std::string(241, ' ') + "xyz");
+  EXPECT_EQ(Expand("@A254xyz").size(), 255u);
+  // A line that starts out long keeps its first 255 characters.
+  EXPECT_EQ(Expand(std::string(300, 'x')), std::string(255, 'x'));
+}
+
+TEST_F(ExpandTemplateTest, NoGroupGivesAnEmptyNameButTheNumberStays) {
+  for (std::uint16_t group : {0, 3}) {
+    state.CurrentArea.bytes[offsets::kAreaGroup] = static_cast<unsigned char>(group);
+    EXPECT_EQ(Expand("[@G][@G4][@$]"), "[][    ][" + std::to_string(group) + "]");
+  }
+}
+
+TEST_F(ExpandTemplateTest, NoAreaEntryGivesAnEmptyAreaName) {
+  state.CurrentAreaEntry.reset();
+  EXPECT_EQ(Expand("[@A3]"), "[   ]");
+}
+
+TEST_F(ExpandTemplateTest, SelectorsChooseTotalsCountsAndCaption) {
+  state.AreaTotals[0] = {12, 3456789};
+  state.AreaTotals[1] = {3, 2048};
+  state.RunTotals[0] = {40, 10240};
+  state.RunTotals[1] = {5, 1025};
+  state.NewAreaCount = 4;
+  // Bytes beyond 32 bits are never wrapped.
+  const struct {
+    ListKind kind;
+    TemplateScope scope;
+    std::string expected;
+  } cases[] = {
+      {ListKind::AllFiles, TemplateScope::Area, "12 3376 1 All of it"},
+      {ListKind::NewFiles, TemplateScope::Area, "3 2 4 Fresh"},
+      {ListKind::AllFiles, TemplateScope::Run, "40 10 1 All of it"},
+      {ListKind::NewFiles, TemplateScope::Run, "5 2 4 Fresh"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Expand("@F @K @N @L", c.kind, c.scope), c.expected);
+  state.RunTotals[0].Bytes = 5'000'000'000;
+  EXPECT_EQ(Expand("@K", ListKind::AllFiles, TemplateScope::Run), "4882813");
+}
+
+TEST_F(ExpandTemplateTest, CopyTemplateReadsDosTextAndPassesBytesUnchanged) {
+  host.AddFile("AHEADER.TXT", "one @#\r\ntwo\rthree\n\xB3\xC4 caf\x82\r\n\r\nlast@#2\x1Agone\r\n");
+  CopyTemplate(state, "AHEADER.TXT", *state.AllFilesList, ListKind::AllFiles,
+               TemplateScope::Area);
+  EXPECT_EQ(All(), Lines({"one 7", "two", "three", "\xB3\xC4 caf\x82", "", "last 7"}));
+  EXPECT_EQ(New(), "");
+}
+
+TEST_F(ExpandTemplateTest, CopyRunTemplateExpandsEachLineForEachList) {
+  state.RunTotals[0] = {40, 0};
+  state.RunTotals[1] = {5, 0};
+  host.AddFile("HEADER.TXT", "@L: @F files\r\nplain");
+  CopyRunTemplate(state, "HEADER.TXT");
+  EXPECT_EQ(All(), Lines({"All of it: 40 files", "plain"}));
+  EXPECT_EQ(New(), Lines({"Fresh: 5 files", "plain"}));
+}
+
+TEST_F(ExpandTemplateTest, MissingTemplateWritesNothing) {
+  host.AddDirectory("FOOTER.TXT");  // a directory cannot be opened either
+  CopyRunTemplate(state, "HEADER.TXT");
+  CopyRunTemplate(state, "FOOTER.TXT");
+  CopyTemplate(state, "AFOOTER.TXT", *state.AllFilesList, ListKind::AllFiles,
+               TemplateScope::Area);
+  EXPECT_EQ(All(), "");
+  EXPECT_EQ(New(), "");
+  EXPECT_EQ(host.console_.transcript, "");
+}
+
+TEST_F(ExpandTemplateTest, ReadAndWriteFailuresEndTheRun) {
+  host.AddFile("HEADER.TXT", "a\r\nb\r\n");
+  host.FailListWrite("NEWFILES.LST", 2, 101);
+  EXPECT_EQ(ExitCodeOf([&] { CopyRunTemplate(state, "HEADER.TXT"); }), 101);
+  EXPECT_EQ(host.console_.text, "Runtime error 101 at WriteList.\n");
+  EXPECT_EQ(All(), Lines({"a", "b"}));
+
+  host.AddFile("AFOOTER.TXT", "x\r\n");
+  host.FailReads("AFOOTER.TXT", 162);
+  EXPECT_EQ(ExitCodeOf([&] {
+              CopyTemplate(state, "AFOOTER.TXT", *state.AllFilesList, ListKind::AllFiles,
+                           TemplateScope::Area);
+            }),
+            162);
+}
+
+}  // namespace
+}  // namespace parvel

@@ -1,0 +1,74 @@
+#include "run/dates.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_host.h"
+
+namespace parvel {
+namespace {
+
+struct CutoffCase {
+  CalendarDate today;
+  std::uint16_t days_back;
+  std::uint16_t date_half;  // the time half is always 0
+};
+
+TEST(Cutoff, StepsBackByTheFixedMonthTable) {
+  const CutoffCase cases[] = {
+      {{1996, 3, 5}, 14, 0x2053},    // 1996-02-19: February counts 28 days in a leap year too
+      {{1996, 1, 10}, 14, 0x1F9B},   // 1995-12-27: over the year end
+      {{1996, 3, 5}, 0, 0x2065},     // today
+      {{1996, 3, 1}, 1, 0x205C},     // 1996-02-28
+      {{2000, 3, 1}, 1, 0x285C},     // 2000-02-28
+      {{1996, 5, 10}, 70, 0x2061},   // two months back: 1996-03-01
+      {{1996, 8, 1}, 1, 0x20FF},     // 1996-07-31
+      {{1996, 7, 1}, 1, 0x20DE},     // 1996-06-30
+      {{1980, 2, 1}, 1, 0x003F},     // 1980-01-31
+      {{1980, 1, 1}, 1, 0x0021},     // before the first stamp: 1980-01-01
+      {{1996, 3, 5}, 65535, 0x0021}, // many years back: 1980-01-01
+      {{2099, 12, 31}, 65535, 0x0021},
+      {{2050, 6, 15}, 0, 0x8CCF},    // bit 31 set: the stamp is unsigned
+      {{2107, 12, 31}, 0, 0xFF9F},   // the last stamp there is
+      {{2120, 1, 1}, 0, 0xFF9F},     // a clock past it keeps the last stamp
+  };
+  for (const CutoffCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.today.year << "-" << int(c.today.month) << "-"
+                                    << int(c.today.day) << " minus " << c.days_back);
+    EXPECT_EQ(CutoffStampFor(c.today, c.days_back), std::uint32_t{c.date_half} << 16);
+  }
+}
+
+TEST(TodayText, WritesTheCountrysOrder) {
+  struct Case {
+    CalendarDate today;
+    CountryInfo country;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{1996, 3, 5}, {0, '-'}, "03-05-96"},
+      {{1996, 3, 5}, {1, '.'}, "05.03.96"},
+      {{1996, 3, 5}, {2, '-'}, "96-03-05"},
+      {{1996, 3, 5}, {3, '/'}, ""},
+      {{1996, 3, 5}, {65535, '/'}, ""},
+      {{2000, 12, 31}, {0, '/'}, "12/31/00"},
+      {{2009, 1, 2}, {2, ' '}, "09 01 02"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TodayTextFor(c.today, c.country), c.text) << c.text;
+  }
+}
+
+TEST(Dates, RunStateTakesHostDateCountryAndDaysBack) {
+  testing::FakeHost host;
+  host.today = {1996, 1, 10};
+  RunState state(host);
+  state.Country = {1, '.'};
+  state.DaysBack = 14;
+  BuildTodayText(state);
+  ComputeCutoff(state);
+  EXPECT_EQ(state.TodayText, "10.01.96");
+  EXPECT_EQ(state.CutoffStamp, 0x1F9Bu << 16);
+}
+
+}  // namespace
+}  // namespace parvel

@@ -1,0 +1,215 @@
+#include "settings/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/dos_error.h"
+#include "run/run_end.h"
+#include "support/fake_host.h"
+
+namespace parvel {
+namespace {
+
+using Fields = std::map<std::string, std::string>;
+
+// Every setting of the run as text, so a case can name the ones it changes
+// and all the others are checked to keep their initial values.
+Fields FieldsOf(const RunState& state) {
+  std::string flags;
+  for (std::uint8_t set : state.RequiredFlags) flags += std::to_string(set) + ",";
+  std::string ignored;
+  for (const std::string& name : state.IgnoreList.names) ignored += "[" + name + "]";
+  return {{"ALLFILES", state.AllFilesPath},
+          {"NEWFILES", state.NewFilesPath},
+          {"LISTTEXT", state.ListText},
+          {"NEWTEXT", state.NewText},
+          {"SECURITY", std::to_string(state.SecurityLevel)},
+          {"DAYSBACK", std::to_string(state.DaysBack)},
+          {"SHOWUPLOADER", state.ShowUploader ? "yes" : "no"},
+          {"FLAGS", flags},
+          {"IGNORE", ignored}};
+}
+
+Fields ReadSettings(const std::string& file_bytes) {
+  testing::FakeHost host;
+  host.AddFile("PARVEL.CFG", file_bytes);
+  RunState state(host);
+  ReadSettingsFile(state);
+  return FieldsOf(state);
+}
+
+struct SettingsCase {
+  std::string file;
+  Fields changed;
+};
+
+TEST(SettingsFile, LinesSetTheirFields) {
+  const std::string long_caption(70, 'c');
+  const std::string long_name(300, 'n');
+  const SettingsCase cases[] = {
+      // Keywords in any case; values upper-cased.
+      {"allfiles c:\\lists\\all.lst\r\n", {{"ALLFILES", "C:\\LISTS\\ALL.LST"}}},
+      {"NewFiles new.lst", {{"NEWFILES", "NEW.LST"}}},
+      // The delimiter behind the keyword stays unless it is a space.
+      {"ALLFILES=X.LST\r\n", {{"ALLFILES", "=X.LST"}}},
+      {"ALLFILES   X.LST  \r\n", {{"ALLFILES", "X.LST  "}}},
+      {"ALLFILES X.LST ; old\r\n", {{"ALLFILES", "X.LST ; OLD"}}},
+      // Blank values are taken as they are.
+      {"ALLFILES\r\n", {{"ALLFILES", ""}}},
+      {"LISTTEXT   \r\n", {{"LISTTEXT", "   "}}},
+      // Fields keep their first 60 or 80 characters.
+      {"NEWTEXT " + long_caption + "\r\n", {{"NEWTEXT", std::string(60, 'C')}}},
+      {"LISTTEXT All files  \r\n", {{"LISTTEXT", "ALL FILES  "}}},
+      {"NEWFILES " + long_caption + long_caption, {{"NEWFILES", std::string(80, 'C')}}},
+      // Comments, blank and unknown lines change nothing.
+      {";SECURITY 100\r\n \r\n\r\n ;SECURITY 100\r\nSECURITYX 100\r\nFOO 1\r\n", {}},
+      // Numbers.
+      {"   SECURITY 100\r\n", {{"SECURITY", "100"}}},
+      {"SECURITY=100\r\n", {{"SECURITY", "100"}}},
+      {"SECURITY,100\r\n", {{"SECURITY", "100"}}},
+      {"SECURITY~100 and more\r\n", {{"SECURITY", "100"}}},
+      {"SECURITY\xE1" "100\r\n", {{"SECURITY", "100"}}},  // upper half from 154 separates
+      {"SECURITY\x80 100\r\n", {}},                       // 128 to 153 do not
+      {"SECURITY 100X\r\n", {{"SECURITY", "0"}}},
+      {"SECURITY\r\n", {{"SECURITY", "0"}}},
+      {"SECURITY 9999999999\r\n", {{"SECURITY", "0"}}},
+      {"SECURITY -1\r\n", {{"SECURITY", "65535"}}},
+      {"SECURITY $64\r\n", {{"SECURITY", "100"}}},
+      {"SECURITY +$ff\r\n", {{"SECURITY", "255"}}},
+      {"DAYSBACK 000000000000000000030\r\n", {{"DAYSBACK", "30"}}},
+      {"DAYSBACK $FFFFFFFF\r\n", {{"DAYSBACK", "0"}}},
+      {"DAYSBACK -$10\r\n", {{"DAYSBACK", "65520"}}},
+      {"DAYSBACK 2147483647\r\n", {{"DAYSBACK", "65535"}}},
+      {"DAYSBACK 2147483648\r\n", {{"DAYSBACK", "0"}}},
+      {"DAYSBACK -2147483648\r\n", {{"DAYSBACK", "0"}}},
+      {"DAYSBACK -2147483649\r\n", {{"DAYSBACK", "0"}}},
+      {"DAYSBACK 65537\r\n", {{"DAYSBACK", "1"}}},
+      {"DAYSBACK +-7\r\n", {{"DAYSBACK", "0"}}},
+      {"DAYSBACK $\r\n", {{"DAYSBACK", "0"}}},
+      {"DAYSBACK -\r\n", {{"DAYSBACK", "0"}}},
+      {"DAYSBACK 1E\r\n", {{"DAYSBACK", "0"}}},
+      // Uploader display: only the word NO turns it off.
+      {"SHOWUPLOADER no\r\n", {{"SHOWUPLOADER", "no"}}},
+      {"SHOWUPLOADER NO more\r\n", {{"SHOWUPLOADER", "no"}}},
+      {"SHOWUPLOADER=NO\r\n", {{"SHOWUPLOADER", "no"}}},
+      {"SHOWUPLOADER NO\r\nSHOWUPLOADER\r\n", {}},
+      {"SHOWUPLOADER NO\r\nSHOWUPLOADER NOPE\r\n", {}},
+      // Flag masks: position p holding X is flag p.
+      {"AFLAGS X-X\r\n", {{"FLAGS", "5,0,0,0,"}}},
+      {"AFLAGS xo-X\r\n", {{"FLAGS", "9,0,0,0,"}}},
+      {"BFLAGS XXXXXXXXXX\r\n", {{"FLAGS", "0,255,0,0,"}}},
+      {"CFLAGS -------X\r\n", {{"FLAGS", "0,0,128,0,"}}},
+      {"CFLAGS --------X\r\n", {}},
+      {"AFLAGS\tX\r\n", {{"FLAGS", "2,0,0,0,"}}},
+      {"DFLAGS=X\r\n", {{"FLAGS", "0,0,0,2,"}}},
+      {"AFLAGS XXXX\r\nAFLAGS\r\nBFLAGS X\r\nBFLAGS OO--\r\n", {}},
+      // Later lines win; ignored names add up, stored once.
+      {"SECURITY 5\r\nSECURITY 7\r\n", {{"SECURITY", "7"}}},
+      {"IGNORE John\r\nignore JOHN\r\nIGNORE Sysop\r\n", {{"IGNORE", "[JOHN][SYSOP]"}}},
+      {"IGNORE  Ann  Lee  \r\n", {{"IGNORE", "[ANN  LEE  ]"}}},
+      {"IGNORE   \r\n", {{"IGNORE", "[   ]"}}},
+      {"IGNORE\r\n", {}},
+      // Only the first 255 bytes of a line count; the next line reads normally.
+      {"IGNORE " + long_name + "\r\nSECURITY 5\r\n",
+       {{"IGNORE", "[" + std::string(248, 'N') + "]"}, {"SECURITY", "5"}}},
+      // Line ends: CR LF, lone CR, lone LF; the last line needs none.
+      {"SECURITY 5\rDAYSBACK 3\r", {{"SECURITY", "5"}, {"DAYSBACK", "3"}}},
+      {"SECURITY 5\nDAYSBACK 3\nLISTTEXT x", {{"SECURITY", "5"}, {"DAYSBACK", "3"}, {"LISTTEXT", "X"}}},
+      // Nothing after a Ctrl-Z is read.
+      {"SECURITY 5\r\n\x1ASECURITY 7\r\n", {{"SECURITY", "5"}}},
+      {"SECURITY 5\x1A" "5\r\nDAYSBACK 1\r\n", {{"SECURITY", "5"}}},
+      // An empty file.
+      {"", {}},
+  };
+  testing::FakeHost host;
+  RunState initial(host);
+  for (const SettingsCase& c : cases) {
+    Fields expected = FieldsOf(initial);
+    for (const auto& [field, value] : c.changed) expected[field] = value;
+    EXPECT_EQ(ReadSettings(c.file), expected) << "file: " << c.file;
+  }
+}
+
+TEST(SettingsFile, NextWordCutsTheFrontWord) {
+  struct Case {
+    std::string text, word, rest;
+  };
+  const Case cases[] = {
+      {"  ab,cd", "ab", ",cd"},
+      {"abc", "abc", ""},
+      {"", "", ""},
+      {" ,=~\x7F\t\xFF", "", ""},
+      {"a\x99\x80z=1", "a\x99\x80z", "=1"},
+      {std::string("\0x y", 4), "x", " y"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    EXPECT_EQ(NextWord(text), c.word) << c.text;
+    EXPECT_EQ(text, c.rest) << c.text;
+  }
+}
+
+TEST(SettingsFile, MissingOrUnopenableFileKeepsEverySetting) {
+  for (bool present : {false, true}) {
+    testing::FakeHost host;
+    if (present) {
+      host.AddFile("PARVEL.CFG", "SECURITY 5\r\n");
+      host.SetOpenError("PARVEL.CFG", dos::kAccessDenied);
+    }
+    RunState state(host);
+    RunState initial(host);
+    ReadSettingsFile(state);
+    EXPECT_EQ(FieldsOf(state), FieldsOf(initial));
+    EXPECT_EQ(host.console_.transcript, "");
+  }
+}
+
+TEST(SettingsFile, ReadFailureEndsTheRunWithItsNumber) {
+  testing::FakeHost host;
+  host.AddFile("PARVEL.CFG", "SECURITY 5\r\n");
+  host.FailReads("PARVEL.CFG", dos::kGeneralFailure);
+  RunState state(host);
+  try {
+    ReadSettingsFile(state);
+    FAIL() << "the read failure was not reported";
+  } catch (const RunEnd& end) {
+    EXPECT_EQ(end.exit_code, dos::kGeneralFailure);
+  }
+  EXPECT_EQ(host.console_.text, "Runtime error 162 at ReadSettings.\n");
+}
+
+// Whatever the file holds, reading it ends normally and leaves every field
+// within its bounds.
+TEST(SettingsFile, AnyBytesAreReadSafely) {
+  std::mt19937 random(11);
+  std::string noise(10 * 1024 * 1024, '\0');
+  for (char& c : noise) {
+    c = static_cast<char>(random() % 256);
+    if (c == '\x1A') c = 'X';  // a Ctrl-Z would end the file early
+  }
+  std::string lines;
+  while (lines.size() < 10 * 1024 * 1024) lines += "ignore same\nSecurity 3\r\nAFLAGS XX\r";
+  const std::vector<std::string> files = {noise, std::string(1 << 20, '\r'),
+                                          std::string(1 << 20, '\n'), lines};
+  for (const std::string& file : files) {
+    testing::FakeHost host;
+    host.AddFile("PARVEL.CFG", file);
+    RunState state(host);
+    EXPECT_NO_THROW(ReadSettingsFile(state));
+    EXPECT_LE(state.AllFilesPath.size(), 80u);
+    EXPECT_LE(state.NewFilesPath.size(), 80u);
+    EXPECT_LE(state.ListText.size(), 60u);
+    EXPECT_LE(state.NewText.size(), 60u);
+    for (const std::string& name : state.IgnoreList.names) {
+      EXPECT_FALSE(name.empty());
+      EXPECT_LE(name.size(), 255u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace parvel
