@@ -138,8 +138,10 @@ TEST_F(ListingTest, WorkedTemplateExample) {
   AreaSpec utilities;
   utilities.name = "Utilities";
   for (int n = 0; n < 12; ++n) {
-    utilities.files.push_back(File("F" + std::to_string(n) + ".ZIP", n == 0 ? 3456789 - 11 : 1,
-                                   {1990, 1, 1}, ""));
+    std::string name = "F";
+    name += std::to_string(n);
+    name += ".ZIP";
+    utilities.files.push_back(File(name, n == 0 ? 3456789 - 11 : 1, {1990, 1, 1}, ""));
   }
   bbs.areas.push_back(utilities);
   WriteBbsHere(bbs);
