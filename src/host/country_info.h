@@ -11,7 +11,7 @@ namespace parvel {
 // conversions of a strftime date format gives DateFormat (%D is %m/%d/%y,
 // %F is %Y-%m-%d); the first character between the first two conversions is
 // DateSeparator. A format without such an order, or whose separator is not
-// one printable ASCII character, gives 0 and "/".
+// one printable ASCII character (a space is one), gives 0 and "/".
 CountryInfo ParseDateFormat(std::string_view d_fmt);
 
 }  // namespace parvel
