@@ -21,7 +21,8 @@ TEST(IgnoreList, KeepsByteOrderWithoutDuplicates) {
   IgnoreNameList list = ListOf({"B", "A\x90", "AB", "A", "AB", "", "A "});
   // Unsigned bytes: 0x90 sorts after every ASCII letter; a prefix comes first;
   // the empty name and the second "AB" add nothing.
-  EXPECT_EQ(list.names, (std::vector<std::string>{"A", "A ", "AB", "A\x90", "B"}));
+  EXPECT_EQ(std::vector<std::string>(list.names.begin(), list.names.end()),
+            (std::vector<std::string>{"A", "A ", "AB", "A\x90", "B"}));
 }
 
 TEST(IgnoreList, EmptyListIgnoresNothing) {
@@ -76,7 +77,9 @@ TEST(IgnoreList, FindsEveryEntryAndNoOtherAtEverySize) {
     std::shuffle(shuffled.begin(), shuffled.end(), random);
     IgnoreNameList list;
     for (const std::string& name : shuffled) InsertIgnored(list, name);
-    ASSERT_EQ(list.names, std::vector<std::string>(wanted.begin(), wanted.end())) << size;
+    ASSERT_EQ(std::vector<std::string>(list.names.begin(), list.names.end()),
+              std::vector<std::string>(wanted.begin(), wanted.end()))
+        << size;
 
     std::vector<std::string> others = {"", std::string(1, '\x1F'), "\xFF\xFF\xFF\xFF\xFF\xFF\xFF"};
     for (const std::string& entry : wanted) {
