@@ -171,7 +171,7 @@ class Parser {
           path.find("\\..\\") != std::string::npos) {
         throw BadLine{"the file-base path must be relative, without a drive or \"..\""};
       }
-    } else if (keyword == "group") {
+    } else if (keyword == "filegroup") {
       bbs_.groups.emplace_back();
       bbs_.groups.back().name = Text(value, 40, "a group name");
       section_ = Section::kGroup;
@@ -196,7 +196,7 @@ class Parser {
     } else if (section_ == Section::kFile) {
       FileKeyword(keyword, value);
     } else {
-      throw BadLine{"\"" + std::string(keyword) + "\" is no keyword before a group, area or file"};
+      throw BadLine{"\"" + std::string(keyword) + "\" is no keyword before a filegroup, area or file"};
     }
   }
 
@@ -205,7 +205,7 @@ class Parser {
     if (keyword == "security") group.security = U16(value, "a security level");
     else if (keyword == "flags") group.flags = Flags(value);
     else if (keyword == "notflags") group.not_flags = Flags(value);
-    else Unknown(keyword, "group");
+    else Unknown(keyword, "a filegroup");
   }
 
   void AreaKeyword(std::string_view keyword, std::string_view value) {
@@ -219,7 +219,7 @@ class Parser {
     else if (keyword == "attributes") area.attributes = Byte(value, "an attribute byte");
     else if (keyword == "noheader") Switch(keyword, value, area.write_header, false);
     else if (keyword == "nodescriptions") Switch(keyword, value, area.write_descriptions, false);
-    else Unknown(keyword, "area");
+    else Unknown(keyword, "an area");
   }
 
   void FileKeyword(std::string_view keyword, std::string_view value) {
@@ -256,12 +256,12 @@ class Parser {
     } else if (keyword == "nozero") {
       Switch(keyword, value, file.no_final_zero, true);
     } else {
-      Unknown(keyword, "file");
+      Unknown(keyword, "a file");
     }
   }
 
   [[noreturn]] void Unknown(std::string_view keyword, const char* section) {
-    throw BadLine{"\"" + std::string(keyword) + "\" is no keyword of a " + section};
+    throw BadLine{"\"" + std::string(keyword) + "\" is no keyword of " + section};
   }
 
   FileSpec& File(std::string_view keyword) {
