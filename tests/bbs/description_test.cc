@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
+#include <vector>
+
+#include "bbs/area_selection.h"
+#include "support/fake_host.h"
 
 namespace parvel::mkbbs {
 namespace {
@@ -100,6 +105,32 @@ TEST(Description, BadLinesNameTheirNumber) {
     EXPECT_FALSE(Parse(text, &bbs, &error)) << text;
     EXPECT_EQ(error, message) << text;
   }
+}
+
+}  // namespace
+}  // namespace parvel::mkbbs
+
+namespace parvel::mkbbs {
+namespace {
+
+// The sample BBS parses, and a member of security 20 with flag A1 sees the
+// areas it was written to show.
+TEST(Description, SampleBbsSelectsItsIntendedAreas) {
+  std::ifstream in(std::string(PARVEL_SOURCE_DIR) + "/examples/sample-bbs/sample.bbs");
+  ASSERT_TRUE(in);
+  BbsSpec bbs;
+  std::string error;
+  ASSERT_TRUE(ParseDescription(in, &bbs, &error)) << error;
+  testing::FakeHost host;
+  for (const auto& [key, bytes] : BuildBbsFiles(bbs)) host.AddFile(key, bytes);
+  RunState state(host);
+  state.SecurityLevel = 20;
+  state.RequiredFlags = {0x01, 0, 0, 0};
+  LoadGroups(state);
+  LoadAreas(state);
+  std::vector<int> numbers;
+  for (const AreaEntry& entry : state.AreaList) numbers.push_back(entry.AreaNumber);
+  EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 5, 6, 8, 9}));
 }
 
 }  // namespace
