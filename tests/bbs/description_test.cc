@@ -94,6 +94,7 @@ TEST(Description, BadLinesNameTheirNumber) {
       {"area A\nfile THIRTEEN.CHRS\n", "line 2: a file name is longer than 12 characters"},
       {"area A\nfile X\n  free yes\n", "line 3: \"free\" takes no value"},
       {"area A\nfile X\n  size 2147483648\n", "line 3: a size must lie between -2147483648 and 2147483647"},
+      {"area \x01\nfile A\n  \x1b[2J 1\n", "line 3: \"\\x1B[2J\" is no keyword of a file"},
       {"desc hello\n", "line 1: \"desc\" outside a file"},
       {"filebase C:\\RA\\FILES\n", "line 1: the file-base path must be relative, without a drive or \"..\""},
       {"filebase ..\\FILES\n", "line 1: the file-base path must be relative, without a drive or \"..\""},

@@ -16,6 +16,23 @@ struct BadLine {
   std::string what;
 };
 
+// Input echoed in a message, in quotes; bytes outside printable ASCII are
+// shown as \xNN so that no control byte reaches the terminal.
+std::string Quote(std::string_view text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string quoted = "\"";
+  for (unsigned char c : text) {
+    if (c >= 32 && c < 127) {
+      quoted.push_back(static_cast<char>(c));
+    } else {
+      quoted += "\\x";
+      quoted.push_back(kHex[c >> 4]);
+      quoted.push_back(kHex[c & 15]);
+    }
+  }
+  return quoted + "\"";
+}
+
 std::string_view TrimSpaces(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -35,7 +52,7 @@ std::int64_t Integer(std::string_view text, std::int64_t low, std::int64_t high,
   }
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
   if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) {
-    throw BadLine{std::string(what) + " must be a number, not \"" + std::string(text) + "\""};
+    throw BadLine{std::string(what) + " must be a number, not " + Quote(text)};
   }
   if (negative) value = -value;
   if (value < low || value > high) {
@@ -70,8 +87,7 @@ FlagSet Flags(std::string_view text) {
     if (word == "-") continue;
     char set = word[0] >= 'a' ? static_cast<char>(word[0] - 32) : word[0];
     if (word.size() != 2 || set < 'A' || set > 'D' || word[1] < '1' || word[1] > '8') {
-      throw BadLine{"a flag is a set A-D and a number 1-8 (\"A1\"), not \"" + std::string(word) +
-                    "\""};
+      throw BadLine{"a flag is a set A-D and a number 1-8 (\"A1\"), not " + Quote(word)};
     }
     flags[set - 'A'] |= static_cast<std::uint8_t>(1u << (word[1] - '1'));
   }
@@ -82,8 +98,8 @@ FlagSet Flags(std::string_view text) {
 DosDateTime Date(std::string_view text) {
   text = TrimSpaces(text);
   auto bad = [&] {
-    return BadLine{"a date is YYYY-MM-DD [HH:MM[:SS]] from 1980 to 2107, not \"" +
-                   std::string(text) + "\""};
+    return BadLine{"a date is YYYY-MM-DD [HH:MM[:SS]] from 1980 to 2107, not " +
+                   Quote(text)};
   };
   std::size_t space = text.find(' ');
   std::string_view day_part = text.substr(0, space);
@@ -117,12 +133,12 @@ DosDateTime Date(std::string_view text) {
 // A keyword without a value that sets `bits` in `attributes`.
 void Mark(std::string_view keyword, std::string_view value, std::uint8_t& attributes,
           std::uint8_t bits) {
-  if (!value.empty()) throw BadLine{"\"" + std::string(keyword) + "\" takes no value"};
+  if (!value.empty()) throw BadLine{Quote(keyword) + " takes no value"};
   attributes |= bits;
 }
 
 void Switch(std::string_view keyword, std::string_view value, bool& flag, bool to) {
-  if (!value.empty()) throw BadLine{"\"" + std::string(keyword) + "\" takes no value"};
+  if (!value.empty()) throw BadLine{Quote(keyword) + " takes no value"};
   flag = to;
 }
 
@@ -196,7 +212,7 @@ class Parser {
     } else if (section_ == Section::kFile) {
       FileKeyword(keyword, value);
     } else {
-      throw BadLine{"\"" + std::string(keyword) + "\" is no keyword before a filegroup, area or file"};
+      throw BadLine{Quote(keyword) + " is no keyword before a filegroup, area or file"};
     }
   }
 
@@ -261,11 +277,11 @@ class Parser {
   }
 
   [[noreturn]] void Unknown(std::string_view keyword, const char* section) {
-    throw BadLine{"\"" + std::string(keyword) + "\" is no keyword of " + section};
+    throw BadLine{Quote(keyword) + " is no keyword of " + section};
   }
 
   FileSpec& File(std::string_view keyword) {
-    if (section_ != Section::kFile) throw BadLine{"\"" + std::string(keyword) + "\" outside a file"};
+    if (section_ != Section::kFile) throw BadLine{Quote(keyword) + " outside a file"};
     return bbs_.areas.back().files.back();
   }
 
@@ -286,9 +302,12 @@ bool ParseDescription(std::istream& in, BbsSpec* bbs, std::string* error) {
       ++number;
       parser.Line(line);
     }
-    if (in.bad()) throw BadLine{"cannot be read"};
   } catch (const BadLine& bad) {
     if (error) *error = "line " + std::to_string(number) + ": " + bad.what;
+    return false;
+  }
+  if (in.bad()) {
+    if (error) *error = "cannot be read after line " + std::to_string(number);
     return false;
   }
   return true;

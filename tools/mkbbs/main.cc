@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -58,6 +59,11 @@ int Scale(int argc, char** argv) {
 }
 
 int FromDescription(const char* description_path, const char* directory) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(description_path, ec)) {
+    std::cerr << "mkbbs: " << description_path << " is a directory, not a description\n";
+    return kBadInput;
+  }
   std::ifstream in(description_path, std::ios::binary);
   if (!in) {
     std::cerr << "mkbbs: cannot read " << description_path << ": " << std::strerror(errno) << "\n";
