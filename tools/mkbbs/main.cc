@@ -46,12 +46,12 @@ int Scale(int argc, char** argv) {
     return Usage("FILES must be a number from 0 to 1000000");
   }
   if (argc == 6 && !Number(argv[5], UINT64_MAX, &seed)) return Usage("SEED must be a number");
-  parvel::mkbbs::ScaleSpec spec;
-  spec.areas = static_cast<std::uint32_t>(areas);
-  spec.files_per_area = static_cast<std::uint32_t>(files);
-  spec.seed = seed;
+  parvel::mkbbs::ScaleOptions options;
+  options.areas = static_cast<std::uint32_t>(areas);
+  options.files_per_area = static_cast<std::uint32_t>(files);
+  options.seed = seed;
   std::string error;
-  if (!parvel::mkbbs::WriteScaleBbs(spec, argv[4], &error)) {
+  if (!parvel::mkbbs::WriteScaleBbs(options, argv[4], &error)) {
     std::cerr << "mkbbs: " << error << "\n";
     return kWriteFailed;
   }

@@ -94,8 +94,8 @@ FileSpec RandomFile(Random& random, std::uint32_t index) {
 
 }  // namespace
 
-bool WriteScaleBbs(const ScaleSpec& spec, const std::string& directory, std::string* error) {
-  Random random(spec.seed);
+bool WriteScaleBbs(const ScaleOptions& options, const std::string& directory, std::string* error) {
+  Random random(options.seed);
   BbsSpec bbs;
   bbs.bbs_name = "The Benchmark BBS";
   bbs.sysop_name = "Sysop";
@@ -107,7 +107,7 @@ bool WriteScaleBbs(const ScaleSpec& spec, const std::string& directory, std::str
     group.security = security;
     bbs.groups.push_back(group);
   }
-  for (std::uint32_t n = 1; n <= spec.areas; ++n) {
+  for (std::uint32_t n = 1; n <= options.areas; ++n) {
     AreaSpec area;
     area.name = "Area " + std::to_string(n) + " " + Sentence(random, 10);
     area.group = static_cast<std::uint16_t>(random.Below(9));
@@ -122,10 +122,10 @@ bool WriteScaleBbs(const ScaleSpec& spec, const std::string& directory, std::str
   }
   std::string base = FileBaseDirOf(bbs);
   std::string header_bytes, description_bytes;
-  for (std::uint32_t n = 1; n <= spec.areas; ++n) {
+  for (std::uint32_t n = 1; n <= options.areas; ++n) {
     AreaSpec& area = bbs.areas[n - 1];
-    area.files.reserve(spec.files_per_area);
-    for (std::uint32_t i = 0; i < spec.files_per_area; ++i) area.files.push_back(RandomFile(random, i));
+    area.files.reserve(options.files_per_area);
+    for (std::uint32_t i = 0; i < options.files_per_area; ++i) area.files.push_back(RandomFile(random, i));
     EncodeAreaFiles(area, header_bytes, description_bytes);
     area.files = {};
     auto number = static_cast<std::uint16_t>(n);

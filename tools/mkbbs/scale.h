@@ -7,7 +7,7 @@
 
 namespace parvel::mkbbs {
 
-struct ScaleSpec {
+struct ScaleOptions {
   std::uint32_t areas = 0;           // at most 65535
   std::uint32_t files_per_area = 0;  // at most kMaxScaleFiles
   std::uint64_t seed = 1;
@@ -16,6 +16,6 @@ struct ScaleSpec {
 inline constexpr std::uint32_t kMaxScaleFiles = 1000000;
 
 // Writes the base below `directory`; false and `*error` on failure.
-bool WriteScaleBbs(const ScaleSpec& spec, const std::string& directory, std::string* error);
+bool WriteScaleBbs(const ScaleOptions& options, const std::string& directory, std::string* error);
 
 }  // namespace parvel::mkbbs
