@@ -1,0 +1,273 @@
+#include "bbs/area_selection.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/dos_error.h"
+#include "mkbbs/bbs_writer.h"
+#include "run/run_end.h"
+#include "run/run_sequence.h"
+#include "support/fake_host.h"
+
+namespace parvel {
+namespace {
+
+using mkbbs::AreaSpec;
+using mkbbs::BbsSpec;
+using mkbbs::GroupSpec;
+
+void AddBbs(testing::FakeHost& host, const BbsSpec& bbs, const std::string& home = "") {
+  for (const auto& [key, bytes] : mkbbs::BuildBbsFiles(bbs)) host.AddFile(home + key, bytes);
+}
+
+AreaSpec Area(std::uint16_t security, std::uint16_t group = 0, FlagSet flags = {0, 0, 0, 0},
+              FlagSet not_flags = {0, 0, 0, 0}) {
+  AreaSpec a;
+  a.security = security;
+  a.group = group;
+  a.flags = flags;
+  a.not_flags = not_flags;
+  return a;
+}
+
+// Runs `body` and returns the exit code of the run end it throws.
+template <class Body>
+int EndCode(Body body) {
+  try {
+    body();
+  } catch (const RunEnd& end) {
+    return end.exit_code;
+  }
+  return -1;
+}
+
+class AreaSelection : public ::testing::Test {
+ protected:
+  AreaSelection() {
+    // Groups 1 to 5: open, too high, needs A1, forbids B2, needs D8.
+    for (GroupSpec g : {GroupSpec{"open", 5, {0, 0, 0, 0}, {0, 0, 0, 0}},
+                        GroupSpec{"high", 11, {0, 0, 0, 0}, {0, 0, 0, 0}},
+                        GroupSpec{"needs A1", 0, {0x01, 0, 0, 0}, {0, 0, 0, 0}},
+                        GroupSpec{"forbids B2", 0, {0, 0, 0, 0}, {0, 0x02, 0, 0}},
+                        GroupSpec{"needs D8", 0, {0, 0, 0, 0x80}, {0, 0, 0, 0}}}) {
+      state.GroupList.push_back(mkbbs::EncodeGroup(g));
+    }
+    state.SecurityLevel = 10;
+    state.RequiredFlags = {0x01, 0x02, 0, 0};
+  }
+  bool Selected(const AreaSpec& a) { return AreaIsSelected(state, mkbbs::EncodeArea(a)); }
+
+  testing::FakeHost host;
+  RunState state{host};
+};
+
+TEST_F(AreaSelection, SecurityFlagsAndGroups) {
+  struct Case {
+    const char* what;
+    AreaSpec area;
+    bool selected;
+  };
+  const Case cases[] = {
+      {"security 0", Area(0), true},
+      {"security equal to the level", Area(10), true},
+      {"security above the level", Area(11), false},
+      {"security compared unsigned", Area(0x8000), false},
+      {"open group", Area(0, 1), true},
+      {"group of higher security", Area(0, 2), false},
+      {"group 0 is no group", Area(0, 0), true},
+      {"group beyond the count is no group", Area(0, 6), true},
+      {"group 65535 is no group", Area(0, 65535), true},
+      {"held flag", Area(0, 0, {0x01, 0x02, 0, 0}), true},
+      {"flag not held", Area(0, 0, {0x03, 0, 0, 0}), false},
+      {"flag of another set not held", Area(0, 0, {0, 0, 0x01, 0}), false},
+      {"not-flag held", Area(0, 0, {0, 0, 0, 0}, {0, 0x02, 0, 0}), false},
+      {"not-flags not held", Area(0, 0, {0, 0, 0, 0}, {0xFE, 0xFD, 0xFF, 0xFF}), true},
+      {"group flag held", Area(0, 3), true},
+      {"group not-flag held", Area(0, 4), false},
+      {"group flag not held", Area(0, 5), false},
+      {"area fails before the group is asked", Area(0, 1, {0, 0x04, 0, 0}), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Selected(c.area), c.selected) << c.what;
+}
+
+TEST_F(AreaSelection, HighestLevelPassesEverySecurity) {
+  state.SecurityLevel = 65535;
+  EXPECT_TRUE(Selected(Area(65535, 2)));
+}
+
+TEST_F(AreaSelection, NoFlagsHeldExcludesEveryRequirementAndNoNotFlag) {
+  state.RequiredFlags = {0, 0, 0, 0};
+  EXPECT_FALSE(Selected(Area(0, 0, {0, 0, 0, 0x01})));
+  EXPECT_FALSE(Selected(Area(0, 3)));
+  EXPECT_TRUE(Selected(Area(0, 4, {0, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF})));
+}
+
+TEST_F(AreaSelection, CurrentGroupFollowsTheGroupsLookedUp) {
+  state.CurrentGroup = std::nullopt;
+  Selected(Area(11, 1));  // fails before the group is looked up
+  EXPECT_EQ(state.CurrentGroup, std::nullopt);
+  Selected(Area(0, 2));  // excluded by the group, which was looked up
+  EXPECT_EQ(state.CurrentGroup, 1u);
+  Selected(Area(0, 0));
+  Selected(Area(0, 9));
+  EXPECT_EQ(state.CurrentGroup, 1u);
+  Selected(Area(0, 4));
+  EXPECT_EQ(state.CurrentGroup, 3u);
+}
+
+TEST(LoadAreas, KeepsNumbersWithGapsAndLeavesTheLastRecordCurrent) {
+  testing::FakeHost host;
+  BbsSpec bbs;
+  bbs.groups = {GroupSpec{"one", 0, {}, {}}, GroupSpec{"two", 0, {}, {}},
+                GroupSpec{"three", 0, {}, {}}};
+  bbs.areas = {Area(0, 2), Area(50, 1), AreaSpec{}, Area(99, 3)};
+  bbs.areas[3].name = "last";
+  AddBbs(host, bbs, "C:\\RA\\");
+  RunState state(host);
+  state.BbsDir = "C:\\RA\\";
+
+  LoadGroups(state);
+  ASSERT_EQ(state.GroupList.size(), 3u);
+  EXPECT_EQ(GroupName(state.GroupList[2]), "three");
+  EXPECT_EQ(state.CurrentGroup, 2u);
+
+  LoadAreas(state);
+  ASSERT_EQ(state.AreaList.size(), 2u);
+  EXPECT_EQ(state.AreaList[0].AreaNumber, 1);
+  EXPECT_EQ(state.AreaList[1].AreaNumber, 3);  // the all-zero record
+  EXPECT_EQ(state.AreaList[1].record.bytes, FileAreaRecord{}.bytes);
+  EXPECT_EQ(AreaName(state.CurrentArea), "last");
+  EXPECT_EQ(state.CurrentAreaEntry, 1u);
+  EXPECT_EQ(state.CurrentGroup, 1u);  // area 1 looked up group 2; the others failed first
+}
+
+TEST(LoadAreas, EmptyFilesGiveEmptyLists) {
+  testing::FakeHost host;
+  AddBbs(host, BbsSpec{});
+  RunState state(host);
+  LoadGroups(state);
+  LoadAreas(state);
+  EXPECT_TRUE(state.GroupList.empty());
+  EXPECT_TRUE(state.AreaList.empty());
+  EXPECT_EQ(state.CurrentGroup, std::nullopt);
+  EXPECT_EQ(state.CurrentAreaEntry, std::nullopt);
+}
+
+TEST(LoadAreas, ManyRecordsAndTheHighestGroupNumber) {
+  testing::FakeHost host;
+  BbsSpec bbs;
+  bbs.groups.resize(3);
+  AddBbs(host, bbs);
+  FileAreaRecord record = mkbbs::EncodeArea(Area(0, 65535));
+  std::string files;
+  for (int i = 0; i < 70000; ++i) files.append(reinterpret_cast<const char*>(record.bytes.data()), 168);
+  host.AddFile("FILES.RA", files);
+  RunState state(host);
+  LoadGroups(state);
+  LoadAreas(state);
+  // Area numbers are 16 bits: the records behind area 65535 have none and
+  // are not listed (they would name the files of areas 1 and on again).
+  ASSERT_EQ(state.AreaList.size(), 65535u);
+  EXPECT_EQ(state.AreaList.back().AreaNumber, 65535);
+  EXPECT_EQ(state.CurrentGroup, 2u);
+}
+
+// Record files whose reads or closes fail, or whose length is absurd.
+class FailingRecordHost : public testing::FakeHost {
+ public:
+  struct File : RecordFile {
+    std::uint64_t length;
+    int read_error, close_error;
+    bool remain = true;
+    File(std::uint64_t l, int r, int c) : length(l), read_error(r), close_error(c) {}
+    bool BytesRemain() override { return remain && read_error != 0; }
+    int ReadRecord(unsigned char*) override {
+      remain = false;
+      return read_error;
+    }
+    std::uint64_t Length() override { return length; }
+    int Close() override { return close_error; }
+  };
+  Opened<RecordFile> OpenRecordFile(std::string_view path, std::size_t size) override {
+    if (FakeHost::Normalise(path) != failing) return FakeHost::OpenRecordFile(path, size);
+    return {std::make_unique<File>(length, read_error, close_error), 0};
+  }
+  std::string failing;
+  std::uint64_t length = 0;
+  int read_error = 0, close_error = 0;
+};
+
+TEST(LoadAreas, ReadAndCloseErrorsEndTheRunWithTheirNumber) {
+  struct Case {
+    const char* file;
+    std::uint64_t length;
+    int read_error, close_error, code;
+  };
+  const Case cases[] = {
+      {"FGROUPS.RA", 153, dos::kGeneralFailure, 0, dos::kGeneralFailure},
+      {"FGROUPS.RA", 0, 0, dos::kAccessDenied, dos::kAccessDenied},
+      {"FILES.RA", 168, dos::kDriveNotReady, 0, dos::kDriveNotReady},
+      {"FILES.RA", 0, 0, dos::kGeneralFailure, dos::kGeneralFailure},
+      // A length no file could have asks for no memory up front.
+      {"FGROUPS.RA", std::uint64_t{1} << 62, 0, 0, -1},
+  };
+  for (const Case& c : cases) {
+    FailingRecordHost host;
+    AddBbs(host, BbsSpec{});
+    host.failing = c.file;
+    host.length = c.length;
+    host.read_error = c.read_error;
+    host.close_error = c.close_error;
+    RunState state(host);
+    EXPECT_EQ(EndCode([&] {
+                LoadGroups(state);
+                LoadAreas(state);
+              }),
+              c.code)
+        << c.file << " " << c.read_error << " " << c.close_error;
+  }
+}
+
+// Whole runs: the stops for missing, unopenable and damaged BBS files.
+TEST(LoadAreas, MissingUnopenableAndDamagedFilesEndTheRun) {
+  struct Case {
+    const char* what;
+    const char* remove;
+    const char* unopenable;
+    const char* append_to;
+    int code;
+    std::string console_end;
+  };
+  const Case cases[] = {
+      {"no FGROUPS.RA", "FGROUPS.RA", nullptr, nullptr, 1, "Cannot find FGROUPS.RA"},
+      {"no FILES.RA", "FILES.RA", nullptr, nullptr, 1, "Cannot find FILES.RA"},
+      {"FGROUPS.RA locked", nullptr, "FGROUPS.RA", nullptr, 1, "Cannot access .\\FGROUPS.RA"},
+      {"FILES.RA locked", nullptr, "FILES.RA", nullptr, 1, "Cannot access .\\FILES.RA"},
+      {"FILES.RA of a partial record", nullptr, nullptr, "FILES.RA", 100,
+       "Runtime error 100 at LoadAreas.\n"},
+      {"FGROUPS.RA of a partial record", nullptr, nullptr, "FGROUPS.RA", 100,
+       "Runtime error 100 at LoadGroups.\n"},
+  };
+  for (const Case& c : cases) {
+    testing::FakeHost host;
+    BbsSpec bbs;
+    bbs.groups.resize(2);
+    bbs.areas.resize(2);
+    AddBbs(host, bbs);
+    if (c.remove) host.RemoveFile(c.remove);
+    if (c.unopenable) host.SetOpenError(c.unopenable, dos::kAccessDenied);
+    if (c.append_to) host.AddFile(c.append_to, host.FileBytes(c.append_to) + "xyz");
+    EXPECT_EQ(RunParvel(host), c.code) << c.what;
+    const std::string& text = host.console_.text;
+    EXPECT_TRUE(text.size() >= c.console_end.size() &&
+                text.compare(text.size() - c.console_end.size(), std::string::npos,
+                             c.console_end) == 0)
+        << c.what << ": " << text;
+  }
+}
+
+}  // namespace
+}  // namespace parvel

@@ -1,0 +1,81 @@
+#include "bbs/file_location.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run/run_sequence.h"
+#include "support/fake_host.h"
+
+namespace parvel {
+namespace {
+
+// Records every existence test, in order.
+class TracingHost : public testing::FakeHost {
+ public:
+  bool OrdinaryFileExists(std::string_view dos_path) override {
+    tried.emplace_back(dos_path);
+    return FakeHost::OrdinaryFileExists(dos_path);
+  }
+  std::vector<std::string> tried;
+};
+
+struct SearchCase {
+  const char* what;
+  std::vector<std::string> files;
+  std::vector<std::string> directories;
+  std::string list;
+  bool found;
+  std::string result;  // the list afterwards
+  std::vector<std::string> tried;
+};
+
+TEST(FindOnSearchList, Cases) {
+  const SearchCase cases[] = {
+      {"current directory first", {"CONFIG.RA", "C:\\RA\\CONFIG.RA"}, {}, "CONFIG.RA;.;C:\\RA\\",
+       true, ".\\CONFIG.RA", {".\\CONFIG.RA"}},
+      {"home with backslash", {"C:\\RA\\CONFIG.RA"}, {}, "CONFIG.RA;.;C:\\RA\\", true,
+       "C:\\RA\\CONFIG.RA", {".\\CONFIG.RA", "C:\\RA\\CONFIG.RA"}},
+      {"home without backslash", {"C:\\RA\\CONFIG.RA"}, {}, "CONFIG.RA;.;C:\\RA", true,
+       "C:\\RA\\CONFIG.RA", {".\\CONFIG.RA", "C:\\RA\\CONFIG.RA"}},
+      {"several directories in order", {"D:\\B\\FILES.RA"}, {}, "FILES.RA;.;C:\\A;D:\\B\\", true,
+       "D:\\B\\FILES.RA", {".\\FILES.RA", "C:\\A\\FILES.RA", "D:\\B\\FILES.RA"}},
+      {"empty directory is the root", {"\\FILES.RA"}, {}, "FILES.RA;.;;", true, "\\FILES.RA",
+       {".\\FILES.RA", "\\FILES.RA"}},
+      {"blank remainder ends the search", {"   \\CONFIG.RA"}, {}, "CONFIG.RA;.;   ", false, "   ",
+       {".\\CONFIG.RA"}},
+      {"a directory named like the file is no file", {"C:\\RA\\CONFIG.RA"}, {"CONFIG.RA"},
+       "CONFIG.RA;.;C:\\RA\\", true, "C:\\RA\\CONFIG.RA", {".\\CONFIG.RA", "C:\\RA\\CONFIG.RA"}},
+      {"nowhere", {}, {}, "CONFIG.RA;.;C:\\RA\\", false, "", {".\\CONFIG.RA", "C:\\RA\\CONFIG.RA"}},
+      {"no directory at all", {"CONFIG.RA"}, {}, "CONFIG.RA", false, "", {}},
+  };
+  for (const SearchCase& c : cases) {
+    TracingHost host;
+    for (const std::string& f : c.files) host.AddFile(f, "x");
+    for (const std::string& d : c.directories) host.AddDirectory(d);
+    std::string list = c.list;
+    EXPECT_EQ(FindOnSearchList(host, list), c.found) << c.what;
+    EXPECT_EQ(list, c.result) << c.what;
+    EXPECT_EQ(host.tried, c.tried) << c.what;
+  }
+}
+
+// The search list of the run is the literal and the value of "RA", with its
+// trailing backslash.
+TEST(FindOnSearchList, RunTriesTheCurrentDirectoryThenEachHomeDirectory) {
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {nullptr, {".\\CONFIG.RA"}},
+      {"C:\\RA", {".\\CONFIG.RA", "C:\\RA\\CONFIG.RA"}},
+      {"C:\\A;D:\\B", {".\\CONFIG.RA", "C:\\A\\CONFIG.RA", "D:\\B\\CONFIG.RA"}},
+  };
+  for (const auto& [ra, tried] : cases) {
+    TracingHost host;
+    if (ra) host.environment["RA"] = ra;
+    EXPECT_EQ(RunParvel(host), 1);
+    EXPECT_EQ(host.tried, tried) << (ra ? ra : "unset");
+  }
+}
+
+}  // namespace
+}  // namespace parvel

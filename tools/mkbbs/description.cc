@@ -1,0 +1,316 @@
+#include "mkbbs/description.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+namespace parvel::mkbbs {
+
+namespace {
+
+// What a line is wrong about; the parser adds the line number.
+struct BadLine {
+  std::string what;
+};
+
+// Input echoed in a message, in quotes; bytes outside printable ASCII are
+// shown as \xNN so that no control byte reaches the terminal.
+std::string Quote(std::string_view text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string quoted = "\"";
+  for (unsigned char c : text) {
+    if (c >= 32 && c < 127) {
+      quoted.push_back(static_cast<char>(c));
+    } else {
+      quoted += "\\x";
+      quoted.push_back(kHex[c >> 4]);
+      quoted.push_back(kHex[c & 15]);
+    }
+  }
+  return quoted + "\"";
+}
+
+std::string_view TrimSpaces(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+std::int64_t Integer(std::string_view text, std::int64_t low, std::int64_t high,
+                     const char* what) {
+  std::int64_t value = 0;
+  int base = 10;
+  std::string_view digits = text;
+  bool negative = !digits.empty() && digits.front() == '-';
+  if (negative) digits.remove_prefix(1);
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    digits.remove_prefix(2);
+    base = 16;
+  }
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) {
+    throw BadLine{std::string(what) + " must be a number, not " + Quote(text)};
+  }
+  if (negative) value = -value;
+  if (value < low || value > high) {
+    throw BadLine{std::string(what) + " must lie between " + std::to_string(low) + " and " +
+                  std::to_string(high)};
+  }
+  return value;
+}
+
+std::uint16_t U16(std::string_view text, const char* what) {
+  return static_cast<std::uint16_t>(Integer(text, 0, 65535, what));
+}
+
+std::uint8_t Byte(std::string_view text, const char* what) {
+  return static_cast<std::uint8_t>(Integer(text, 0, 255, what));
+}
+
+std::string Text(std::string_view text, std::size_t max, const char* what) {
+  if (text.size() > max) {
+    throw BadLine{std::string(what) + " is longer than " + std::to_string(max) + " characters"};
+  }
+  return std::string(text);
+}
+
+// "A1 C8": flag 1 of set A and flag 8 of set C; "-" or nothing holds none.
+FlagSet Flags(std::string_view text) {
+  FlagSet flags{0, 0, 0, 0};
+  while (!(text = TrimSpaces(text)).empty()) {
+    std::size_t space = text.find_first_of(" \t");
+    std::string_view word = text.substr(0, space);
+    text.remove_prefix(word.size());
+    if (word == "-") continue;
+    char set = word[0] >= 'a' ? static_cast<char>(word[0] - 32) : word[0];
+    if (word.size() != 2 || set < 'A' || set > 'D' || word[1] < '1' || word[1] > '8') {
+      throw BadLine{"a flag is a set A-D and a number 1-8 (\"A1\"), not " + Quote(word)};
+    }
+    flags[set - 'A'] |= static_cast<std::uint8_t>(1u << (word[1] - '1'));
+  }
+  return flags;
+}
+
+// "YYYY-MM-DD" with an optional "HH:MM" or "HH:MM:SS".
+DosDateTime Date(std::string_view text) {
+  text = TrimSpaces(text);
+  auto bad = [&] {
+    return BadLine{"a date is YYYY-MM-DD [HH:MM[:SS]] from 1980 to 2107, not " +
+                   Quote(text)};
+  };
+  std::size_t space = text.find(' ');
+  std::string_view day_part = text.substr(0, space);
+  std::string_view time_part = space == std::string_view::npos ? "" : TrimSpaces(text.substr(space));
+  if (day_part.size() != 10 || day_part[4] != '-' || day_part[7] != '-') throw bad();
+  DosDateTime when;
+  try {
+    when.year = static_cast<std::uint16_t>(Integer(day_part.substr(0, 4), 1980, 2107, "year"));
+    when.month = static_cast<std::uint8_t>(Integer(day_part.substr(5, 2), 1, 12, "month"));
+    static constexpr int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = when.year % 4 == 0 && (when.year % 100 != 0 || when.year % 400 == 0);
+    int days = when.month == 2 && !leap ? 28 : kMonthDays[when.month - 1];
+    when.day = static_cast<std::uint8_t>(Integer(day_part.substr(8, 2), 1, days, "day"));
+    if (!time_part.empty()) {
+      if ((time_part.size() != 5 && time_part.size() != 8) || time_part[2] != ':' ||
+          (time_part.size() == 8 && time_part[5] != ':')) {
+        throw bad();
+      }
+      when.hour = static_cast<std::uint8_t>(Integer(time_part.substr(0, 2), 0, 23, "hour"));
+      when.minute = static_cast<std::uint8_t>(Integer(time_part.substr(3, 2), 0, 59, "minute"));
+      if (time_part.size() == 8) {
+        when.second = static_cast<std::uint8_t>(Integer(time_part.substr(6, 2), 0, 59, "second"));
+      }
+    }
+  } catch (const BadLine&) {
+    throw bad();
+  }
+  return when;
+}
+
+// A keyword without a value that sets `bits` in `attributes`.
+void Mark(std::string_view keyword, std::string_view value, std::uint8_t& attributes,
+          std::uint8_t bits) {
+  if (!value.empty()) throw BadLine{Quote(keyword) + " takes no value"};
+  attributes |= bits;
+}
+
+void Switch(std::string_view keyword, std::string_view value, bool& flag, bool to) {
+  if (!value.empty()) throw BadLine{Quote(keyword) + " takes no value"};
+  flag = to;
+}
+
+class Parser {
+ public:
+  explicit Parser(BbsSpec& bbs) : bbs_(bbs) {}
+
+  void Line(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string_view body = TrimSpaces(line);
+    if (body.empty() || body.front() == '#') return;
+    std::size_t space = body.find_first_of(" \t");
+    std::string_view keyword = body.substr(0, space);
+    std::string_view rest = space == std::string_view::npos ? "" : body.substr(space + 1);
+    if (keyword == "desc") {
+      // One separating space is dropped; the rest is the line as written,
+      // leading spaces and all.
+      std::size_t at = line.find("desc") + 4;
+      std::string_view text = line.substr(at);
+      if (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+      while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+      FileSpec& file = File(keyword);
+      if (has_description_) file.description.push_back('\n');
+      file.description.append(text);
+      has_description_ = true;
+      return;
+    }
+    Keyword(keyword, TrimSpaces(rest));
+  }
+
+ private:
+  void Keyword(std::string_view keyword, std::string_view value) {
+    if (keyword == "bbs") {
+      bbs_.bbs_name = Text(value, 115, "the BBS name");
+    } else if (keyword == "sysop") {
+      bbs_.sysop_name = Text(value, 255, "the sysop name");
+    } else if (keyword == "filebase") {
+      bbs_.file_base_path = Text(value, 79, "the file-base path");
+      // The file base is written below the output directory, so it must not
+      // leave it.
+      std::string path(1, '\\');
+      path.append(value);
+      path.push_back('\\');
+      std::replace(path.begin(), path.end(), '/', '\\');
+      if (value.find(':') != std::string_view::npos || (!value.empty() && (value.front() == '\\' || value.front() == '/')) ||
+          path.find("\\..\\") != std::string::npos) {
+        throw BadLine{"the file-base path must be relative, without a drive or \"..\""};
+      }
+    } else if (keyword == "filegroup") {
+      bbs_.groups.emplace_back();
+      bbs_.groups.back().name = Text(value, 40, "a group name");
+      section_ = Section::kGroup;
+    } else if (keyword == "area") {
+      if (bbs_.areas.size() == 65535) throw BadLine{"an area beyond area 65535"};
+      bbs_.areas.emplace_back();
+      bbs_.areas.back().name = Text(value, 40, "an area name");
+      section_ = Section::kArea;
+    } else if (keyword == "file") {
+      if (section_ != Section::kArea && section_ != Section::kFile) {
+        throw BadLine{"\"file\" outside an area"};
+      }
+      AreaSpec& area = bbs_.areas.back();
+      area.files.emplace_back();
+      area.files.back().name = Text(value, 12, "a file name");
+      has_description_ = false;
+      section_ = Section::kFile;
+    } else if (section_ == Section::kGroup) {
+      GroupKeyword(keyword, value);
+    } else if (section_ == Section::kArea) {
+      AreaKeyword(keyword, value);
+    } else if (section_ == Section::kFile) {
+      FileKeyword(keyword, value);
+    } else {
+      throw BadLine{Quote(keyword) + " is no keyword before a filegroup, area or file"};
+    }
+  }
+
+  void GroupKeyword(std::string_view keyword, std::string_view value) {
+    GroupSpec& group = bbs_.groups.back();
+    if (keyword == "security") group.security = U16(value, "a security level");
+    else if (keyword == "flags") group.flags = Flags(value);
+    else if (keyword == "notflags") group.not_flags = Flags(value);
+    else Unknown(keyword, "a filegroup");
+  }
+
+  void AreaKeyword(std::string_view keyword, std::string_view value) {
+    AreaSpec& area = bbs_.areas.back();
+    if (keyword == "group") area.group = U16(value, "a group number");
+    else if (keyword == "security") area.security = U16(value, "a security level");
+    else if (keyword == "flags") area.flags = Flags(value);
+    else if (keyword == "notflags") area.not_flags = Flags(value);
+    else if (keyword == "cost") area.default_cost = U16(value, "a cost");
+    else if (keyword == "free") Mark(keyword, value, area.attributes, kAreaAllFree);
+    else if (keyword == "attributes") area.attributes = Byte(value, "an attribute byte");
+    else if (keyword == "noheader") Switch(keyword, value, area.write_header, false);
+    else if (keyword == "nodescriptions") Switch(keyword, value, area.write_descriptions, false);
+    else Unknown(keyword, "an area");
+  }
+
+  void FileKeyword(std::string_view keyword, std::string_view value) {
+    FileSpec& file = File(keyword);
+    if (keyword == "size") {
+      file.size = static_cast<std::int32_t>(Integer(value, std::numeric_limits<std::int32_t>::min(),
+                                                    std::numeric_limits<std::int32_t>::max(),
+                                                    "a size"));
+    } else if (keyword == "date") {
+      file.file_date = Date(value);
+    } else if (keyword == "other") {
+      file.other_date = Date(value);
+    } else if (keyword == "downloads") {
+      file.times_downloaded = U16(value, "a download count");
+    } else if (keyword == "cost") {
+      file.cost = U16(value, "a cost");
+    } else if (keyword == "password") {
+      file.password = Text(value, 95, "a password");
+    } else if (keyword == "uploader") {
+      file.uploader = Text(value, 35, "an uploader name");
+    } else if (keyword == "free") {
+      Mark(keyword, value, file.attributes, kFileFree);
+    } else if (keyword == "unavailable") {
+      Mark(keyword, value, file.attributes, kFileUnavailable);
+    } else if (keyword == "noratio") {
+      Mark(keyword, value, file.attributes, kFileNoRatio);
+    } else if (keyword == "unlisted") {
+      Mark(keyword, value, file.attributes, 0x01);
+    } else if (keyword == "attributes") {
+      file.attributes = Byte(value, "an attribute byte");
+    } else if (keyword == "offset") {
+      file.has_offset_override = true;
+      file.offset_override = static_cast<std::uint32_t>(Integer(value, 0, 0xFFFFFFFF, "an offset"));
+    } else if (keyword == "nozero") {
+      Switch(keyword, value, file.no_final_zero, true);
+    } else {
+      Unknown(keyword, "a file");
+    }
+  }
+
+  [[noreturn]] void Unknown(std::string_view keyword, const char* section) {
+    throw BadLine{Quote(keyword) + " is no keyword of " + section};
+  }
+
+  FileSpec& File(std::string_view keyword) {
+    if (section_ != Section::kFile) throw BadLine{Quote(keyword) + " outside a file"};
+    return bbs_.areas.back().files.back();
+  }
+
+  enum class Section { kNone, kGroup, kArea, kFile };
+  BbsSpec& bbs_;
+  Section section_ = Section::kNone;
+  bool has_description_ = false;
+};
+
+}  // namespace
+
+bool ParseDescription(std::istream& in, BbsSpec* bbs, std::string* error) {
+  Parser parser(*bbs);
+  std::string line;
+  std::size_t number = 0;
+  try {
+    while (std::getline(in, line)) {
+      ++number;
+      parser.Line(line);
+    }
+  } catch (const BadLine& bad) {
+    if (error) *error = "line " + std::to_string(number) + ": " + bad.what;
+    return false;
+  }
+  if (in.bad()) {
+    if (error) *error = "cannot be read after line " + std::to_string(number);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace parvel::mkbbs

@@ -1,0 +1,138 @@
+#include "mkbbs/scale.h"
+
+#include "mkbbs/bbs_writer.h"
+
+namespace parvel::mkbbs {
+
+namespace {
+
+// splitmix64: small, fast and the same on every machine.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t Next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  // 0 to n-1.
+  std::uint32_t Below(std::uint32_t n) { return static_cast<std::uint32_t>(Next() % n); }
+  bool OneIn(std::uint32_t n) { return Below(n) == 0; }
+
+ private:
+  std::uint64_t state_;
+};
+
+const char* const kWords[] = {
+    "archive", "utility", "door",   "game",    "shareware", "update", "driver", "modem",
+    "fast",    "new",     "small",  "text",    "editor",    "viewer", "player", "sound",
+    "graphic", "adventure", "mail", "offline", "reader",    "packer", "the",    "for",
+    "with",    "and",     "version", "release", "fixed",    "bugs",   "support", "files"};
+const char* const kUploaders[] = {"Sysop", "Ann Archer", "Bob Baker", "Cat Carter",
+                                  "Dan Dyer", "Eve Evans", "Fay Fisher", "Gus Grant"};
+const char* const kExtensions[] = {".ZIP", ".ARJ", ".LZH", ".TXT", ".EXE", ".GIF"};
+
+template <std::size_t N>
+const char* Pick(Random& random, const char* const (&items)[N]) {
+  return items[random.Below(N)];
+}
+
+std::string Sentence(Random& random, std::size_t length) {
+  std::string text;
+  while (text.size() < length) {
+    if (!text.empty()) text.push_back(' ');
+    text += Pick(random, kWords);
+  }
+  if (!text.empty()) text[0] = static_cast<char>(text[0] - 32);
+  return text;
+}
+
+DosDateTime RandomDate(Random& random) {
+  DosDateTime when;
+  if (random.OneIn(20)) {
+    when.year = 2026;
+    when.month = 12;
+    when.day = static_cast<std::uint8_t>(1 + random.Below(22));
+  } else {
+    when.year = static_cast<std::uint16_t>(1990 + random.Below(37));
+    when.month = static_cast<std::uint8_t>(1 + random.Below(12));
+    when.day = static_cast<std::uint8_t>(1 + random.Below(28));
+  }
+  when.hour = static_cast<std::uint8_t>(random.Below(24));
+  when.minute = static_cast<std::uint8_t>(random.Below(60));
+  when.second = static_cast<std::uint8_t>(2 * random.Below(30));
+  return when;
+}
+
+FileSpec RandomFile(Random& random, std::uint32_t index) {
+  FileSpec file;
+  // Eight characters: four letters and the index in base 36, unique in an area.
+  static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (int i = 0; i < 4; ++i) file.name.push_back(static_cast<char>('A' + random.Below(26)));
+  std::string suffix;
+  for (std::uint32_t n = index, i = 0; i < 4; ++i, n /= 36) suffix.insert(suffix.begin(), kDigits[n % 36]);
+  file.name += suffix + Pick(random, kExtensions);
+  file.size = static_cast<std::int32_t>(random.Below(4000000));
+  file.file_date = RandomDate(random);
+  file.other_date = random.OneIn(4) ? RandomDate(random) : file.file_date;
+  file.times_downloaded = static_cast<std::uint16_t>(random.Below(1000));
+  if (random.OneIn(50)) file.attributes |= kFileFree;
+  if (random.OneIn(100)) file.attributes |= kFileUnavailable;
+  if (random.OneIn(100)) file.attributes |= kFileNoRatio;
+  if (random.OneIn(200)) file.attributes |= 0x01;
+  if (random.OneIn(100)) file.password = "SECRET";
+  if (random.OneIn(10)) file.cost = static_cast<std::uint16_t>(1 + random.Below(20));
+  file.uploader = Pick(random, kUploaders);
+  std::uint32_t lines = 1 + random.Below(5);
+  for (std::uint32_t line = 0; line < lines; ++line) {
+    if (line) file.description.push_back('\n');
+    file.description += Sentence(random, 20 + random.Below(40));
+  }
+  return file;
+}
+
+}  // namespace
+
+bool WriteScaleBbs(const ScaleOptions& options, const std::string& directory, std::string* error) {
+  Random random(options.seed);
+  BbsSpec bbs;
+  bbs.bbs_name = "The Benchmark BBS";
+  bbs.sysop_name = "Sysop";
+  bbs.file_base_path = "FILES\\";
+  const std::uint16_t kGroupSecurity[] = {0, 5, 10, 10, 10, 20, 0, 100};
+  for (std::uint16_t security : kGroupSecurity) {
+    GroupSpec group;
+    group.name = "Group " + std::to_string(bbs.groups.size() + 1);
+    group.security = security;
+    bbs.groups.push_back(group);
+  }
+  for (std::uint32_t n = 1; n <= options.areas; ++n) {
+    AreaSpec area;
+    area.name = "Area " + std::to_string(n) + " " + Sentence(random, 10);
+    area.group = static_cast<std::uint16_t>(random.Below(9));
+    area.security = static_cast<std::uint16_t>(random.Below(11));
+    if (random.OneIn(20)) area.flags[0] = 0x01;
+    if (random.OneIn(10)) area.attributes = kAreaAllFree;
+    area.default_cost = static_cast<std::uint16_t>(random.Below(3));
+    bbs.areas.push_back(area);
+  }
+  for (const auto& [key, bytes] : BuildBbsHomeFiles(bbs)) {
+    if (!WriteBbsFile(directory, key, bytes, error)) return false;
+  }
+  std::string base = FileBaseDirOf(bbs);
+  std::string header_bytes, description_bytes;
+  for (std::uint32_t n = 1; n <= options.areas; ++n) {
+    AreaSpec& area = bbs.areas[n - 1];
+    area.files.reserve(options.files_per_area);
+    for (std::uint32_t i = 0; i < options.files_per_area; ++i) area.files.push_back(RandomFile(random, i));
+    EncodeAreaFiles(area, header_bytes, description_bytes);
+    area.files = {};
+    auto number = static_cast<std::uint16_t>(n);
+    if (!WriteBbsFile(directory, HeaderPath(base, number), header_bytes, error)) return false;
+    if (!WriteBbsFile(directory, DescriptionPath(base, number), description_bytes, error)) return false;
+  }
+  return true;
+}
+
+}  // namespace parvel::mkbbs
