@@ -15,17 +15,17 @@
 namespace parvel {
 namespace {
 
-using mkbbs::AreaSpec;
-using mkbbs::BbsSpec;
-using mkbbs::GroupSpec;
+using mkbbs::AreaPlan;
+using mkbbs::BbsPlan;
+using mkbbs::GroupPlan;
 
-void AddBbs(testing::FakeHost& host, const BbsSpec& bbs, const std::string& home = "") {
+void AddBbs(testing::FakeHost& host, const BbsPlan& bbs, const std::string& home = "") {
   for (const auto& [key, bytes] : mkbbs::BuildBbsFiles(bbs)) host.AddFile(home + key, bytes);
 }
 
-AreaSpec Area(std::uint16_t security, std::uint16_t group = 0, FlagSet flags = {0, 0, 0, 0},
+AreaPlan Area(std::uint16_t security, std::uint16_t group = 0, FlagSet flags = {0, 0, 0, 0},
               FlagSet not_flags = {0, 0, 0, 0}) {
-  AreaSpec a;
+  AreaPlan a;
   a.security = security;
   a.group = group;
   a.flags = flags;
@@ -48,17 +48,17 @@ class AreaSelection : public ::testing::Test {
  protected:
   AreaSelection() {
     // Groups 1 to 5: open, too high, needs A1, forbids B2, needs D8.
-    for (GroupSpec g : {GroupSpec{"open", 5, {0, 0, 0, 0}, {0, 0, 0, 0}},
-                        GroupSpec{"high", 11, {0, 0, 0, 0}, {0, 0, 0, 0}},
-                        GroupSpec{"needs A1", 0, {0x01, 0, 0, 0}, {0, 0, 0, 0}},
-                        GroupSpec{"forbids B2", 0, {0, 0, 0, 0}, {0, 0x02, 0, 0}},
-                        GroupSpec{"needs D8", 0, {0, 0, 0, 0x80}, {0, 0, 0, 0}}}) {
+    for (GroupPlan g : {GroupPlan{"open", 5, {0, 0, 0, 0}, {0, 0, 0, 0}},
+                        GroupPlan{"high", 11, {0, 0, 0, 0}, {0, 0, 0, 0}},
+                        GroupPlan{"needs A1", 0, {0x01, 0, 0, 0}, {0, 0, 0, 0}},
+                        GroupPlan{"forbids B2", 0, {0, 0, 0, 0}, {0, 0x02, 0, 0}},
+                        GroupPlan{"needs D8", 0, {0, 0, 0, 0x80}, {0, 0, 0, 0}}}) {
       state.GroupList.push_back(mkbbs::EncodeGroup(g));
     }
     state.SecurityLevel = 10;
     state.RequiredFlags = {0x01, 0x02, 0, 0};
   }
-  bool Selected(const AreaSpec& a) { return AreaIsSelected(state, mkbbs::EncodeArea(a)); }
+  bool Selected(const AreaPlan& a) { return AreaIsSelected(state, mkbbs::EncodeArea(a)); }
 
   testing::FakeHost host;
   RunState state{host};
@@ -67,7 +67,7 @@ class AreaSelection : public ::testing::Test {
 TEST_F(AreaSelection, SecurityFlagsAndGroups) {
   struct Case {
     const char* what;
-    AreaSpec area;
+    AreaPlan area;
     bool selected;
   };
   const Case cases[] = {
@@ -120,10 +120,10 @@ TEST_F(AreaSelection, CurrentGroupFollowsTheGroupsLookedUp) {
 
 TEST(LoadAreas, KeepsNumbersWithGapsAndLeavesTheLastRecordCurrent) {
   testing::FakeHost host;
-  BbsSpec bbs;
-  bbs.groups = {GroupSpec{"one", 0, {}, {}}, GroupSpec{"two", 0, {}, {}},
-                GroupSpec{"three", 0, {}, {}}};
-  bbs.areas = {Area(0, 2), Area(50, 1), AreaSpec{}, Area(99, 3)};
+  BbsPlan bbs;
+  bbs.groups = {GroupPlan{"one", 0, {}, {}}, GroupPlan{"two", 0, {}, {}},
+                GroupPlan{"three", 0, {}, {}}};
+  bbs.areas = {Area(0, 2), Area(50, 1), AreaPlan{}, Area(99, 3)};
   bbs.areas[3].name = "last";
   AddBbs(host, bbs, "C:\\RA\\");
   RunState state(host);
@@ -146,7 +146,7 @@ TEST(LoadAreas, KeepsNumbersWithGapsAndLeavesTheLastRecordCurrent) {
 
 TEST(LoadAreas, EmptyFilesGiveEmptyLists) {
   testing::FakeHost host;
-  AddBbs(host, BbsSpec{});
+  AddBbs(host, BbsPlan{});
   RunState state(host);
   LoadGroups(state);
   LoadAreas(state);
@@ -158,7 +158,7 @@ TEST(LoadAreas, EmptyFilesGiveEmptyLists) {
 
 TEST(LoadAreas, ManyRecordsAndTheHighestGroupNumber) {
   testing::FakeHost host;
-  BbsSpec bbs;
+  BbsPlan bbs;
   bbs.groups.resize(3);
   AddBbs(host, bbs);
   FileAreaRecord record = mkbbs::EncodeArea(Area(0, 65535));
@@ -216,7 +216,7 @@ TEST(LoadAreas, ReadAndCloseErrorsEndTheRunWithTheirNumber) {
   };
   for (const Case& c : cases) {
     FailingRecordHost host;
-    AddBbs(host, BbsSpec{});
+    AddBbs(host, BbsPlan{});
     host.failing = c.file;
     host.length = c.length;
     host.read_error = c.read_error;
@@ -253,7 +253,7 @@ TEST(LoadAreas, MissingUnopenableAndDamagedFilesEndTheRun) {
   };
   for (const Case& c : cases) {
     testing::FakeHost host;
-    BbsSpec bbs;
+    BbsPlan bbs;
     bbs.groups.resize(2);
     bbs.areas.resize(2);
     AddBbs(host, bbs);

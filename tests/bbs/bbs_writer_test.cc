@@ -23,9 +23,9 @@ TEST(PackStamp, DateHighTimeLow) {
 }
 
 TEST(BuildBbsFiles, PlacesEveryFileAndConcatenatesDescriptions) {
-  BbsSpec bbs;
+  BbsPlan bbs;
   bbs.file_base_path = "FILES";
-  AreaSpec area;
+  AreaPlan area;
   area.files.resize(4);
   area.files[0].description = "one\nline";
   area.files[1].description = "";
@@ -35,7 +35,7 @@ TEST(BuildBbsFiles, PlacesEveryFileAndConcatenatesDescriptions) {
   area.files[3].description = "last";
   area.files[3].no_final_zero = true;
   bbs.areas.push_back(area);
-  AreaSpec bare;
+  AreaPlan bare;
   bare.write_header = false;
   bare.write_descriptions = false;
   bbs.areas.push_back(bare);
@@ -59,7 +59,7 @@ TEST(BuildBbsFiles, PlacesEveryFileAndConcatenatesDescriptions) {
 }
 
 TEST(BuildBbsFiles, CutsTextsToTheirRooms) {
-  FileSpec file;
+  FilePlan file;
   file.name = "ABCDEFGHIJKLMNOP";
   file.uploader = std::string(50, 'u');
   file.password = std::string(200, 'p');

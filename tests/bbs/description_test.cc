@@ -12,7 +12,7 @@
 namespace parvel::mkbbs {
 namespace {
 
-bool Parse(const std::string& text, BbsSpec* bbs, std::string* error) {
+bool Parse(const std::string& text, BbsPlan* bbs, std::string* error) {
   std::istringstream in(text);
   return ParseDescription(in, bbs, error);
 }
@@ -47,7 +47,7 @@ TEST(Description, ReadsEveryKindOfItem) {
       "    desc    indented\n"
       "  file EMPTY.TXT\n"
       "    unlisted\n";
-  BbsSpec bbs;
+  BbsPlan bbs;
   std::string error;
   ASSERT_TRUE(Parse(text, &bbs, &error)) << error;
   EXPECT_EQ(bbs.bbs_name, "The Test Board");
@@ -58,13 +58,13 @@ TEST(Description, ReadsEveryKindOfItem) {
   EXPECT_EQ(bbs.groups[0].flags, (FlagSet{0x01, 0, 0, 0x80}));
   EXPECT_EQ(bbs.groups[0].not_flags, (FlagSet{0, 0x02, 0, 0}));
   ASSERT_EQ(bbs.areas.size(), 1u);
-  const AreaSpec& area = bbs.areas[0];
+  const AreaPlan& area = bbs.areas[0];
   EXPECT_EQ(area.group, 1);
   EXPECT_EQ(area.security, 16);
   EXPECT_EQ(area.attributes, kAreaAllFree);
   EXPECT_EQ(area.default_cost, 3);
   ASSERT_EQ(area.files.size(), 2u);
-  const FileSpec& file = area.files[0];
+  const FilePlan& file = area.files[0];
   EXPECT_EQ(file.name, "TOOL.ZIP");
   EXPECT_EQ(file.size, -1);
   EXPECT_EQ(PackStamp(file.file_date), PackStamp({2026, 12, 20, 13, 45, 0}));
@@ -101,7 +101,7 @@ TEST(Description, BadLinesNameTheirNumber) {
       {"filebase /srv/files\n", "line 1: the file-base path must be relative, without a drive or \"..\""},
   };
   for (const auto& [text, message] : cases) {
-    BbsSpec bbs;
+    BbsPlan bbs;
     std::string error;
     EXPECT_FALSE(Parse(text, &bbs, &error)) << text;
     EXPECT_EQ(error, message) << text;
@@ -119,7 +119,7 @@ namespace {
 TEST(Description, SampleBbsSelectsItsIntendedAreas) {
   std::ifstream in(std::string(PARVEL_SOURCE_DIR) + "/examples/sample-bbs/sample.bbs");
   ASSERT_TRUE(in);
-  BbsSpec bbs;
+  BbsPlan bbs;
   std::string error;
   ASSERT_TRUE(ParseDescription(in, &bbs, &error)) << error;
   testing::FakeHost host;

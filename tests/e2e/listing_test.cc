@@ -11,11 +11,11 @@
 namespace parvel::testing {
 namespace {
 
-using mkbbs::AreaSpec;
-using mkbbs::BbsSpec;
+using mkbbs::AreaPlan;
+using mkbbs::BbsPlan;
 using mkbbs::DosDateTime;
-using mkbbs::FileSpec;
-using mkbbs::GroupSpec;
+using mkbbs::FilePlan;
+using mkbbs::GroupPlan;
 
 // Lines joined with CR LF after each.
 std::string Crlf(std::initializer_list<std::string> lines) {
@@ -24,8 +24,8 @@ std::string Crlf(std::initializer_list<std::string> lines) {
   return text;
 }
 
-FileSpec File(std::string name, std::int32_t size, DosDateTime date, std::string description) {
-  FileSpec file;
+FilePlan File(std::string name, std::int32_t size, DosDateTime date, std::string description) {
+  FilePlan file;
   file.name = std::move(name);
   file.size = size;
   file.file_date = date;
@@ -35,7 +35,7 @@ FileSpec File(std::string name, std::int32_t size, DosDateTime date, std::string
 
 class ListingTest : public ::testing::Test {
  protected:
-  void WriteBbsHere(const BbsSpec& bbs) {
+  void WriteBbsHere(const BbsPlan& bbs) {
     std::string error;
     ASSERT_TRUE(mkbbs::WriteBbs(bbs, dir_.path(), &error)) << error;
   }
@@ -49,33 +49,33 @@ class ListingTest : public ::testing::Test {
 };
 
 // Two groups, four areas; the last area of FILES.RA is not selected.
-BbsSpec HarbourBbs() {
-  BbsSpec bbs;
+BbsPlan HarbourBbs() {
+  BbsPlan bbs;
   bbs.bbs_name = "The Harbour";
   bbs.sysop_name = "Sam Sysop";
   bbs.file_base_path = "FILES\\";
-  bbs.groups = {GroupSpec{"Main Group", 0, {}, {}}, GroupSpec{"Secret", 100, {}, {}}};
+  bbs.groups = {GroupPlan{"Main Group", 0, {}, {}}, GroupPlan{"Secret", 100, {}, {}}};
 
-  AreaSpec utilities;
+  AreaPlan utilities;
   utilities.name = "Utilities";
   utilities.group = 1;
-  FileSpec readme = File("readme.txt", 1500, {1996, 3, 7}, "First line\r\nsecond line");
+  FilePlan readme = File("readme.txt", 1500, {1996, 3, 7}, "First line\r\nsecond line");
   readme.times_downloaded = 5;
   utilities.files = {readme};
 
-  AreaSpec games;
+  AreaPlan games;
   games.name = "Games";
   games.default_cost = 5;
-  FileSpec game = File("GAMES12.ZIP", 1234567, {1996, 11, 25}, "Games");
+  FilePlan game = File("GAMES12.ZIP", 1234567, {1996, 11, 25}, "Games");
   game.times_downloaded = 12;
   game.uploader = "Modem Rider";
   games.files = {game};
 
-  AreaSpec empty;
+  AreaPlan empty;
   empty.name = "Empty";
   empty.group = 1;
 
-  AreaSpec hidden;
+  AreaPlan hidden;
   hidden.name = "Hidden";
   hidden.group = 2;
   hidden.files = {File("SECRET.ZIP", 10, {1996, 11, 30}, "")};
@@ -127,15 +127,15 @@ TEST_F(ListingTest, WorkedFileLinesAndWhatEachTemplateShowsWhen) {
 }
 
 TEST_F(ListingTest, WorkedTemplateExample) {
-  BbsSpec bbs;
+  BbsPlan bbs;
   bbs.file_base_path = "FILES\\";
   for (int n = 1; n <= 6; ++n) {
-    AreaSpec closed;
+    AreaPlan closed;
     closed.name = "Closed";
     closed.security = 200;
     bbs.areas.push_back(closed);
   }
-  AreaSpec utilities;
+  AreaPlan utilities;
   utilities.name = "Utilities";
   for (int n = 0; n < 12; ++n) {
     std::string name = "F";
@@ -156,35 +156,35 @@ TEST_F(ListingTest, WorkedTemplateExample) {
 }
 
 TEST_F(ListingTest, DescriptionsBlankNamesAndMissingFiles) {
-  BbsSpec bbs;
+  BbsPlan bbs;
   bbs.file_base_path = "FILES\\";
-  AreaSpec area;
+  AreaPlan area;
   area.name = "Mixed";
   const DosDateTime old_date{1990, 5, 17}, recent{1996, 11, 30};
-  FileSpec orphan = File("", 100, recent, "orphan text");  // blank name, first new record
-  FileSpec first_new = File("NEW1.ZIP", 2048, recent, "first\r\nsecond");
-  FileSpec trailing = File("TRAIL.ZIP", 0, old_date, "first\r\nsecond\r\n");
-  FileSpec long_line = File("LONG.ZIP", 1, old_date, std::string(300, 'x') + "\nend");
-  FileSpec empty_desc = File("EMPTY.ZIP", 1024, old_date, "");
-  FileSpec beyond = File("BEYOND.ZIP", 1025, old_date, "never shown");
+  FilePlan orphan = File("", 100, recent, "orphan text");  // blank name, first new record
+  FilePlan first_new = File("NEW1.ZIP", 2048, recent, "first\r\nsecond");
+  FilePlan trailing = File("TRAIL.ZIP", 0, old_date, "first\r\nsecond\r\n");
+  FilePlan long_line = File("LONG.ZIP", 1, old_date, std::string(300, 'x') + "\nend");
+  FilePlan empty_desc = File("EMPTY.ZIP", 1024, old_date, "");
+  FilePlan beyond = File("BEYOND.ZIP", 1025, old_date, "never shown");
   beyond.has_offset_override = true;
   beyond.offset_override = 0xFFFFFFFF;
-  FileSpec controls = File("CTRL.ZIP", 5, old_date, std::string("a\x01" "b\tc\x1B" "d\x1A\x1C\x80\xFF", 11));
-  FileSpec other_only = File("OTHER.ZIP", 7, old_date, "other");
+  FilePlan controls = File("CTRL.ZIP", 5, old_date, std::string("a\x01" "b\tc\x1B" "d\x1A\x1C\x80\xFF", 11));
+  FilePlan other_only = File("OTHER.ZIP", 7, old_date, "other");
   other_only.other_date = recent;  // new by its second stamp alone
-  FileSpec skipped = File("GONE.ZIP", 99, recent, "never listed");
+  FilePlan skipped = File("GONE.ZIP", 99, recent, "never listed");
   skipped.attributes = 0x20;
-  FileSpec last = File("LAST.ZIP", 3, old_date, "tail\nrest without end");
+  FilePlan last = File("LAST.ZIP", 3, old_date, "tail\nrest without end");
   last.no_final_zero = true;
   area.files = {orphan, first_new, trailing, long_line, empty_desc, beyond,
                 controls, other_only, skipped, last};
 
-  AreaSpec no_header;
+  AreaPlan no_header;
   no_header.name = "No header";
   no_header.write_header = false;
   no_header.files = {File("X.ZIP", 1, recent, "x")};
 
-  AreaSpec no_descriptions;
+  AreaPlan no_descriptions;
   no_descriptions.name = "No descriptions";
   no_descriptions.write_descriptions = false;
   no_descriptions.files = {File("Y.ZIP", 1, old_date, "y")};
@@ -245,7 +245,7 @@ TEST_F(ListingTest, DescriptionsBlankNamesAndMissingFiles) {
 }
 
 TEST_F(ListingTest, EmptyFilesRaAndNoTemplatesGiveEmptyLists) {
-  BbsSpec bbs;
+  BbsPlan bbs;
   bbs.file_base_path = "FILES\\";
   WriteBbsHere(bbs);
   ProcessResult run = Run();
@@ -304,7 +304,7 @@ TEST_F(ListingTest, SettingsMoveListsSelectionAndCutoff) {
 }
 
 TEST_F(ListingTest, DamagedFileBaseNeverCrashes) {
-  BbsSpec bbs = HarbourBbs();
+  BbsPlan bbs = HarbourBbs();
   WriteBbsHere(bbs);
   std::mt19937 random(7);
   auto noise = [&](std::size_t size) {

@@ -10,13 +10,13 @@
 namespace parvel {
 namespace {
 
-using mkbbs::AreaSpec;
-using mkbbs::FileSpec;
+using mkbbs::AreaPlan;
+using mkbbs::FilePlan;
 using testing::Lines;
 
 // An old file: 1500 bytes of 7 March 1996, downloaded 5 times.
-FileSpec OldFile(std::string name = "readme.txt") {
-  FileSpec file;
+FilePlan OldFile(std::string name = "readme.txt") {
+  FilePlan file;
   file.name = std::move(name);
   file.size = 1500;
   file.file_date = {1996, 3, 7};
@@ -24,8 +24,8 @@ FileSpec OldFile(std::string name = "readme.txt") {
   return file;
 }
 
-FileSpec NewFile(std::string name) {
-  FileSpec file = OldFile(std::move(name));
+FilePlan NewFile(std::string name) {
+  FilePlan file = OldFile(std::move(name));
   file.file_date = {1996, 11, 25};
   return file;
 }
@@ -50,11 +50,11 @@ class AreaListingTest : public testing::ListFixture {
 TEST_F(AreaListingTest, FileLineColumnsAndAnnotations) {
   const struct {
     std::string expected;
-    std::function<void(AreaSpec&, FileSpec&)> arrange;
+    std::function<void(AreaPlan&, FilePlan&)> arrange;
   } cases[] = {
-      {"README.TXT      2k   7-3-96   [005]", [](AreaSpec&, FileSpec&) {}},
+      {"README.TXT      2k   7-3-96   [005]", [](AreaPlan&, FilePlan&) {}},
       {"GAMES12.ZIP  1206k 25-11-96 * [012]  Cost: 5  Uploader: Modem Rider",
-       [](AreaSpec& a, FileSpec& f) {
+       [](AreaPlan& a, FilePlan& f) {
          a.default_cost = 5;
          f = NewFile("GAMES12.ZIP");
          f.size = 1234567;
@@ -62,72 +62,72 @@ TEST_F(AreaListingTest, FileLineColumnsAndAnnotations) {
          f.uploader = "Modem Rider";
        }},
       {"A               0k   7-3-96   [005]",
-       [](AreaSpec&, FileSpec& f) {
+       [](AreaPlan&, FilePlan& f) {
          f.name = "a";
          f.size = 0;
        }},
-      {"README.TXT      1k   7-3-96   [005]", [](AreaSpec&, FileSpec& f) { f.size = 1; }},
-      {"README.TXT      1k   7-3-96   [005]", [](AreaSpec&, FileSpec& f) { f.size = 1024; }},
-      {"README.TXT      2k   7-3-96   [005]", [](AreaSpec&, FileSpec& f) { f.size = 1025; }},
-      {"README.TXT      0k   7-3-96   [005]", [](AreaSpec&, FileSpec& f) { f.size = -1; }},
+      {"README.TXT      1k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.size = 1; }},
+      {"README.TXT      1k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.size = 1024; }},
+      {"README.TXT      2k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.size = 1025; }},
+      {"README.TXT      0k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.size = -1; }},
       {"BIG.ZIP     2097152k   7-3-96   [005]",
-       [](AreaSpec&, FileSpec& f) {
+       [](AreaPlan&, FilePlan& f) {
          f.name = "big.zip";
          f.size = 2147483647;
        }},
       {"README.TXT      2k  31-12-5 * [007]",
-       [](AreaSpec&, FileSpec& f) {
+       [](AreaPlan&, FilePlan& f) {
          f.file_date = {2005, 12, 31};
          f.times_downloaded = 7;
        }},
       {"README.TXT      2k    1-1-0 * [1234]",
-       [](AreaSpec&, FileSpec& f) {
+       [](AreaPlan&, FilePlan& f) {
          f.file_date = {2000, 1, 1};
          f.times_downloaded = 1234;
        }},
       {"README.TXT      2k   0-0-80   [000]",
-       [](AreaSpec&, FileSpec& f) {
+       [](AreaPlan&, FilePlan& f) {
          f.file_date = {1980, 0, 0};
          f.times_downloaded = 0;
        }},
-      {"\x82T\xE9.ZIP         2k   7-3-96   [005]", [](AreaSpec&, FileSpec& f) { f.name = "\x82t\xE9.zip"; }},
+      {"\x82T\xE9.ZIP         2k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.name = "\x82t\xE9.zip"; }},
       {"README.TXT      2k   7-3-96   [005]  No Ratio",
-       [](AreaSpec& a, FileSpec& f) {
+       [](AreaPlan& a, FilePlan& f) {
          a.attributes = 0x10;
          f.attributes = 0x44;
          f.cost = 9;
        }},
       {"README.TXT      2k   7-3-96   [005]  Free",
-       [](AreaSpec&, FileSpec& f) {
+       [](AreaPlan&, FilePlan& f) {
          f.attributes = 0x04;
          f.cost = 9;
        }},
       {"README.TXT      2k   7-3-96   [005]  Free",
-       [](AreaSpec& a, FileSpec& f) {
+       [](AreaPlan& a, FilePlan& f) {
          a.attributes = 0x10;
          a.default_cost = 5;
          f.cost = 3;
        }},
       {"README.TXT      2k   7-3-96   [005]  Cost: 3",
-       [](AreaSpec& a, FileSpec& f) {
+       [](AreaPlan& a, FilePlan& f) {
          a.default_cost = 5;
          f.cost = 3;
        }},
-      {"README.TXT      2k   7-3-96   [005]  PW", [](AreaSpec&, FileSpec& f) { f.password = "x"; }},
-      {"README.TXT      2k   7-3-96   [005]", [](AreaSpec&, FileSpec& f) {
+      {"README.TXT      2k   7-3-96   [005]  PW", [](AreaPlan&, FilePlan& f) { f.password = "x"; }},
+      {"README.TXT      2k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) {
          f.password = "   ";
          f.uploader = "  ";
        }},
-      {"README.TXT      2k   7-3-96   [005]  UNAVAIL", [](AreaSpec&, FileSpec& f) { f.attributes = 0x08; }},
+      {"README.TXT      2k   7-3-96   [005]  UNAVAIL", [](AreaPlan&, FilePlan& f) { f.attributes = 0x08; }},
       {"README.TXT      2k   7-3-96   [005]  No Ratio  PW  UNAVAIL  Uploader: sam",
-       [](AreaSpec&, FileSpec& f) {
+       [](AreaPlan&, FilePlan& f) {
          f.attributes = 0x48;
          f.password = "pw";
          f.uploader = "sam";
        }},
   };
   for (const auto& c : cases) {
-    AreaSpec& area = AddArea("Area");
+    AreaPlan& area = AddArea("Area");
     area.write_descriptions = false;  // file lines only
     area.files.push_back(OldFile());
     c.arrange(area, area.files.back());
@@ -139,7 +139,7 @@ TEST_F(AreaListingTest, FileLineColumnsAndAnnotations) {
 }
 
 TEST_F(AreaListingTest, UploaderIgnoredOrSwitchedOffIsNotShown) {
-  AreaSpec& area = AddArea("Area");
+  AreaPlan& area = AddArea("Area");
   area.write_descriptions = false;
   area.files = {OldFile("a"), OldFile("b")};
   area.files[0].uploader = "Modem Rider";
@@ -172,7 +172,7 @@ TEST_F(AreaListingTest, DescriptionBytes) {
        {std::string(255, 'a'), std::string(100, 'b'), ""}},
   };
   for (const auto& c : cases) {
-    AreaSpec& area = AddArea("Area");
+    AreaPlan& area = AddArea("Area");
     area.files.push_back(OldFile());
     area.files.back().description = c.description;
     area.files.back().no_final_zero = !c.final_zero;
@@ -186,7 +186,7 @@ TEST_F(AreaListingTest, DescriptionBytes) {
 }
 
 TEST_F(AreaListingTest, OffsetAtOrBeyondTheEndGivesTheSeparatorAlone) {
-  AreaSpec& area = AddArea("Area");
+  AreaPlan& area = AddArea("Area");
   area.files = {OldFile("a"), OldFile("b"), OldFile("c")};
   area.files[0].description = "text";
   area.files[1].has_offset_override = true;
@@ -203,7 +203,7 @@ TEST_F(AreaListingTest, OffsetAtOrBeyondTheEndGivesTheSeparatorAlone) {
 TEST_F(AreaListingTest, NewFilesGoToTheNewListAfterTheAreaHeader) {
   host.AddFile("AHEADER.TXT", "== @A @F @N ==");
   host.AddFile("AFOOTER.TXT", "-- @F files @Kk, areas @N --");
-  AreaSpec& area = AddArea("Fresh");
+  AreaPlan& area = AddArea("Fresh");
   area.files.push_back(OldFile("old.zip"));
   area.files.back().description = "old one";
   for (std::uint8_t never : {0x01, 0x02, 0x20}) {
@@ -249,10 +249,10 @@ TEST_F(AreaListingTest, WhatEachTemplateShowsWhenItIsCopied) {
   host.AddFile("AFOOTER.TXT", "AF @F @K @N @#");
   host.AddFile("FOOTER.TXT", "F @F @K @N @# @A");
   AddGroup("Games");
-  AreaSpec& one = AddArea("One", 1);
+  AreaPlan& one = AddArea("One", 1);
   one.write_descriptions = false;
   one.files = {OldFile("a"), NewFile("b")};
-  AreaSpec& two = AddArea("Two");
+  AreaPlan& two = AddArea("Two");
   two.write_descriptions = false;
   two.files = {OldFile("c")};
   AddArea("Three").write_header = false;
@@ -298,7 +298,7 @@ TEST_F(AreaListingTest, UnreadableHeaderFileSkipsTheAreaSilently) {
 
 TEST_F(AreaListingTest, DescriptionFileIsOpenedOnceOrTriedPerRecord) {
   for (bool descriptions : {true, false}) {
-    AreaSpec& area = AddArea("Area");
+    AreaPlan& area = AddArea("Area");
     area.write_descriptions = descriptions;
     area.files = {OldFile("a"), OldFile("b"), OldFile("c")};
     area.files[1].description = "bee";
@@ -314,7 +314,7 @@ TEST_F(AreaListingTest, DescriptionFileIsOpenedOnceOrTriedPerRecord) {
 }
 
 TEST_F(AreaListingTest, SpinnerRunsOnAcrossAreas) {
-  AreaSpec& first = AddArea("First");
+  AreaPlan& first = AddArea("First");
   first.files = {OldFile(), OldFile()};
   first.files[1].attributes = 0x20;  // moves the spinner all the same
   AddArea("Skipped").write_header = false;

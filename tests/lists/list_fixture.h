@@ -33,7 +33,7 @@ class ListFixture : public ::testing::Test {
     state.BbsConfig = mkbbs::EncodeConfig(bbs);
     state.FileBaseDir = "FILES\\";
     state.CutoffStamp = mkbbs::PackStamp(cutoff);
-    for (const mkbbs::GroupSpec& group : bbs.groups) {
+    for (const mkbbs::GroupPlan& group : bbs.groups) {
       state.GroupList.push_back(mkbbs::EncodeGroup(group));
     }
     for (std::size_t i = 0; i < bbs.areas.size(); ++i) {
@@ -45,8 +45,8 @@ class ListFixture : public ::testing::Test {
     state.NewFilesList = host.CreateListFile("NEWFILES.LST").file;
   }
 
-  mkbbs::AreaSpec& AddArea(std::string name, std::uint16_t group = 0) {
-    mkbbs::AreaSpec& area = bbs.areas.emplace_back();
+  mkbbs::AreaPlan& AddArea(std::string name, std::uint16_t group = 0) {
+    mkbbs::AreaPlan& area = bbs.areas.emplace_back();
     area.name = std::move(name);
     area.group = group;
     return area;
@@ -80,7 +80,7 @@ class ListFixture : public ::testing::Test {
     return -1;
   }
 
-  mkbbs::BbsSpec bbs;
+  mkbbs::BbsPlan bbs;
   mkbbs::DosDateTime cutoff{1996, 11, 1};
   FakeHost host;
   RunState state{host};

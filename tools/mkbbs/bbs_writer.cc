@@ -56,7 +56,7 @@ std::uint32_t PackStamp(const DosDateTime& when) {
   return (date << 16) | time;
 }
 
-BbsConfigRecord EncodeConfig(const BbsSpec& bbs) {
+BbsConfigRecord EncodeConfig(const BbsPlan& bbs) {
   BbsConfigRecord r;
   PutText(r.bytes.data(), offsets::kConfigBbsName, kBbsNameRoom, bbs.bbs_name);
   PutText(r.bytes.data(), offsets::kConfigSysopName, kConfigTextRoom, bbs.sysop_name);
@@ -64,7 +64,7 @@ BbsConfigRecord EncodeConfig(const BbsSpec& bbs) {
   return r;
 }
 
-FileGroupRecord EncodeGroup(const GroupSpec& group) {
+FileGroupRecord EncodeGroup(const GroupPlan& group) {
   FileGroupRecord r;
   PutText(r.bytes.data(), offsets::kGroupName, kNameRoom, group.name);
   PutU16(&r.bytes[offsets::kGroupSecurity], group.security);
@@ -73,7 +73,7 @@ FileGroupRecord EncodeGroup(const GroupSpec& group) {
   return r;
 }
 
-FileAreaRecord EncodeArea(const AreaSpec& area) {
+FileAreaRecord EncodeArea(const AreaPlan& area) {
   FileAreaRecord r;
   PutText(r.bytes.data(), offsets::kAreaName, kNameRoom, area.name);
   r.bytes[offsets::kAreaAttributes] = area.attributes;
@@ -85,7 +85,7 @@ FileAreaRecord EncodeArea(const AreaSpec& area) {
   return r;
 }
 
-FileHeaderRecord EncodeHeader(const FileSpec& file, std::uint32_t description_offset) {
+FileHeaderRecord EncodeHeader(const FilePlan& file, std::uint32_t description_offset) {
   FileHeaderRecord r;
   PutText(r.bytes.data(), offsets::kHeaderName, kFileNameRoom, file.name);
   PutU32(&r.bytes[offsets::kHeaderSize], static_cast<std::uint32_t>(file.size));
@@ -100,19 +100,19 @@ FileHeaderRecord EncodeHeader(const FileSpec& file, std::uint32_t description_of
   return r;
 }
 
-std::string FileBaseDirOf(const BbsSpec& bbs) {
+std::string FileBaseDirOf(const BbsPlan& bbs) {
   std::string dir;
   AssignBounded(dir, bbs.file_base_path, 79);
   EnsureTrailingBackslash(dir);
   return dir;
 }
 
-void EncodeAreaFiles(const AreaSpec& area, std::string& header_bytes,
+void EncodeAreaFiles(const AreaPlan& area, std::string& header_bytes,
                      std::string& description_bytes) {
   header_bytes.clear();
   description_bytes.clear();
   header_bytes.reserve(area.files.size() * kFileHeaderRecordSize);
-  for (const FileSpec& file : area.files) {
+  for (const FilePlan& file : area.files) {
     std::uint32_t offset = file.has_offset_override
                                ? file.offset_override
                                : static_cast<std::uint32_t>(description_bytes.size());
@@ -122,25 +122,25 @@ void EncodeAreaFiles(const AreaSpec& area, std::string& header_bytes,
   }
 }
 
-std::map<std::string, std::string> BuildBbsHomeFiles(const BbsSpec& bbs) {
+std::map<std::string, std::string> BuildBbsHomeFiles(const BbsPlan& bbs) {
   std::map<std::string, std::string> files;
   files["CONFIG.RA"] = Bytes(EncodeConfig(bbs));
   std::string& groups = files["FGROUPS.RA"];
   groups.reserve(bbs.groups.size() * kFileGroupRecordSize);
-  for (const GroupSpec& group : bbs.groups) groups += Bytes(EncodeGroup(group));
+  for (const GroupPlan& group : bbs.groups) groups += Bytes(EncodeGroup(group));
   std::string& areas = files["FILES.RA"];
   areas.reserve(bbs.areas.size() * kFileAreaRecordSize);
-  for (const AreaSpec& area : bbs.areas) areas += Bytes(EncodeArea(area));
+  for (const AreaPlan& area : bbs.areas) areas += Bytes(EncodeArea(area));
   return files;
 }
 
-std::map<std::string, std::string> BuildBbsFiles(const BbsSpec& bbs) {
+std::map<std::string, std::string> BuildBbsFiles(const BbsPlan& bbs) {
   std::map<std::string, std::string> files = BuildBbsHomeFiles(bbs);
   std::string base = FileBaseDirOf(bbs);
   // Area numbers are 16 bits wide: an area beyond 65535 has no files of its own.
   std::size_t numbered = std::min(bbs.areas.size(), kHighestAreaNumber);
   for (std::size_t index = 0; index < numbered; ++index) {
-    const AreaSpec& area = bbs.areas[index];
+    const AreaPlan& area = bbs.areas[index];
     auto number = static_cast<std::uint16_t>(index + 1);
     std::string header_bytes, description_bytes;
     EncodeAreaFiles(area, header_bytes, description_bytes);
@@ -179,7 +179,7 @@ bool WriteBbsFile(const std::string& directory, const std::string& key, const st
   return true;
 }
 
-bool WriteBbs(const BbsSpec& bbs, const std::string& directory, std::string* error) {
+bool WriteBbs(const BbsPlan& bbs, const std::string& directory, std::string* error) {
   for (const auto& [key, bytes] : BuildBbsFiles(bbs)) {
     if (!WriteBbsFile(directory, key, bytes, error)) return false;
   }

@@ -20,7 +20,7 @@ struct DosDateTime {
 };
 std::uint32_t PackStamp(const DosDateTime& when);
 
-struct FileSpec {
+struct FilePlan {
   std::string name;  // at most 12
   std::int32_t size = 0;
   DosDateTime file_date;
@@ -39,7 +39,7 @@ struct FileSpec {
   std::uint32_t offset_override = 0;
 };
 
-struct AreaSpec {
+struct AreaPlan {
   std::string name;  // at most 40
   std::uint8_t attributes = 0;
   std::uint16_t group = 0;
@@ -47,52 +47,52 @@ struct AreaSpec {
   std::uint16_t security = 0;
   FlagSet flags{0, 0, 0, 0};
   FlagSet not_flags{0, 0, 0, 0};
-  std::vector<FileSpec> files;
+  std::vector<FilePlan> files;
   // false: no FDB<n>.HDR / FDB<n>.TXT are written for this area.
   bool write_header = true;
   bool write_descriptions = true;
 };
 
-struct GroupSpec {
+struct GroupPlan {
   std::string name;  // at most 40
   std::uint16_t security = 0;
   FlagSet flags{0, 0, 0, 0};
   FlagSet not_flags{0, 0, 0, 0};
 };
 
-struct BbsSpec {
+struct BbsPlan {
   std::string bbs_name;
   std::string sysop_name;
   std::string file_base_path;  // as CONFIG.RA holds it, e.g. "FILES\"
-  std::vector<GroupSpec> groups;
-  std::vector<AreaSpec> areas;
+  std::vector<GroupPlan> groups;
+  std::vector<AreaPlan> areas;
 };
 
 // Record images.
-BbsConfigRecord EncodeConfig(const BbsSpec& bbs);
-FileGroupRecord EncodeGroup(const GroupSpec& group);
-FileAreaRecord EncodeArea(const AreaSpec& area);
-FileHeaderRecord EncodeHeader(const FileSpec& file, std::uint32_t description_offset);
+BbsConfigRecord EncodeConfig(const BbsPlan& bbs);
+FileGroupRecord EncodeGroup(const GroupPlan& group);
+FileAreaRecord EncodeArea(const AreaPlan& area);
+FileHeaderRecord EncodeHeader(const FilePlan& file, std::uint32_t description_offset);
 
 // Every file of the BBS, keyed by its DOS path relative to the BBS home
 // ("CONFIG.RA", "FILES\HDR\FDB1.HDR", ...), the file base placed by
 // `file_base_path`.
-std::map<std::string, std::string> BuildBbsFiles(const BbsSpec& bbs);
+std::map<std::string, std::string> BuildBbsFiles(const BbsPlan& bbs);
 
 // Writes the files of BuildBbsFiles below `directory` (a host path), making
 // directories as needed; "\" in the keys becomes "/". Returns false and sets
 // `*error` on failure.
-bool WriteBbs(const BbsSpec& bbs, const std::string& directory, std::string* error);
+bool WriteBbs(const BbsPlan& bbs, const std::string& directory, std::string* error);
 
 // The pieces BuildBbsFiles is made of, for writers that stream a large base
 // one area at a time.
 
 // FileBaseDir as the lister makes it from `file_base_path`.
-std::string FileBaseDirOf(const BbsSpec& bbs);
+std::string FileBaseDirOf(const BbsPlan& bbs);
 // CONFIG.RA, FGROUPS.RA and FILES.RA (the areas' file lists are not used).
-std::map<std::string, std::string> BuildBbsHomeFiles(const BbsSpec& bbs);
+std::map<std::string, std::string> BuildBbsHomeFiles(const BbsPlan& bbs);
 // The bytes of one area's FDB<n>.HDR and FDB<n>.TXT.
-void EncodeAreaFiles(const AreaSpec& area, std::string& header_bytes,
+void EncodeAreaFiles(const AreaPlan& area, std::string& header_bytes,
                      std::string& description_bytes);
 // Writes `bytes` to `directory` + the DOS path `key` (relative, without
 // drive or ".."), making directories as needed.

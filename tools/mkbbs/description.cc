@@ -144,7 +144,7 @@ void Switch(std::string_view keyword, std::string_view value, bool& flag, bool t
 
 class Parser {
  public:
-  explicit Parser(BbsSpec& bbs) : bbs_(bbs) {}
+  explicit Parser(BbsPlan& bbs) : bbs_(bbs) {}
 
   void Line(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -160,7 +160,7 @@ class Parser {
       std::string_view text = line.substr(at);
       if (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
       while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-      FileSpec& file = File(keyword);
+      FilePlan& file = File(keyword);
       if (has_description_) file.description.push_back('\n');
       file.description.append(text);
       has_description_ = true;
@@ -200,7 +200,7 @@ class Parser {
       if (section_ != Section::kArea && section_ != Section::kFile) {
         throw BadLine{"\"file\" outside an area"};
       }
-      AreaSpec& area = bbs_.areas.back();
+      AreaPlan& area = bbs_.areas.back();
       area.files.emplace_back();
       area.files.back().name = Text(value, 12, "a file name");
       has_description_ = false;
@@ -217,7 +217,7 @@ class Parser {
   }
 
   void GroupKeyword(std::string_view keyword, std::string_view value) {
-    GroupSpec& group = bbs_.groups.back();
+    GroupPlan& group = bbs_.groups.back();
     if (keyword == "security") group.security = U16(value, "a security level");
     else if (keyword == "flags") group.flags = Flags(value);
     else if (keyword == "notflags") group.not_flags = Flags(value);
@@ -225,7 +225,7 @@ class Parser {
   }
 
   void AreaKeyword(std::string_view keyword, std::string_view value) {
-    AreaSpec& area = bbs_.areas.back();
+    AreaPlan& area = bbs_.areas.back();
     if (keyword == "group") area.group = U16(value, "a group number");
     else if (keyword == "security") area.security = U16(value, "a security level");
     else if (keyword == "flags") area.flags = Flags(value);
@@ -239,7 +239,7 @@ class Parser {
   }
 
   void FileKeyword(std::string_view keyword, std::string_view value) {
-    FileSpec& file = File(keyword);
+    FilePlan& file = File(keyword);
     if (keyword == "size") {
       file.size = static_cast<std::int32_t>(Integer(value, std::numeric_limits<std::int32_t>::min(),
                                                     std::numeric_limits<std::int32_t>::max(),
@@ -280,20 +280,20 @@ class Parser {
     throw BadLine{Quote(keyword) + " is no keyword of " + section};
   }
 
-  FileSpec& File(std::string_view keyword) {
+  FilePlan& File(std::string_view keyword) {
     if (section_ != Section::kFile) throw BadLine{Quote(keyword) + " outside a file"};
     return bbs_.areas.back().files.back();
   }
 
   enum class Section { kNone, kGroup, kArea, kFile };
-  BbsSpec& bbs_;
+  BbsPlan& bbs_;
   Section section_ = Section::kNone;
   bool has_description_ = false;
 };
 
 }  // namespace
 
-bool ParseDescription(std::istream& in, BbsSpec* bbs, std::string* error) {
+bool ParseDescription(std::istream& in, BbsPlan* bbs, std::string* error) {
   Parser parser(*bbs);
   std::string line;
   std::size_t number = 0;

@@ -11,6 +11,6 @@ namespace parvel::mkbbs {
 
 // Reads a whole description into `*bbs`. On bad input returns false and sets
 // `*error` to "line N: what is wrong"; `*bbs` is then incomplete.
-bool ParseDescription(std::istream& in, BbsSpec* bbs, std::string* error);
+bool ParseDescription(std::istream& in, BbsPlan* bbs, std::string* error);
 
 }  // namespace parvel::mkbbs

@@ -69,7 +69,7 @@ int FromDescription(const char* description_path, const char* directory) {
     std::cerr << "mkbbs: cannot read " << description_path << ": " << std::strerror(errno) << "\n";
     return kBadInput;
   }
-  parvel::mkbbs::BbsSpec bbs;
+  parvel::mkbbs::BbsPlan bbs;
   std::string error;
   if (!parvel::mkbbs::ParseDescription(in, &bbs, &error)) {
     std::cerr << "mkbbs: " << description_path << ": " << error << "\n";

@@ -65,8 +65,8 @@ DosDateTime RandomDate(Random& random) {
   return when;
 }
 
-FileSpec RandomFile(Random& random, std::uint32_t index) {
-  FileSpec file;
+FilePlan RandomFile(Random& random, std::uint32_t index) {
+  FilePlan file;
   // Eight characters: four letters and the index in base 36, unique in an area.
   static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   for (int i = 0; i < 4; ++i) file.name.push_back(static_cast<char>('A' + random.Below(26)));
@@ -96,19 +96,19 @@ FileSpec RandomFile(Random& random, std::uint32_t index) {
 
 bool WriteScaleBbs(const ScaleOptions& options, const std::string& directory, std::string* error) {
   Random random(options.seed);
-  BbsSpec bbs;
+  BbsPlan bbs;
   bbs.bbs_name = "The Benchmark BBS";
   bbs.sysop_name = "Sysop";
   bbs.file_base_path = "FILES\\";
   const std::uint16_t kGroupSecurity[] = {0, 5, 10, 10, 10, 20, 0, 100};
   for (std::uint16_t security : kGroupSecurity) {
-    GroupSpec group;
+    GroupPlan group;
     group.name = "Group " + std::to_string(bbs.groups.size() + 1);
     group.security = security;
     bbs.groups.push_back(group);
   }
   for (std::uint32_t n = 1; n <= options.areas; ++n) {
-    AreaSpec area;
+    AreaPlan area;
     area.name = "Area " + std::to_string(n) + " " + Sentence(random, 10);
     area.group = static_cast<std::uint16_t>(random.Below(9));
     area.security = static_cast<std::uint16_t>(random.Below(11));
@@ -123,7 +123,7 @@ bool WriteScaleBbs(const ScaleOptions& options, const std::string& directory, st
   std::string base = FileBaseDirOf(bbs);
   std::string header_bytes, description_bytes;
   for (std::uint32_t n = 1; n <= options.areas; ++n) {
-    AreaSpec& area = bbs.areas[n - 1];
+    AreaPlan& area = bbs.areas[n - 1];
     area.files.reserve(options.files_per_area);
     for (std::uint32_t i = 0; i < options.files_per_area; ++i) area.files.push_back(RandomFile(random, i));
     EncodeAreaFiles(area, header_bytes, description_bytes);
