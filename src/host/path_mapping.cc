@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <ctime>
 #include <utility>
 
 #include "host/dos_error.h"
@@ -130,15 +131,21 @@ std::string PathMapper::FindIgnoringCase(const std::string& directory, std::stri
   std::int64_t nanoseconds = 0;
   ModificationTime(info, &seconds, &nanoseconds);
   Listing& listing = listings_[directory];
-  if (listing.device != static_cast<std::uint64_t>(info.st_dev) ||
-      listing.inode != static_cast<std::uint64_t>(info.st_ino) ||
-      listing.modified_seconds != seconds || listing.modified_nanoseconds != nanoseconds ||
-      listing.entries.empty()) {
+  // A directory changed within a moment of its reading may have changed
+  // again since without a new time stamp (coarse clocks of some file
+  // systems), so only an older listing is trusted.
+  const bool current = listing.device == static_cast<std::uint64_t>(info.st_dev) &&
+                       listing.inode == static_cast<std::uint64_t>(info.st_ino) &&
+                       listing.modified_seconds == seconds &&
+                       listing.modified_nanoseconds == nanoseconds &&
+                       seconds + 2 <= listing.read_at_seconds;
+  if (!current) {
     listing = Listing{};
     listing.device = static_cast<std::uint64_t>(info.st_dev);
     listing.inode = static_cast<std::uint64_t>(info.st_ino);
     listing.modified_seconds = seconds;
     listing.modified_nanoseconds = nanoseconds;
+    listing.read_at_seconds = static_cast<std::int64_t>(std::time(nullptr));
     DIR* dir = opendir(directory.c_str());
     if (dir == nullptr) {
       listings_.erase(directory);

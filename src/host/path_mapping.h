@@ -49,6 +49,7 @@ class PathMapper {
     std::uint64_t inode = 0;
     std::int64_t modified_seconds = 0;
     std::int64_t modified_nanoseconds = 0;
+    std::int64_t read_at_seconds = 0;  // wall clock when the entries were read
     // Folded name -> the first entry in byte order that folds to it.
     std::unordered_map<std::string, std::string> entries;
   };
