@@ -10,7 +10,6 @@
 #include "host/break_signals.h"
 #include "host/clock.h"
 #include "host/country_info.h"
-#include "host/dos_error.h"
 #include "host/path_mapping.h"
 #include "host/posix_console.h"
 #include "host/posix_list_file.h"
@@ -87,15 +86,13 @@ class PosixHost : public Host {
   PosixConsole console_;
 };
 
-// The locale and the signal handlers come before anything asks for them.
-std::unique_ptr<Host> MakeHostAfterSetup() {
+}  // namespace
+
+std::unique_ptr<Host> MakePosixHost() {
+  // The console asks the locale for its codeset, so the locale comes first.
   std::setlocale(LC_ALL, "");
   InstallBreakHandlers();
   return std::make_unique<PosixHost>();
 }
-
-}  // namespace
-
-std::unique_ptr<Host> MakePosixHost() { return MakeHostAfterSetup(); }
 
 }  // namespace parvel

@@ -184,7 +184,7 @@ Opened<ListFile> CreatePosixListFile(const std::string& host_path) {
   }
   if (exists && !S_ISREG(info.st_mode)) return OpenInPlace(target);
   // A list that may not be written is not replaced behind its owner's back.
-  if (exists && access(target.c_str(), W_OK) != 0) {
+  if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
     opened.error = DosErrorForPath(errno, IoKind::kWrite, target);
     return opened;
   }
