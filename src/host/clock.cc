@@ -56,6 +56,7 @@ std::uint64_t MonotonicMilliseconds() {
 }
 
 void SleepMilliseconds(unsigned milliseconds, bool (*stop_early)()) {
+  if (stop_early != nullptr && stop_early()) return;
   timespec remaining{static_cast<std::time_t>(milliseconds / 1000),
                      static_cast<long>(milliseconds % 1000) * 1000000L};
   while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {

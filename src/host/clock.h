@@ -18,8 +18,8 @@ CalendarDate LocalToday();
 // Milliseconds of a clock that never goes back.
 std::uint64_t MonotonicMilliseconds();
 
-// Sleeps for the duration; returns early when `stop_early` says so after a
-// signal has interrupted the sleep.
+// Sleeps for the duration, unless `stop_early` says so before the sleep or
+// after a signal has interrupted it.
 void SleepMilliseconds(unsigned milliseconds, bool (*stop_early)());
 
 }  // namespace parvel
