@@ -33,7 +33,7 @@ TEST(TranslateDosPath, MapsDrivesAndSeparators) {
       {"C:\\", "/srv/c/"},
       {"D:\\FILES\\HDR\\FDB1.HDR", "/srv/d/FILES/HDR/FDB1.HDR"},
       {".\\CONFIG.RA", "./CONFIG.RA"},
-      {"/home/bbs/ra/", "/home/bbs/ra/"},
+      {"/srv/bbs/ra/", "/srv/bbs/ra/"},
       {"RA\\sub/mixed\\", "RA/sub/mixed/"},
       {"1:\\X", "1:/X"},
       {std::string("A.TXT\0B", 7), "A.TXT"},
