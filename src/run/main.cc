@@ -24,6 +24,8 @@ constexpr const char* kUsage =
     "  PARVEL_DRIVE_<L>    the host directory that stands for DOS drive L:\n"
     "                      (PARVEL_DRIVE_C=/srv/bbs/c makes C:\\RA /srv/bbs/c/RA)\n"
     "  NO_COLOR            when set and not empty, no colours on the terminal\n"
+    "  PARVEL_TODAY        a fixed date YYYY-MM-DD (1980-2099) to use as today\n"
+    "                      instead of the system clock's; others are ignored\n"
     "\n"
     "Exit codes:\n"
     "  0    both lists written\n"

@@ -1,0 +1,39 @@
+#include "host/break_signals.h"
+
+#include <csignal>
+#include <initializer_list>
+
+namespace parvel {
+
+namespace {
+
+volatile std::sig_atomic_t break_flag = 0;
+
+extern "C" void OnBreakSignal(int) { break_flag = 1; }
+
+}  // namespace
+
+void InstallBreakHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnBreakSignal;
+  sigemptyset(&action.sa_mask);
+  // Reads and writes go on after the signal; the flag is looked at between them.
+  action.sa_flags = SA_RESTART;
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+bool BreakPending() { return break_flag != 0; }
+
+bool TakeBreak() {
+  if (break_flag == 0) return false;
+  break_flag = 0;
+  return true;
+}
+
+void RaiseBreakForTesting() { break_flag = 1; }
+
+}  // namespace parvel

@@ -1,0 +1,19 @@
+// The keyboard break: SIGINT, SIGTERM and SIGHUP only raise a flag, which
+// the run notices at its next console output or record.
+#pragma once
+
+namespace parvel {
+
+// Installs the handlers and ignores SIGPIPE, so that a closed pipe on
+// standard output shows as a failed write instead of ending the process.
+void InstallBreakHandlers();
+
+// True while a break is pending.
+bool BreakPending();
+// True when a break is pending; the break counts as noticed from then on.
+bool TakeBreak();
+
+// Raises the flag as a signal would (for tests).
+void RaiseBreakForTesting();
+
+}  // namespace parvel

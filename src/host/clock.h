@@ -1,0 +1,25 @@
+// Today's date, and waiting.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "host/host.h"
+
+namespace parvel {
+
+// A date given as YYYY-MM-DD with a year from 1980 to 2099 and a day that
+// exists in its month (29 February only in a leap year); nothing otherwise.
+std::optional<CalendarDate> ParseIsoDate(std::string_view text);
+
+// The local calendar date of the system clock.
+CalendarDate LocalToday();
+
+// Milliseconds of a clock that never goes back.
+std::uint64_t MonotonicMilliseconds();
+
+// Sleeps for the duration, unless `stop_early` says so before the sleep or
+// after a signal has interrupted it.
+void SleepMilliseconds(unsigned milliseconds, bool (*stop_early)());
+
+}  // namespace parvel

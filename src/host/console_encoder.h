@@ -1,0 +1,59 @@
+// What the console writes for each of its operations, as bytes for the
+// host's terminal or pipe. Kept apart from the writing so that every byte the
+// console can produce is decided here, without a terminal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace parvel {
+
+struct ConsoleMode {
+  bool terminal = false;  // standard output is a terminal that takes escapes
+  bool colours = false;   // colours are written (a terminal, NO_COLOR empty)
+  bool utf8 = false;      // the locale's codeset is UTF-8
+};
+
+class ConsoleEncoder {
+ public:
+  explicit ConsoleEncoder(ConsoleMode mode) : mode_(mode) {}
+
+  const ConsoleMode& mode() const { return mode_; }
+
+  // Appends CP437 text. `from_bbs` marks text taken from BBS files, whose
+  // control bytes never reach the terminal raw.
+  void AppendText(std::string_view cp437, bool from_bbs, std::string* out) const;
+  // The SGR sequence of a PC colour pair; nothing when colours are off.
+  void AppendColours(std::uint8_t foreground, std::uint8_t background, std::string* out) const;
+  // The whole progress row of an area (a plain line without a terminal).
+  void AppendProgress(std::string_view area_name, std::string* out) const;
+  // The spinner at column 13 of the progress row; nothing without a terminal.
+  void AppendSpinner(char spinner, std::string* out) const;
+  // BEL on a terminal, nothing elsewhere.
+  void AppendBell(std::string* out) const;
+  // The attribute reset at the end of the run, on a terminal only.
+  void AppendReset(std::string* out) const;
+
+ private:
+  ConsoleMode mode_;
+};
+
+// The ANSI colour number of a PC foreground colour (30-37, 90-97).
+int AnsiForeground(std::uint8_t pc_colour);
+
+// Decides when the spinner may be drawn: at most once per interval, so a
+// run over a large file base does not spend its time on the terminal.
+class RefreshThrottle {
+ public:
+  explicit RefreshThrottle(std::uint64_t interval_ms) : interval_ms_(interval_ms) {}
+  // True when a refresh is due at `now_ms`; a refresh then counts as done.
+  bool Due(std::uint64_t now_ms);
+
+ private:
+  std::uint64_t interval_ms_;
+  std::uint64_t last_ms_ = 0;
+  bool ever_ = false;
+};
+
+}  // namespace parvel

@@ -1,0 +1,60 @@
+// The console on a file descriptor (standard output): output is kept in
+// memory and written out at line ends, flushes, waits and when the progress
+// row changes, so that a long run makes few system calls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/console_encoder.h"
+#include "host/host.h"
+#include "host/path_mapping.h"
+
+namespace parvel {
+
+// The console mode of a descriptor: a terminal when it is a tty and TERM
+// names a terminal other than "dumb"; colours unless NO_COLOR has a value;
+// UTF-8 when the locale's codeset is UTF-8.
+ConsoleMode DetectConsoleMode(int fd, const EnvironmentReader& environment);
+
+class PosixConsole : public Console {
+ public:
+  using Clock = std::uint64_t (*)();
+  // `clock` gives milliseconds for the spinner's refresh limit.
+  PosixConsole(int fd, ConsoleMode mode, Clock clock);
+  ~PosixConsole() override;
+
+  void SetTextColours(std::uint8_t foreground, std::uint8_t background) override;
+  void Write(std::string_view cp437) override;
+  void WriteBbsText(std::string_view cp437) override;
+  void WriteLineEnd() override;
+  void Flush() override;
+  void ShowProgress(std::string_view area_name) override;
+  void ShowSpinner(char spinner) override;
+  void Beep(std::uint16_t hertz, std::uint16_t milliseconds) override;
+  void EnsureLineStart() override;
+  void Close() override;
+
+  static constexpr std::uint64_t kSpinnerIntervalMs = 50;
+
+ private:
+  // Throws KeyboardBreak once for a pending break, then draws a spinner that
+  // the refresh limit held back, so the screen shows the latest state.
+  void BeginOutput();
+  void DrawPendingSpinner();
+  void WriteOut();
+
+  int fd_;
+  ConsoleEncoder encoder_;
+  Clock clock_;
+  RefreshThrottle throttle_{kSpinnerIntervalMs};
+  std::string buffer_;
+  char pending_spinner_ = 0;
+  bool at_line_start_ = true;
+  // A console that cannot be written to (a closed pipe, a full log disk)
+  // loses its text; the lists matter more than the screen.
+  bool broken_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace parvel

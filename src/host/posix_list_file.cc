@@ -1,0 +1,215 @@
+#include "host/posix_list_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+#include "host/dos_error.h"
+#include "host/errno_map.h"
+#include "host/posix_paths.h"
+
+namespace parvel {
+
+namespace {
+
+constexpr std::size_t kWriteOutAt = 256 * 1024;
+constexpr int kMaxLinkHops = 40;
+
+// Follows links from `host_path` to the entry they end at. `*exists` tells
+// whether that entry exists (a dangling link ends at the missing target).
+int FollowLinks(const std::string& host_path, std::string* target, struct stat* info,
+                bool* exists) {
+  std::string current = host_path;
+  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+    if (lstat(current.c_str(), info) != 0) {
+      if (errno != ENOENT) return DosErrorForPath(errno, IoKind::kWrite, current);
+      *exists = false;
+      *target = current;
+      return dos::kOk;
+    }
+    if (!S_ISLNK(info->st_mode)) {
+      *exists = true;
+      *target = current;
+      return dos::kOk;
+    }
+    std::vector<char> link(static_cast<std::size_t>(info->st_size) + 256);
+    ssize_t length = readlink(current.c_str(), link.data(), link.size());
+    if (length < 0) return DosErrorForPath(errno, IoKind::kWrite, current);
+    std::string next(link.data(), static_cast<std::size_t>(length));
+    if (next.empty()) return dos::kPathNotFound;
+    current = next.front() == '/' ? next : DirectoryOf(current) + "/" + next;
+  }
+  return dos::kPathNotFound;  // a loop of links
+}
+
+std::string BaseNameOf(const std::string& host_path) {
+  std::size_t slash = host_path.find_last_of('/');
+  return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
+}
+
+mode_t PlainCreateMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+bool IgnorableSyncError(int errno_value) {
+  // Devices, pipes and some file systems cannot be synced; nothing is lost.
+  return errno_value == EINVAL || errno_value == EROFS || errno_value == ENOTSUP;
+}
+
+class PosixListFile : public ListFile {
+ public:
+  PosixListFile(int fd, std::string target, std::string temporary)
+      : fd_(fd), target_(std::move(target)), temporary_(std::move(temporary)) {
+    buffer_.reserve(kWriteOutAt + 512);
+  }
+
+  ~PosixListFile() override {
+    if (fd_ >= 0) close(fd_);
+    if (!temporary_.empty()) unlink(temporary_.c_str());
+  }
+
+  int WriteLine(std::string_view line) override {
+    if (error_ != dos::kOk) return error_;
+    if (fd_ < 0) return dos::kGeneralFailure;  // written after its flush
+    buffer_.append(line);
+    buffer_.append("\r\n");
+    if (buffer_.size() >= kWriteOutAt) WriteOut();
+    return error_;
+  }
+
+  int Flush() override {
+    if (flushed_) return error_;
+    flushed_ = true;
+    WriteOut();
+    if (error_ == dos::kOk && fsync(fd_) != 0) {
+      const bool in_place = temporary_.empty();
+      if (!(in_place && IgnorableSyncError(errno))) {
+        error_ = DosErrorFromErrno(errno, IoKind::kWrite);
+      }
+    }
+    // A full disk often shows only here.
+    if (close(fd_) != 0 && errno != EINTR && error_ == dos::kOk) {
+      error_ = DosErrorFromErrno(errno, IoKind::kWrite);
+    }
+    fd_ = -1;
+    return error_;
+  }
+
+  int Commit() override {
+    if (committed_) return dos::kOk;
+    if (int error = Flush(); error != dos::kOk) return error;
+    committed_ = true;
+    if (temporary_.empty()) return dos::kOk;
+    if (rename(temporary_.c_str(), target_.c_str()) != 0) {
+      committed_ = false;
+      return DosErrorFromErrno(errno, IoKind::kWrite);
+    }
+    temporary_.clear();
+    return SyncDirectory();
+  }
+
+ private:
+  void WriteOut() {
+    std::size_t done = 0;
+    while (error_ == dos::kOk && done < buffer_.size()) {
+      ssize_t wrote = write(fd_, buffer_.data() + done, buffer_.size() - done);
+      if (wrote > 0) {
+        done += static_cast<std::size_t>(wrote);
+      } else if (wrote < 0 && errno == EINTR) {
+        continue;
+      } else {
+        // A write that takes nothing is a full disk too.
+        error_ = wrote == 0 ? dos::kDiskFull : DosErrorFromErrno(errno, IoKind::kWrite);
+      }
+    }
+    buffer_.clear();
+  }
+
+  // The rename is durable only once the directory is synced.
+  int SyncDirectory() {
+    std::string directory = DirectoryOf(target_);
+    int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return dos::kOk;  // a directory we may not open cannot be synced by us
+    int result = dos::kOk;
+    if (fsync(fd) != 0 && !IgnorableSyncError(errno)) {
+      result = DosErrorFromErrno(errno, IoKind::kWrite);
+    }
+    close(fd);
+    return result;
+  }
+
+  int fd_;
+  std::string target_;
+  std::string temporary_;  // empty when the list is written in place
+  std::string buffer_;
+  int error_ = dos::kOk;
+  bool flushed_ = false;
+  bool committed_ = false;
+};
+
+Opened<ListFile> OpenInPlace(const std::string& target) {
+  Opened<ListFile> opened;
+  // Non-blocking for the open alone: a FIFO without a reader is "not ready"
+  // instead of a hang.
+  int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    opened.error = DosErrorForPath(errno, IoKind::kWrite, target);
+    return opened;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  opened.file = std::make_unique<PosixListFile>(fd, target, std::string());
+  return opened;
+}
+
+}  // namespace
+
+Opened<ListFile> CreatePosixListFile(const std::string& host_path) {
+  Opened<ListFile> opened;
+  std::string target;
+  struct stat info{};
+  bool exists = false;
+  if (int error = FollowLinks(host_path, &target, &info, &exists); error != dos::kOk) {
+    opened.error = error;
+    return opened;
+  }
+  if (exists && S_ISDIR(info.st_mode)) {
+    opened.error = dos::kAccessDenied;
+    return opened;
+  }
+  if (exists && !S_ISREG(info.st_mode)) return OpenInPlace(target);
+  // A list that may not be written is not replaced behind its owner's back.
+  if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    opened.error = DosErrorForPath(errno, IoKind::kWrite, target);
+    return opened;
+  }
+
+  std::string directory = DirectoryOf(target);
+  std::string base = BaseNameOf(target);
+  std::string temporary = directory + "/." + (base.size() <= 64 ? base : std::string("list")) +
+                          "-XXXXXX";
+  int fd = mkstemp(temporary.data());
+  if (fd < 0) {
+    opened.error = DosErrorFromErrno(errno, IoKind::kWrite, IsDirectory(directory));
+    return opened;
+  }
+  fcntl(fd, F_SETFD, FD_CLOEXEC);
+  // mkstemp makes the file 0600, which would lock the BBS's other users out.
+  if (exists) {
+    fchmod(fd, info.st_mode & 0777);
+    if (fchown(fd, static_cast<uid_t>(-1), info.st_gid) != 0) {
+      // Only a member of the group may keep it; the list is still written.
+    }
+  } else {
+    fchmod(fd, PlainCreateMode());
+  }
+  opened.file = std::make_unique<PosixListFile>(fd, target, temporary);
+  return opened;
+}
+
+}  // namespace parvel

@@ -1,0 +1,16 @@
+// The output lists on the host. A list whose path holds a regular file, or
+// nothing yet, is written to a temporary file beside it and renamed over the
+// path only at Commit, so a failed run leaves the earlier list whole and no
+// caller ever downloads half a list. A link is followed to its final target,
+// which is what gets replaced; a device or FIFO is written in place.
+#pragma once
+
+#include <string>
+
+#include "host/host.h"
+
+namespace parvel {
+
+Opened<ListFile> CreatePosixListFile(const std::string& host_path);
+
+}  // namespace parvel

@@ -1,0 +1,20 @@
+// Small questions about host paths that several host files ask.
+#pragma once
+
+#include <string>
+
+#include "host/errno_map.h"
+
+namespace parvel {
+
+// The directory part of a host path: "." for a bare name, "/" for "/x".
+std::string DirectoryOf(const std::string& host_path);
+
+// True when `host_path` names a directory (links followed).
+bool IsDirectory(const std::string& host_path);
+
+// The DOS error of a failed call on `host_path`, telling a missing file
+// from a missing directory.
+int DosErrorForPath(int errno_value, IoKind kind, const std::string& host_path);
+
+}  // namespace parvel

@@ -1,0 +1,200 @@
+#include "host/posix_read_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "host/dos_error.h"
+#include "host/errno_map.h"
+#include "host/posix_paths.h"
+
+namespace parvel {
+
+namespace {
+
+constexpr std::size_t kBlock = 64 * 1024;
+
+// Returns the descriptor, or -1 with the DOS error in `*error`.
+int OpenRegularForReading(const std::string& host_path, int* error, std::uint64_t* length) {
+  // Non-blocking only for the open itself: a FIFO must not hang it.
+  int fd = open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    *error = DosErrorForPath(errno, IoKind::kOpen, host_path);
+    return -1;
+  }
+  struct stat info;
+  if (fstat(fd, &info) != 0) {
+    *error = DosErrorFromErrno(errno, IoKind::kOpen);
+    close(fd);
+    return -1;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    *error = dos::kAccessDenied;
+    close(fd);
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  *length = static_cast<std::uint64_t>(info.st_size);
+  return fd;
+}
+
+int CloseDescriptor(int* fd) {
+  if (*fd < 0) return dos::kOk;
+  int result = close(*fd);
+  *fd = -1;
+  // A read-only descriptor has nothing left to lose when close reports EINTR.
+  if (result != 0 && errno != EINTR) return DosErrorFromErrno(errno, IoKind::kRead);
+  return dos::kOk;
+}
+
+class PosixRecordFile : public RecordFile {
+ public:
+  PosixRecordFile(int fd, std::size_t record_size, std::uint64_t length)
+      : fd_(fd), record_size_(record_size), length_(length),
+        buffer_(std::max(kBlock, record_size)) {}
+  ~PosixRecordFile() override { CloseDescriptor(&fd_); }
+
+  bool BytesRemain() override {
+    if (begin_ < end_) return true;
+    if (end_of_file_ || fd_ < 0) return false;
+    // A failed read leaves the file "not done", so the next ReadRecord
+    // reports the failure instead of the file seeming to end.
+    if (Fill() != dos::kOk) return true;
+    return begin_ < end_;
+  }
+
+  int ReadRecord(unsigned char* out) override {
+    if (fd_ < 0) return dos::kGeneralFailure;
+    std::size_t need = record_size_;
+    while (need > 0) {
+      if (begin_ == end_) {
+        if (end_of_file_) return dos::kShortRead;
+        if (int error = Fill(); error != dos::kOk) return error;
+        continue;
+      }
+      std::size_t take = std::min(need, end_ - begin_);
+      std::memcpy(out, buffer_.data() + begin_, take);
+      out += take;
+      begin_ += take;
+      need -= take;
+    }
+    return dos::kOk;
+  }
+
+  std::uint64_t Length() override { return length_; }
+  int Close() override { return CloseDescriptor(&fd_); }
+
+ private:
+  int Fill() {
+    for (;;) {
+      ssize_t got = read(fd_, buffer_.data(), buffer_.size());
+      if (got > 0) {
+        begin_ = 0;
+        end_ = static_cast<std::size_t>(got);
+        return dos::kOk;
+      }
+      if (got == 0) {
+        end_of_file_ = true;
+        return dos::kOk;
+      }
+      if (errno != EINTR) return DosErrorFromErrno(errno, IoKind::kRead);
+    }
+  }
+
+  int fd_;
+  std::size_t record_size_;
+  std::uint64_t length_;
+  std::vector<unsigned char> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool end_of_file_ = false;
+};
+
+class PosixByteFile : public ByteFile {
+ public:
+  explicit PosixByteFile(int fd) : fd_(fd), buffer_(kBlock) {}
+  ~PosixByteFile() override { CloseDescriptor(&fd_); }
+
+  int Seek(std::uint32_t offset) override {
+    position_ = offset;
+    return dos::kOk;
+  }
+
+  int Read(unsigned char* out, std::size_t size, std::size_t* got) override {
+    *got = 0;
+    if (fd_ < 0) return dos::kGeneralFailure;
+    while (size > 0) {
+      if (position_ < window_start_ || position_ >= window_start_ + filled_) {
+        if (position_ >= known_end_) break;
+        if (int error = Fill(); error != dos::kOk) return error;
+        if (filled_ == 0) break;
+      }
+      std::size_t at = static_cast<std::size_t>(position_ - window_start_);
+      std::size_t take = std::min(size, filled_ - at);
+      std::memcpy(out, buffer_.data() + at, take);
+      out += take;
+      size -= take;
+      *got += take;
+      position_ += take;
+    }
+    return dos::kOk;
+  }
+
+  int Close() override { return CloseDescriptor(&fd_); }
+
+ private:
+  // Reads the window that starts at the position.
+  int Fill() {
+    window_start_ = position_;
+    filled_ = 0;
+    for (;;) {
+      ssize_t got = pread(fd_, buffer_.data(), buffer_.size(), static_cast<off_t>(position_));
+      if (got >= 0) {
+        filled_ = static_cast<std::size_t>(got);
+        // Offsets at or past the end are common in damaged bases: remember
+        // the end so they cost no further system call.
+        if (got == 0) known_end_ = std::min(known_end_, position_);
+        return dos::kOk;
+      }
+      if (errno != EINTR) return DosErrorFromErrno(errno, IoKind::kRead);
+    }
+  }
+
+  int fd_;
+  std::vector<unsigned char> buffer_;
+  std::uint64_t position_ = 0;
+  std::uint64_t window_start_ = 0;
+  std::size_t filled_ = 0;
+  std::uint64_t known_end_ = UINT64_MAX;
+};
+
+}  // namespace
+
+Opened<RecordFile> OpenPosixRecordFile(const std::string& host_path, std::size_t record_size) {
+  Opened<RecordFile> opened;
+  std::uint64_t length = 0;
+  int fd = OpenRegularForReading(host_path, &opened.error, &length);
+  if (fd >= 0) opened.file = std::make_unique<PosixRecordFile>(fd, record_size, length);
+  return opened;
+}
+
+Opened<ByteFile> OpenPosixByteFile(const std::string& host_path) {
+  Opened<ByteFile> opened;
+  std::uint64_t length = 0;
+  int fd = OpenRegularForReading(host_path, &opened.error, &length);
+  if (fd >= 0) opened.file = std::make_unique<PosixByteFile>(fd);
+  return opened;
+}
+
+bool IsRegularFile(const std::string& host_path) {
+  struct stat info;
+  return stat(host_path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace parvel

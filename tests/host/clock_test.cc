@@ -1,0 +1,36 @@
+#include "host/clock.h"
+
+#include <gtest/gtest.h>
+
+namespace parvel {
+namespace {
+
+TEST(ParseIsoDate, TakesOnlyValidDatesOfTheDosRange) {
+  struct Case {
+    const char* text;
+    bool valid;
+    int year, month, day;
+  };
+  const Case cases[] = {
+      {"1996-03-05", true, 1996, 3, 5},  {"1980-01-01", true, 1980, 1, 1},
+      {"2099-12-31", true, 2099, 12, 31}, {"2000-02-29", true, 2000, 2, 29},
+      {"1979-12-31", false, 0, 0, 0},    {"2100-01-01", false, 0, 0, 0},
+      {"1900-02-29", false, 0, 0, 0},    {"1997-02-29", false, 0, 0, 0},
+      {"1996-04-31", false, 0, 0, 0},    {"1996-13-01", false, 0, 0, 0},
+      {"1996-00-10", false, 0, 0, 0},    {"1996-01-00", false, 0, 0, 0},
+      {"1996-3-5", false, 0, 0, 0},      {"1996/03/05", false, 0, 0, 0},
+      {"1996-03-05 ", false, 0, 0, 0},   {"+996-03-05", false, 0, 0, 0},
+      {"", false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    auto date = ParseIsoDate(c.text);
+    ASSERT_EQ(date.has_value(), c.valid) << c.text;
+    if (!date) continue;
+    EXPECT_EQ(date->year, c.year) << c.text;
+    EXPECT_EQ(date->month, c.month) << c.text;
+    EXPECT_EQ(date->day, c.day) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace parvel

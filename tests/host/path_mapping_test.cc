@@ -1,0 +1,117 @@
+#include "host/path_mapping.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "temp_dir.h"
+
+namespace parvel {
+namespace {
+
+using testing::TempDir;
+
+EnvironmentReader Drives(std::map<std::string, std::string> values) {
+  return [values](std::string_view name) {
+    auto found = values.find(std::string(name));
+    return found == values.end() ? std::string() : found->second;
+  };
+}
+
+TEST(TranslateDosPath, MapsDrivesAndSeparators) {
+  EnvironmentReader environment =
+      Drives({{"PARVEL_DRIVE_C", "/srv/c"}, {"PARVEL_DRIVE_D", "/srv/d/"}, {"PARVEL_DRIVE_E", ""}});
+  struct Case {
+    std::string dos;
+    std::string host;  // empty: path not found
+  };
+  const Case cases[] = {
+      {"C:\\RA", "/srv/c/RA"},
+      {"C:RA", "/srv/c/RA"},
+      {"c:\\ra\\", "/srv/c/ra/"},
+      {"C:", "/srv/c"},
+      {"C:\\", "/srv/c/"},
+      {"D:\\FILES\\HDR\\FDB1.HDR", "/srv/d/FILES/HDR/FDB1.HDR"},
+      {".\\CONFIG.RA", "./CONFIG.RA"},
+      {"/srv/bbs/ra/", "/srv/bbs/ra/"},
+      {"RA\\sub/mixed\\", "RA/sub/mixed/"},
+      {"1:\\X", "1:/X"},
+      {std::string("A.TXT\0B", 7), "A.TXT"},
+      {"E:\\RA", ""},
+      {"Z:\\RA", ""},
+      {"z:", ""},
+  };
+  for (const Case& c : cases) {
+    MappedPath mapped = TranslateDosPath(c.dos, environment);
+    if (c.host.empty()) {
+      EXPECT_EQ(mapped.error, 3) << c.dos;
+    } else {
+      EXPECT_EQ(mapped.error, 0) << c.dos;
+      EXPECT_EQ(mapped.path, c.host) << c.dos;
+    }
+  }
+}
+
+TEST(EqualIgnoringAsciiCase, FoldsOnlyAsciiLetters) {
+  EXPECT_TRUE(EqualIgnoringAsciiCase("FDB1.HDR", "fdb1.hdr"));
+  EXPECT_FALSE(EqualIgnoringAsciiCase("FDB1.HDR", "fdb1.hd"));
+  EXPECT_FALSE(EqualIgnoringAsciiCase("\x80", "\xA0"));  // no code page folding
+  EXPECT_FALSE(EqualIgnoringAsciiCase("@", "`"));
+}
+
+class PathMapperTest : public ::testing::Test {
+ protected:
+  PathMapperTest() : mapper(Drives({{"PARVEL_DRIVE_C", dir.path()}})) {}
+  std::string Map(std::string_view dos) {
+    MappedPath mapped = mapper.Map(dos);
+    EXPECT_EQ(mapped.error, 0) << dos;
+    return mapped.path;
+  }
+  TempDir dir;
+  PathMapper mapper;
+};
+
+TEST_F(PathMapperTest, FindsEachComponentInAnyCase) {
+  dir.MakeDirectory("ra");
+  dir.MakeDirectory("ra/Files");
+  dir.MakeDirectory("ra/Files/hdr");
+  dir.Write("ra/Files/hdr/fdb1.hdr", "x");
+  EXPECT_EQ(Map("C:\\RA\\FILES\\HDR\\FDB1.HDR"), dir / "ra/Files/hdr/fdb1.hdr");
+  EXPECT_EQ(Map("C:\\ra\\files\\HDR\\"), dir / "ra/Files/hdr/");
+  // Nothing below a missing component is searched; the rest stays as written.
+  EXPECT_EQ(Map("C:\\RA\\NOPE\\FDB1.HDR"), dir / "ra/NOPE/FDB1.HDR");
+}
+
+TEST_F(PathMapperTest, PrefersTheExactNameThenTheFirstInByteOrder) {
+  dir.Write("foo", "");
+  dir.Write("fOO", "");
+  dir.Write("Foo", "");
+  EXPECT_EQ(Map("C:\\foo"), dir / "foo");
+  EXPECT_EQ(Map("C:\\FOO"), dir / "Foo");
+}
+
+TEST_F(PathMapperTest, ANewNameKeepsItsCaseUnlessAnEntryMatches) {
+  dir.MakeDirectory("out");
+  dir.Write("out/allfiles.lst", "old");
+  EXPECT_EQ(Map("C:\\OUT\\ALLFILES.LST"), dir / "out/allfiles.lst");
+  EXPECT_EQ(Map("C:\\OUT\\NewFiles.Lst"), dir / "out/NewFiles.Lst");
+}
+
+TEST_F(PathMapperTest, SeesEntriesMadeAfterAnEarlierLookup) {
+  EXPECT_EQ(Map("C:\\LATE.TXT"), dir / "LATE.TXT");
+  dir.Write("late.txt", "");
+  EXPECT_EQ(Map("C:\\LATE.TXT"), dir / "late.txt");
+}
+
+TEST_F(PathMapperTest, LongAndOddTextsDoNotFail) {
+  std::string deep = "C:";
+  while (deep.size() < 255) deep += "\\A";
+  std::string mapped = Map(deep);
+  EXPECT_EQ(mapped.rfind(dir.path(), 0), 0u);
+  std::string long_name = "C:\\" + std::string(300, 'N');
+  EXPECT_EQ(Map(long_name), dir / std::string(300, 'N'));
+  EXPECT_EQ(Map("C:\\.\\..\\"), dir / "./../");
+}
+
+}  // namespace
+}  // namespace parvel

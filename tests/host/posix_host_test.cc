@@ -1,0 +1,196 @@
+// The host's files, through the Host interface as the run sees them, on a
+// temporary directory mapped as drive T:.
+#include "host/posix_host.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "host/clock.h"
+#include "temp_dir.h"
+
+namespace parvel {
+namespace {
+
+using testing::TempDir;
+
+class PosixHostTest : public ::testing::Test {
+ protected:
+  PosixHostTest() {
+    setenv("PARVEL_DRIVE_T", dir.path().c_str(), 1);
+    unsetenv("PARVEL_DRIVE_U");
+    host = MakePosixHost();
+  }
+  ~PosixHostTest() override { unsetenv("PARVEL_DRIVE_T"); }
+
+  TempDir dir;
+  std::unique_ptr<Host> host;
+};
+
+TEST_F(PosixHostTest, OrdinaryFilesAreRegularFilesInAnyCase) {
+  dir.MakeDirectory("ra");
+  dir.Write("ra/config.ra", "x");
+  dir.Write("ra/.hidden", "x");
+  dir.MakeDirectory("ra/FILES.RA");
+  symlink("config.ra", (dir / "ra/link.ra").c_str());
+  symlink("nowhere", (dir / "ra/dangling.ra").c_str());
+  EXPECT_TRUE(host->OrdinaryFileExists("T:\\RA\\CONFIG.RA"));
+  EXPECT_TRUE(host->OrdinaryFileExists("T:\\RA\\.HIDDEN"));
+  EXPECT_TRUE(host->OrdinaryFileExists("T:\\RA\\LINK.RA"));
+  EXPECT_FALSE(host->OrdinaryFileExists("T:\\RA\\DANGLING.RA"));
+  EXPECT_FALSE(host->OrdinaryFileExists("T:\\RA\\FILES.RA"));
+  EXPECT_FALSE(host->OrdinaryFileExists("T:\\RA\\FGROUPS.RA"));
+  EXPECT_FALSE(host->OrdinaryFileExists("U:\\RA\\CONFIG.RA"));
+}
+
+TEST_F(PosixHostTest, TheExistenceTestLooksAtTheFirst79Characters) {
+  std::string name(79 - 3, 'A');  // "T:\" and the name make 79
+  dir.Write(name, "x");
+  EXPECT_TRUE(host->OrdinaryFileExists("T:\\" + name + "JUNK"));
+  EXPECT_FALSE(host->OrdinaryFileExists("T:\\" + name.substr(1) + "JUNK"));
+}
+
+TEST_F(PosixHostTest, FailedOpensGiveDosNumbers) {
+  dir.MakeDirectory("hdr");
+  dir.MakeDirectory("hdr/FDB2.HDR");
+  mkfifo((dir / "hdr/fdb3.hdr").c_str(), 0600);
+  struct Case {
+    std::string path;
+    int error;
+  };
+  const Case cases[] = {
+      {"T:\\HDR\\FDB1.HDR", 2},         {"T:\\NOPE\\FDB1.HDR", 3},
+      {"T:\\HDR\\FDB2.HDR", 5},         {"T:\\HDR\\FDB3.HDR", 5},
+      {"U:\\HDR\\FDB1.HDR", 3},         {"T:\\" + std::string(300, 'X'), 3},
+  };
+  for (const Case& c : cases) {
+    Opened<RecordFile> record = host->OpenRecordFile(c.path, 4);
+    EXPECT_EQ(record.file, nullptr) << c.path;
+    EXPECT_EQ(record.error, c.error) << c.path;
+    Opened<ByteFile> bytes = host->OpenByteFile(c.path);
+    EXPECT_EQ(bytes.file, nullptr) << c.path;
+    EXPECT_EQ(bytes.error, c.error) << c.path;
+  }
+  std::string deep = "T:";
+  while (deep.size() < 255) deep += "\\A";
+  EXPECT_EQ(host->OpenRecordFile(deep, 4).error, 3);
+  EXPECT_FALSE(host->OrdinaryFileExists(deep));
+}
+
+TEST_F(PosixHostTest, ARecordFileEndingInsideARecordGivesShortRead) {
+  dir.Write("fdb1.hdr", "AAAABBBBCC");
+  Opened<RecordFile> opened = host->OpenRecordFile("T:\\FDB1.HDR", 4);
+  ASSERT_NE(opened.file, nullptr);
+  RecordFile& file = *opened.file;
+  EXPECT_EQ(file.Length(), 10u);
+  unsigned char record[4];
+  std::string seen;
+  while (file.BytesRemain()) {
+    int error = file.ReadRecord(record);
+    if (error != 0) {
+      EXPECT_EQ(error, 100);
+      break;
+    }
+    seen.append(reinterpret_cast<char*>(record), 4);
+  }
+  EXPECT_EQ(seen, "AAAABBBB");
+  EXPECT_EQ(file.Close(), 0);
+}
+
+TEST_F(PosixHostTest, ARecordFileReadsRecordsAcrossItsBlocks) {
+  // Records of 6331 bytes do not divide the 64 KiB blocks.
+  std::string bytes;
+  for (int record = 0; record < 30; ++record) bytes.append(6331, static_cast<char>('a' + record % 26));
+  dir.Write("config.ra", bytes);
+  Opened<RecordFile> opened = host->OpenRecordFile("T:\\CONFIG.RA", 6331);
+  ASSERT_NE(opened.file, nullptr);
+  std::vector<unsigned char> record(6331);
+  std::string read;
+  while (opened.file->BytesRemain()) {
+    ASSERT_EQ(opened.file->ReadRecord(record.data()), 0);
+    read.append(record.begin(), record.end());
+  }
+  EXPECT_EQ(read, bytes);
+  std::vector<unsigned char> empty(4);
+  dir.Write("empty.ra", "");
+  Opened<RecordFile> none = host->OpenRecordFile("T:\\EMPTY.RA", 4);
+  ASSERT_NE(none.file, nullptr);
+  EXPECT_FALSE(none.file->BytesRemain());
+  EXPECT_EQ(none.file->ReadRecord(empty.data()), 100);
+}
+
+TEST_F(PosixHostTest, AByteFileServesSeeksAnywhere) {
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) bytes.push_back(static_cast<char>(i * 7 % 251));
+  dir.Write("fdb1.txt", bytes);
+  Opened<ByteFile> opened = host->OpenByteFile("T:\\FDB1.TXT");
+  ASSERT_NE(opened.file, nullptr);
+  ByteFile& file = *opened.file;
+  struct Case {
+    std::uint32_t offset;
+    std::size_t size;
+  };
+  // Forwards within a block, across block ends, backwards, at and past the end.
+  const Case cases[] = {{0, 1024},     {10, 100},     {65000, 1024}, {65536, 1024},
+                        {5, 3},        {131000, 1024}, {199990, 1024}, {200000, 1024},
+                        {4000000000u, 1024}, {70000, 1024}};
+  std::vector<unsigned char> out(1024);
+  for (const Case& c : cases) {
+    ASSERT_EQ(file.Seek(c.offset), 0);
+    std::size_t got = 99;
+    ASSERT_EQ(file.Read(out.data(), c.size, &got), 0);
+    std::size_t expected = c.offset >= bytes.size() ? 0 : std::min(c.size, bytes.size() - c.offset);
+    ASSERT_EQ(got, expected) << c.offset;
+    EXPECT_EQ(std::string(out.begin(), out.begin() + got), bytes.substr(std::min<std::size_t>(c.offset, bytes.size()), got))
+        << c.offset;
+  }
+  // Reads go on from where the last one ended.
+  ASSERT_EQ(file.Seek(1000), 0);
+  std::size_t got = 0;
+  ASSERT_EQ(file.Read(out.data(), 10, &got), 0);
+  ASSERT_EQ(file.Read(out.data(), 10, &got), 0);
+  EXPECT_EQ(std::string(out.begin(), out.begin() + 10), bytes.substr(1010, 10));
+  EXPECT_EQ(file.Close(), 0);
+}
+
+TEST_F(PosixHostTest, AListIsCreatedInTheCaseOfAnExistingEntry) {
+  dir.Write("allfiles.lst", "old\r\n");
+  Opened<ListFile> opened = host->CreateListFile("T:\\ALLFILES.LST");
+  ASSERT_NE(opened.file, nullptr);
+  ASSERT_EQ(opened.file->WriteLine("new"), 0);
+  ASSERT_EQ(opened.file->Flush(), 0);
+  ASSERT_EQ(opened.file->Commit(), 0);
+  opened.file.reset();
+  EXPECT_EQ(dir.Listing(), "allfiles.lst ");
+  EXPECT_EQ(dir.Read("allfiles.lst"), "new\r\n");
+  EXPECT_EQ(host->CreateListFile("T:\\NODIR\\X.LST").error, 3);
+  EXPECT_EQ(host->CreateListFile("U:\\X.LST").error, 3);
+}
+
+TEST_F(PosixHostTest, TodayComesFromTheClockUnlessFixed) {
+  setenv("PARVEL_TODAY", "2024-02-29", 1);
+  CalendarDate fixed = host->Today();
+  EXPECT_EQ(fixed.year, 2024);
+  EXPECT_EQ(fixed.month, 2);
+  EXPECT_EQ(fixed.day, 29);
+  setenv("PARVEL_TODAY", "2023-02-29", 1);
+  CalendarDate today = host->Today();
+  unsetenv("PARVEL_TODAY");
+  CalendarDate local = LocalToday();
+  EXPECT_EQ(today.year, local.year);
+  EXPECT_EQ(today.month, local.month);
+  EXPECT_EQ(today.day, local.day);
+}
+
+TEST_F(PosixHostTest, EnvironmentIsRead) {
+  setenv("PARVEL_TEST_VALUE", "C:\\RA", 1);
+  EXPECT_EQ(host->GetEnvironment("PARVEL_TEST_VALUE"), "C:\\RA");
+  unsetenv("PARVEL_TEST_VALUE");
+  EXPECT_EQ(host->GetEnvironment("PARVEL_TEST_VALUE"), "");
+}
+
+}  // namespace
+}  // namespace parvel
