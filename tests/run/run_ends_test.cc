@@ -1,0 +1,127 @@
+// How a whole run ends when something goes wrong after the lists exist, on
+// the in-memory host.
+#include <gtest/gtest.h>
+
+#include <new>
+
+#include "mkbbs/bbs_writer.h"
+#include "run/run_sequence.h"
+#include "support/fake_host.h"
+
+namespace parvel {
+namespace {
+
+using testing::FakeHost;
+
+// A BBS of two areas with a file each, and the lists of an earlier run.
+void AddBbs(FakeHost& host) {
+  mkbbs::BbsPlan bbs;
+  bbs.file_base_path = "FILES\\";
+  for (const char* name : {"First", "Second"}) {
+    mkbbs::AreaPlan& area = bbs.areas.emplace_back();
+    area.name = name;
+    mkbbs::FilePlan& file = area.files.emplace_back();
+    file.name = "A.ZIP";
+    file.size = 1;
+    file.file_date = {1995, 3, 1};  // a year before the fake host's today
+    file.description = "text";
+  }
+  for (auto& [path, bytes] : mkbbs::BuildBbsFiles(bbs)) host.AddFile(path, bytes);
+  host.AddFile("ALLFILES.LST", "earlier all\r\n");
+  host.AddFile("NEWFILES.LST", "earlier new\r\n");
+}
+
+void ExpectEarlierLists(const FakeHost& host) {
+  EXPECT_EQ(host.FileBytes("ALLFILES.LST"), "earlier all\r\n");
+  EXPECT_EQ(host.FileBytes("NEWFILES.LST"), "earlier new\r\n");
+}
+
+TEST(RunEnds, CompleteRunReplacesBothLists) {
+  FakeHost host;
+  AddBbs(host);
+  EXPECT_EQ(RunParvel(host), 0);
+  EXPECT_EQ(host.FileBytes("ALLFILES.LST"),
+            "A.ZIP           1k   1-3-95   [000]\r\ntext\r\n\r\n"
+            "A.ZIP           1k   1-3-95   [000]\r\ntext\r\n\r\n");
+  EXPECT_EQ(host.FileBytes("NEWFILES.LST"), "");
+  EXPECT_EQ(host.console_.text.substr(host.console_.text.size() - 2), "\n\n");
+}
+
+// A host whose keyboard break arrives when the second area's header is read.
+class BreakingHost : public FakeHost {
+ public:
+  Opened<RecordFile> OpenRecordFile(std::string_view path, std::size_t size) override {
+    if (Normalise(path) == "FILES\\HDR\\FDB2.HDR") break_pending = true;
+    return FakeHost::OpenRecordFile(path, size);
+  }
+};
+
+TEST(RunEnds, KeyboardBreakEndsWith255AndKeepsTheEarlierLists) {
+  BreakingHost host;
+  AddBbs(host);
+  EXPECT_EQ(RunParvel(host), 255);
+  ExpectEarlierLists(host);
+  const std::string& text = host.console_.text;
+  EXPECT_EQ(text.substr(text.size() - 3), "^C\n");
+  EXPECT_TRUE(host.console_.closed);
+}
+
+// A host that runs out of memory when FILES.RA is opened.
+class ExhaustedHost : public FakeHost {
+ public:
+  Opened<RecordFile> OpenRecordFile(std::string_view path, std::size_t size) override {
+    if (Normalise(path) == "FILES.RA") throw std::bad_alloc();
+    return FakeHost::OpenRecordFile(path, size);
+  }
+};
+
+TEST(RunEnds, ExhaustedMemoryIsRunTimeError203) {
+  ExhaustedHost host;
+  AddBbs(host);
+  EXPECT_EQ(RunParvel(host), 203);
+  ExpectEarlierLists(host);
+  EXPECT_NE(host.console_.text.find("\nRuntime error 203 at "), std::string::npos);
+}
+
+TEST(RunEnds, FailedFlushOfEitherListKeepsBothEarlierLists) {
+  for (const char* list : {"ALLFILES.LST", "NEWFILES.LST"}) {
+    FakeHost host;
+    AddBbs(host);
+    host.FailListFlush(list, 101);
+    EXPECT_EQ(RunParvel(host), 101) << list;
+    ExpectEarlierLists(host);
+  }
+}
+
+TEST(RunEnds, FailedListWriteEndsTheRunWithItsNumber) {
+  FakeHost host;
+  AddBbs(host);
+  host.FailListWrite("NEWFILES.LST", 1, 5);
+  host.AddFile("HEADER.TXT", "header\r\n");
+  EXPECT_EQ(RunParvel(host), 5);
+  ExpectEarlierLists(host);
+  EXPECT_NE(host.console_.text.find("Runtime error 005 at WriteList."), std::string::npos);
+}
+
+TEST(RunEnds, FatalStopsComeBeforeAnyListIsCreated) {
+  for (const char* missing : {"FGROUPS.RA", "FILES.RA"}) {
+    FakeHost host;
+    AddBbs(host);
+    host.RemoveFile(missing);
+    EXPECT_EQ(RunParvel(host), 1) << missing;
+    EXPECT_EQ(host.OpenCount("ALLFILES.LST"), 0) << missing;
+    EXPECT_EQ(host.OpenCount("NEWFILES.LST"), 0) << missing;
+    ExpectEarlierLists(host);
+    const std::string& text = host.console_.text;
+    EXPECT_EQ(text.substr(text.size() - 12 - std::string(missing).size()),
+              std::string("Cannot find ") + missing);
+  }
+  FakeHost host;
+  AddBbs(host);
+  host.SetOpenError("CONFIG.RA", 5);
+  EXPECT_EQ(RunParvel(host), 1);
+  EXPECT_NE(host.console_.text.find("Cannot access .\\CONFIG.RA"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace parvel
