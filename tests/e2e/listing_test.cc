@@ -303,7 +303,7 @@ TEST_F(ListingTest, SettingsMoveListsSelectionAndCutoff) {
             Crlf({"SECRET.ZIP      1k 30-11-96 * [000]", "", ""}));
 }
 
-TEST_F(ListingTest, DamagedFileBaseNeverCrashes) {
+TEST_F(ListingTest, DamagedFileBaseAndTemplatesNeverCrash) {
   BbsPlan bbs = HarbourBbs();
   WriteBbsHere(bbs);
   std::mt19937 random(7);
@@ -315,6 +315,9 @@ TEST_F(ListingTest, DamagedFileBaseNeverCrashes) {
   for (int round = 0; round < 5; ++round) {
     WriteFileBytes(dir_ / "FILES/HDR/FDB1.HDR", noise(194 * 40));
     WriteFileBytes(dir_ / "FILES/TXT/FDB1.TXT", noise(5000));
+    for (const char* name : {"HEADER.TXT", "AHEADER.TXT", "AFOOTER.TXT", "FOOTER.TXT"}) {
+      WriteFileBytes(dir_ / name, noise(20000) + std::string(600, '@') + "@9999999999999999999");
+    }
     ProcessResult run = Run();
     EXPECT_EQ(run.exit_code, 0) << run.output;
   }
