@@ -4,10 +4,16 @@
 
 namespace parvel {
 
-std::string NumberText(std::int64_t n) {
+void AppendNumberText(std::string& out, std::int64_t n) {
   char digits[24];
   auto result = std::to_chars(digits, digits + sizeof digits, n);
-  return std::string(digits, result.ptr);
+  out.append(digits, result.ptr);
+}
+
+std::string NumberText(std::int64_t n) {
+  std::string text;
+  AppendNumberText(text, n);
+  return text;
 }
 
 std::int64_t Kilobytes(std::int64_t bytes) {

@@ -15,14 +15,22 @@ std::uint32_t ReadU32(const unsigned char* p) {
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-std::string ReadBoundedText(const unsigned char* record, std::size_t offset, std::size_t room) {
+std::string_view BoundedTextView(const unsigned char* record, std::size_t offset, std::size_t room) {
   std::size_t length = std::min<std::size_t>(record[offset], room);
-  return std::string(reinterpret_cast<const char*>(record + offset + 1), length);
+  return std::string_view(reinterpret_cast<const char*>(record + offset + 1), length);
+}
+
+std::string ReadBoundedText(const unsigned char* record, std::size_t offset, std::size_t room) {
+  return std::string(BoundedTextView(record, offset, room));
+}
+
+std::string_view OpenTextView(const unsigned char* record, std::size_t record_size,
+                              std::size_t offset) {
+  return BoundedTextView(record, offset, record_size - offset - 1);
 }
 
 std::string ReadOpenText(const unsigned char* record, std::size_t record_size, std::size_t offset) {
-  std::size_t length = std::min<std::size_t>(record[offset], record_size - offset - 1);
-  return std::string(reinterpret_cast<const char*>(record + offset + 1), length);
+  return std::string(OpenTextView(record, record_size, offset));
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace parvel {
 
@@ -111,8 +112,11 @@ std::uint32_t FileDescriptionOffset(const FileHeaderRecord& r);
 std::uint16_t ReadU16(const unsigned char* p);
 std::uint32_t ReadU32(const unsigned char* p);
 // A text[N] field at `offset`: a length byte above `room` counts as `room`.
+std::string_view BoundedTextView(const unsigned char* record, std::size_t offset, std::size_t room);
 std::string ReadBoundedText(const unsigned char* record, std::size_t offset, std::size_t room);
 // A length-prefixed text without a fixed room: never read past `record_size`.
+std::string_view OpenTextView(const unsigned char* record, std::size_t record_size,
+                              std::size_t offset);
 std::string ReadOpenText(const unsigned char* record, std::size_t record_size, std::size_t offset);
 
 // "FDB" and the area number.

@@ -42,29 +42,14 @@ void WriteTo(RunState& state, ListFile& list, std::string_view line) {
   CheckOk(state, list.WriteLine(line), "WriteList");
 }
 
-// A text[room] field of the record into `out`, without a fresh allocation.
+// A text[room] field of the record into `out`, reusing its storage.
 void TakeText(const FileHeaderRecord& record, std::size_t offset, std::size_t room,
               std::string& out) {
-  const std::size_t length = std::min<std::size_t>(record.bytes[offset], room);
-  out.assign(reinterpret_cast<const char*>(&record.bytes[offset + 1]), length);
+  out.assign(BoundedTextView(record.bytes.data(), offset, room));
 }
 
-// The password has no room of its own: its length byte counts up to the end
-// of the record.
 bool PasswordIsBlank(const FileHeaderRecord& record) {
-  const std::size_t offset = offsets::kHeaderPassword;
-  const std::size_t length =
-      std::min<std::size_t>(record.bytes[offset], record.bytes.size() - offset - 1);
-  for (std::size_t i = 0; i < length; ++i) {
-    if (record.bytes[offset + 1 + i] != ' ') return false;
-  }
-  return true;
-}
-
-void AppendNumber(std::string& out, std::int64_t n) {
-  char digits[24];
-  auto result = std::to_chars(digits, digits + sizeof digits, n);
-  out.append(digits, result.ptr);
+  return IsBlank(OpenTextView(record.bytes.data(), record.bytes.size(), offsets::kHeaderPassword));
 }
 
 // Appends `text` right-justified to `width` columns; a longer text is whole.
@@ -115,7 +100,7 @@ void ComposeFileLine(AreaWork& work, bool is_new) {
   const std::uint16_t downloads = FileTimesDownloaded(record);
   if (downloads < 100) line.push_back('0');
   if (downloads < 10) line.push_back('0');
-  AppendNumber(line, downloads);
+  AppendNumberText(line, downloads);
   line.push_back(']');
 
   const std::uint8_t attributes = FileAttributes(record);
@@ -127,7 +112,7 @@ void ComposeFileLine(AreaWork& work, bool is_new) {
     const std::uint16_t cost = FileCost(record) != 0 ? FileCost(record) : work.default_cost;
     if (cost > 0) {
       line.append("  Cost: ");
-      AppendNumber(line, cost);
+      AppendNumberText(line, cost);
     }
   }
   if (!PasswordIsBlank(record)) line.append("  PW");
