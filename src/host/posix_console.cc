@@ -69,21 +69,17 @@ void PosixConsole::SetTextColours(std::uint8_t foreground, std::uint8_t backgrou
   encoder_.AppendColours(foreground, background, &buffer_);
 }
 
-void PosixConsole::Write(std::string_view cp437) {
+void PosixConsole::WriteText(std::string_view cp437, bool from_bbs) {
   if (closed_) return;
   BeginOutput();
-  encoder_.AppendText(cp437, false, &buffer_);
+  encoder_.AppendText(cp437, from_bbs, &buffer_);
   if (!cp437.empty()) at_line_start_ = false;
   if (buffer_.size() >= kWriteOutAt) WriteOut();
 }
 
-void PosixConsole::WriteBbsText(std::string_view cp437) {
-  if (closed_) return;
-  BeginOutput();
-  encoder_.AppendText(cp437, true, &buffer_);
-  if (!cp437.empty()) at_line_start_ = false;
-  if (buffer_.size() >= kWriteOutAt) WriteOut();
-}
+void PosixConsole::Write(std::string_view cp437) { WriteText(cp437, false); }
+
+void PosixConsole::WriteBbsText(std::string_view cp437) { WriteText(cp437, true); }
 
 void PosixConsole::WriteLineEnd() {
   if (closed_) return;
