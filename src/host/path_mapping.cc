@@ -7,17 +7,16 @@
 #include <ctime>
 #include <utility>
 
+#include "host/ascii_case.h"
 #include "host/dos_error.h"
 
 namespace parvel {
 
 namespace {
 
-char FoldLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
 std::string Folded(std::string_view name) {
   std::string folded(name);
-  for (char& c : folded) c = FoldLetter(c);
+  for (char& c : folded) c = AsciiUpper(c);
   return folded;
 }
 
@@ -34,14 +33,6 @@ void ModificationTime(const struct stat& info, std::int64_t* seconds, std::int64
 }
 
 }  // namespace
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldLetter(a[i]) != FoldLetter(b[i])) return false;
-  }
-  return true;
-}
 
 MappedPath TranslateDosPath(std::string_view dos_path, const EnvironmentReader& environment) {
   if (std::size_t nul = dos_path.find('\0'); nul != std::string_view::npos) {

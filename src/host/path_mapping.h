@@ -28,9 +28,6 @@ struct MappedPath {
 // 0 ends the text, as it ends every path handed to DOS.
 MappedPath TranslateDosPath(std::string_view dos_path, const EnvironmentReader& environment);
 
-// True when the texts are equal with A-Z and a-z taken as the same letters.
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
-
 class PathMapper {
  public:
   explicit PathMapper(EnvironmentReader environment);

@@ -4,11 +4,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "host/break_signals.h"
 #include "host/clock.h"
-#include "host/path_mapping.h"
+#include "host/ascii_case.h"
 
 namespace parvel {
 
@@ -27,8 +28,8 @@ ConsoleMode DetectConsoleMode(int fd, const EnvironmentReader& environment) {
   return mode;
 }
 
-PosixConsole::PosixConsole(int fd, ConsoleMode mode, Clock clock)
-    : fd_(fd), encoder_(mode), clock_(clock) {}
+PosixConsole::PosixConsole(int fd, ConsoleMode mode, Clock clock, unsigned pause_limit_ms)
+    : fd_(fd), encoder_(mode), clock_(clock), pause_limit_ms_(pause_limit_ms) {}
 
 PosixConsole::~PosixConsole() { Close(); }
 
@@ -124,7 +125,7 @@ void PosixConsole::Beep(std::uint16_t hertz, std::uint16_t milliseconds) {
   BeginOutput();
   encoder_.AppendBell(&buffer_);
   WriteOut();
-  SleepMilliseconds(milliseconds, BreakPending);
+  SleepMilliseconds(std::min<unsigned>(milliseconds, pause_limit_ms_), BreakPending);
 }
 
 void PosixConsole::EnsureLineStart() {

@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <string>
@@ -19,9 +20,6 @@ namespace parvel {
 
 namespace {
 
-// The longest path text that the existence test looks at.
-constexpr std::size_t kExistenceTestMax = 79;
-
 std::string ReadEnvironment(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());
   return value == nullptr ? std::string() : std::string(value);
@@ -31,8 +29,9 @@ class PosixHost : public Host {
  public:
   PosixHost()
       : paths_(ReadEnvironment),
+        pause_limit_ms_(PauseLimitFrom(ReadEnvironment("PARVEL_TEST_PAUSE_MS"))),
         console_(STDOUT_FILENO, DetectConsoleMode(STDOUT_FILENO, ReadEnvironment),
-                 MonotonicMilliseconds) {}
+                 MonotonicMilliseconds, pause_limit_ms_) {}
 
   std::string GetEnvironment(std::string_view name) override { return ReadEnvironment(name); }
 
@@ -48,7 +47,7 @@ class PosixHost : public Host {
   }
 
   bool OrdinaryFileExists(std::string_view dos_path) override {
-    MappedPath mapped = paths_.Map(dos_path.substr(0, kExistenceTestMax));
+    MappedPath mapped = paths_.Map(dos_path);
     return mapped.error == 0 && IsRegularFile(mapped.path);
   }
 
@@ -74,7 +73,7 @@ class PosixHost : public Host {
 
   void Wait(unsigned milliseconds) override {
     console_.Flush();
-    SleepMilliseconds(milliseconds, BreakPending);
+    SleepMilliseconds(std::min(milliseconds, pause_limit_ms_), BreakPending);
   }
 
   void CheckBreak() override {
@@ -83,6 +82,7 @@ class PosixHost : public Host {
 
  private:
   PathMapper paths_;
+  unsigned pause_limit_ms_;
   PosixConsole console_;
 };
 

@@ -8,12 +8,13 @@
 #include <string>
 
 #include "bbs/area_selection.h"
-#include "bbs/number_text.h"
-#include "bbs/records.h"
+#include "core/limits.h"
+#include "core/number_text.h"
+#include "core/records.h"
+#include "core/run_end.h"
+#include "core/text_ops.h"
 #include "lists/template_expansion.h"
-#include "run/fatal_stop.h"
 #include "settings/ignore_list.h"
-#include "settings/text_ops.h"
 
 namespace parvel {
 
@@ -24,8 +25,13 @@ constexpr std::size_t kDescriptionBlockSize = 1024;
 // Everything one area needs while its records are read. The strings are
 // reused from record to record, so a large area costs no allocation per file.
 struct AreaWork {
-  explicit AreaWork(RunState& state_in) : state(state_in) {}
-  RunState& state;
+  AreaWork(Host& host_in, const ListingInput& input_in, ListingCursor& cursor_in,
+           OutputLists& lists_in)
+      : host(host_in), input(input_in), cursor(cursor_in), lists(lists_in) {}
+  Host& host;
+  const ListingInput& input;
+  ListingCursor& cursor;
+  OutputLists& lists;
   std::uint16_t area_number = 0;
   std::uint8_t area_attributes = 0;
   std::uint16_t default_cost = 0;
@@ -38,9 +44,7 @@ struct AreaWork {
   std::string description_line;
 };
 
-void WriteTo(RunState& state, ListFile& list, std::string_view line) {
-  CheckOk(state, list.WriteLine(line), "WriteList");
-}
+void WriteTo(ListFile& list, std::string_view line) { CheckOk(list.WriteLine(line), "WriteList"); }
 
 // A text[room] field of the record into `out`, reusing its storage.
 void TakeText(const FileHeaderRecord& record, std::size_t offset, std::size_t room,
@@ -117,9 +121,9 @@ void ComposeFileLine(AreaWork& work, bool is_new) {
   }
   if (!PasswordIsBlank(record)) line.append("  PW");
   if (attributes & kFileUnavailable) line.append("  UNAVAIL");
-  if (work.state.ShowUploader) {
+  if (work.input.Settings.ShowUploader) {
     TakeText(record, offsets::kHeaderUploader, 35, work.uploader);
-    if (!IsBlank(work.uploader) && !IsIgnored(work.state.IgnoreList, work.uploader)) {
+    if (!IsBlank(work.uploader) && !IsIgnored(work.input.Settings.IgnoreList, work.uploader)) {
       line.append("  Uploader: ");
       line.append(work.uploader);
     }
@@ -128,22 +132,21 @@ void ComposeFileLine(AreaWork& work, bool is_new) {
 }
 
 void WriteDescriptionLine(AreaWork& work, std::string_view line, bool is_new) {
-  WriteTo(work.state, *work.state.AllFilesList, line);
-  if (is_new) WriteTo(work.state, *work.state.NewFilesList, line);
+  WriteTo(*work.lists.AllFilesList, line);
+  if (is_new) WriteTo(*work.lists.NewFilesList, line);
 }
 
 // The record's description lines and the empty line after them. Without a
 // description file the record has neither, and the next record tries again.
 void WriteDescription(AreaWork& work, bool is_new) {
-  RunState& state = work.state;
   if (!work.descriptions) {
     Opened<ByteFile> opened =
-        state.host.OpenByteFile(DescriptionPath(state.FileBaseDir, work.area_number));
+        work.host.OpenByteFile(DescriptionPath(work.input.Bbs.FileBaseDir, work.area_number));
     if (!opened.file) return;
     work.descriptions = std::move(opened.file);
   }
   ByteFile& file = *work.descriptions;
-  CheckOk(state, file.Seek(FileDescriptionOffset(work.record)), "SeekDescription");
+  CheckOk(file.Seek(FileDescriptionOffset(work.record)), "SeekDescription");
 
   // Bytes below 28 other than the line feed are dropped (CR and tab among
   // them); a line feed ends a line, a 0 the line and the description. Text
@@ -153,7 +156,7 @@ void WriteDescription(AreaWork& work, bool is_new) {
   bool ended = false;
   while (!ended) {
     std::size_t got = 0;
-    CheckOk(state, file.Read(work.block.data(), work.block.size(), &got), "ReadDescription");
+    CheckOk(file.Read(work.block.data(), work.block.size(), &got), "ReadDescription");
     const unsigned char* bytes = work.block.data();
     for (std::size_t i = 0; i < got;) {
       // Text comes in runs; take each run at once, as far as the line has room.
@@ -179,21 +182,22 @@ void WriteDescription(AreaWork& work, bool is_new) {
 }
 
 void ListRecord(AreaWork& work) {
-  RunState& state = work.state;
+  ListingCursor& cursor = work.cursor;
+  OutputLists& lists = work.lists;
   FileHeaderRecord& record = work.record;
   TakeText(record, offsets::kHeaderName, 12, work.name);
   UpperCase(work.name);
 
-  state.SpinnerStep = static_cast<std::uint8_t>(state.SpinnerStep % 4 + 1);
-  state.host.console().ShowSpinner("\\|/-"[state.SpinnerStep - 1]);
-  if (state.SpinnerStep == 4) state.SpinnerStep = 0;
+  cursor.SpinnerStep = static_cast<std::uint8_t>(cursor.SpinnerStep % 4 + 1);
+  work.host.console().ShowSpinner("\\|/-"[cursor.SpinnerStep - 1]);
+  if (cursor.SpinnerStep == 4) cursor.SpinnerStep = 0;
 
   if (FileAttributes(record) & kFileNeverListed) return;
 
-  const bool is_new =
-      FileOtherStamp(record) >= state.CutoffStamp || FileStamp(record) >= state.CutoffStamp;
+  const std::uint32_t cutoff = work.input.CutoffStamp;
+  const bool is_new = FileOtherStamp(record) >= cutoff || FileStamp(record) >= cutoff;
   const std::int32_t size = FileSize(record);
-  for (auto* totals : {&state.AreaTotals, &state.RunTotals}) {
+  for (auto* totals : {&cursor.AreaTotals, &cursor.RunTotals}) {
     ListTotals& all = (*totals)[Index(ListKind::AllFiles)];
     all.Files += 1;
     all.Bytes += size;
@@ -201,15 +205,15 @@ void ListRecord(AreaWork& work) {
 
   if (!IsBlank(work.name)) {
     ComposeFileLine(work, is_new);
-    WriteTo(state, *state.AllFilesList, work.file_line);
+    WriteTo(*lists.AllFilesList, work.file_line);
     if (is_new) {
-      if (state.AreaHeaderPending) {
-        state.AreaHeaderPending = false;
-        CopyTemplate(state, "AHEADER.TXT", *state.NewFilesList, ListKind::NewFiles,
-                     TemplateScope::Area);
+      if (cursor.AreaHeaderPending) {
+        cursor.AreaHeaderPending = false;
+        CopyTemplate(work.host, work.input, cursor, "AHEADER.TXT",
+                     {{*lists.NewFilesList, ListKind::NewFiles}}, TemplateScope::Area);
       }
-      WriteTo(state, *state.NewFilesList, work.file_line);
-      for (auto* totals : {&state.AreaTotals, &state.RunTotals}) {
+      WriteTo(*lists.NewFilesList, work.file_line);
+      for (auto* totals : {&cursor.AreaTotals, &cursor.RunTotals}) {
         ListTotals& fresh = (*totals)[Index(ListKind::NewFiles)];
         fresh.Files += 1;
         fresh.Bytes += size;
@@ -221,47 +225,60 @@ void ListRecord(AreaWork& work) {
 
 }  // namespace
 
-void ProcessArea(RunState& state) {
+void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor,
+                 OutputLists& lists) {
+  const BbsData& bbs = input.Bbs;
+  AreaCursor& area = cursor.Area;
   // The run makes every area CurrentArea through its AreaList entry; without
   // one there is no area number and nothing to list.
-  if (!state.CurrentAreaEntry || *state.CurrentAreaEntry >= state.AreaList.size()) return;
+  if (!area.CurrentAreaEntry || *area.CurrentAreaEntry >= bbs.AreaList.size()) return;
 
-  state.AreaTotals = {};
-  state.AreaHeaderPending = true;
-  if (auto group = GroupOf(state, state.CurrentArea)) state.CurrentGroup = *group;
-  state.CurrentAreaNumber = state.AreaList[*state.CurrentAreaEntry].AreaNumber;
+  cursor.AreaTotals = {};
+  cursor.AreaHeaderPending = true;
+  if (auto group = GroupOf(bbs.GroupList, area.CurrentArea)) area.CurrentGroup = *group;
+  area.CurrentAreaNumber = bbs.AreaList[*area.CurrentAreaEntry].AreaNumber;
 
-  Opened<RecordFile> opened = state.host.OpenRecordFile(
-      HeaderPath(state.FileBaseDir, state.CurrentAreaNumber), kFileHeaderRecordSize);
+  Opened<RecordFile> opened = host.OpenRecordFile(
+      HeaderPath(bbs.FileBaseDir, area.CurrentAreaNumber), kFileHeaderRecordSize);
   if (!opened.file) return;  // an area without a readable header file is passed over
   RecordFile& headers = *opened.file;
 
-  CopyTemplate(state, "AHEADER.TXT", *state.AllFilesList, ListKind::AllFiles,
+  CopyTemplate(host, input, cursor, "AHEADER.TXT", {{*lists.AllFilesList, ListKind::AllFiles}},
                TemplateScope::Area);
-  state.host.console().ShowProgress(AreaName(state.CurrentArea));
+  host.console().ShowProgress(AreaName(area.CurrentArea));
 
-  AreaWork work(state);
-  work.area_number = state.CurrentAreaNumber;
-  work.area_attributes = AreaAttributes(state.CurrentArea);
-  work.default_cost = AreaDefaultCost(state.CurrentArea);
+  AreaWork work(host, input, cursor, lists);
+  work.area_number = area.CurrentAreaNumber;
+  work.area_attributes = AreaAttributes(area.CurrentArea);
+  work.default_cost = AreaDefaultCost(area.CurrentArea);
   work.file_line.reserve(kLineMax);
   work.description_line.reserve(kLineMax);
   while (headers.BytesRemain()) {
-    state.host.CheckBreak();
-    CheckOk(state, headers.ReadRecord(work.record.bytes.data()), "ReadHeader");
+    host.CheckBreak();
+    CheckOk(headers.ReadRecord(work.record.bytes.data()), "ReadHeader");
     ListRecord(work);
   }
 
-  if (work.descriptions) CheckOk(state, work.descriptions->Close(), "CloseDescription");
-  CheckOk(state, headers.Close(), "CloseHeader");
+  if (work.descriptions) CheckOk(work.descriptions->Close(), "CloseDescription");
+  CheckOk(headers.Close(), "CloseHeader");
 
-  if (!state.AreaHeaderPending) {
-    ++state.NewAreaCount;
-    CopyTemplate(state, "AFOOTER.TXT", *state.NewFilesList, ListKind::NewFiles,
+  if (!cursor.AreaHeaderPending) {
+    ++cursor.NewAreaCount;
+    CopyTemplate(host, input, cursor, "AFOOTER.TXT", {{*lists.NewFilesList, ListKind::NewFiles}},
                  TemplateScope::Area);
   }
-  CopyTemplate(state, "AFOOTER.TXT", *state.AllFilesList, ListKind::AllFiles,
+  CopyTemplate(host, input, cursor, "AFOOTER.TXT", {{*lists.AllFilesList, ListKind::AllFiles}},
                TemplateScope::Area);
+}
+
+void ListEveryArea(Host& host, const ListingInput& input, ListingCursor& cursor,
+                   OutputLists& lists) {
+  const std::vector<AreaEntry>& areas = input.Bbs.AreaList;
+  for (std::size_t index = 0; index < areas.size(); ++index) {
+    cursor.Area.CurrentArea = areas[index].record;
+    cursor.Area.CurrentAreaEntry = index;
+    ProcessArea(host, input, cursor, lists);
+  }
 }
 
 }  // namespace parvel

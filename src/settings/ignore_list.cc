@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "settings/text_ops.h"
+#include "core/text_ops.h"
 
 namespace parvel {
 

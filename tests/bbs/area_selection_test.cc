@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/dos_error.h"
 #include "mkbbs/bbs_writer.h"
-#include "run/run_end.h"
 #include "run/run_sequence.h"
+#include "support/early_end.h"
 #include "support/fake_host.h"
 
 namespace parvel {
@@ -33,16 +34,12 @@ AreaPlan Area(std::uint16_t security, std::uint16_t group = 0, FlagSet flags = {
   return a;
 }
 
-// Runs `body` and returns the exit code of the run end it throws.
-template <class Body>
-int EndCode(Body body) {
-  try {
-    body();
-  } catch (const RunEnd& end) {
-    return end.exit_code;
-  }
-  return -1;
-}
+// The parts that loading the BBS writes, and the caller whose view it selects.
+struct BbsLoad {
+  BbsData Bbs;
+  AreaCursor Cursor;
+  CallerView Caller;
+};
 
 class AreaSelection : public ::testing::Test {
  protected:
@@ -53,15 +50,18 @@ class AreaSelection : public ::testing::Test {
                         GroupPlan{"needs A1", 0, {0x01, 0, 0, 0}, {0, 0, 0, 0}},
                         GroupPlan{"forbids B2", 0, {0, 0, 0, 0}, {0, 0x02, 0, 0}},
                         GroupPlan{"needs D8", 0, {0, 0, 0, 0x80}, {0, 0, 0, 0}}}) {
-      state.GroupList.push_back(mkbbs::EncodeGroup(g));
+      groups.push_back(mkbbs::EncodeGroup(g));
     }
-    state.SecurityLevel = 10;
-    state.RequiredFlags = {0x01, 0x02, 0, 0};
+    caller.SecurityLevel = 10;
+    caller.RequiredFlags = {0x01, 0x02, 0, 0};
   }
-  bool Selected(const AreaPlan& a) { return AreaIsSelected(state, mkbbs::EncodeArea(a)); }
+  bool Selected(const AreaPlan& a) {
+    return AreaIsSelected(groups, caller, mkbbs::EncodeArea(a), current_group);
+  }
 
-  testing::FakeHost host;
-  RunState state{host};
+  std::vector<FileGroupRecord> groups;
+  CallerView caller;
+  std::optional<std::size_t> current_group;
 };
 
 TEST_F(AreaSelection, SecurityFlagsAndGroups) {
@@ -94,28 +94,28 @@ TEST_F(AreaSelection, SecurityFlagsAndGroups) {
 }
 
 TEST_F(AreaSelection, HighestLevelPassesEverySecurity) {
-  state.SecurityLevel = 65535;
+  caller.SecurityLevel = 65535;
   EXPECT_TRUE(Selected(Area(65535, 2)));
 }
 
 TEST_F(AreaSelection, NoFlagsHeldExcludesEveryRequirementAndNoNotFlag) {
-  state.RequiredFlags = {0, 0, 0, 0};
+  caller.RequiredFlags = {0, 0, 0, 0};
   EXPECT_FALSE(Selected(Area(0, 0, {0, 0, 0, 0x01})));
   EXPECT_FALSE(Selected(Area(0, 3)));
   EXPECT_TRUE(Selected(Area(0, 4, {0, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF})));
 }
 
 TEST_F(AreaSelection, CurrentGroupFollowsTheGroupsLookedUp) {
-  state.CurrentGroup = std::nullopt;
+  current_group = std::nullopt;
   Selected(Area(11, 1));  // fails before the group is looked up
-  EXPECT_EQ(state.CurrentGroup, std::nullopt);
+  EXPECT_EQ(current_group, std::nullopt);
   Selected(Area(0, 2));  // excluded by the group, which was looked up
-  EXPECT_EQ(state.CurrentGroup, 1u);
+  EXPECT_EQ(current_group, 1u);
   Selected(Area(0, 0));
   Selected(Area(0, 9));
-  EXPECT_EQ(state.CurrentGroup, 1u);
+  EXPECT_EQ(current_group, 1u);
   Selected(Area(0, 4));
-  EXPECT_EQ(state.CurrentGroup, 3u);
+  EXPECT_EQ(current_group, 3u);
 }
 
 TEST(LoadAreas, KeepsNumbersWithGapsAndLeavesTheLastRecordCurrent) {
@@ -126,34 +126,34 @@ TEST(LoadAreas, KeepsNumbersWithGapsAndLeavesTheLastRecordCurrent) {
   bbs.areas = {Area(0, 2), Area(50, 1), AreaPlan{}, Area(99, 3)};
   bbs.areas[3].name = "last";
   AddBbs(host, bbs, "C:\\RA\\");
-  RunState state(host);
-  state.BbsDir = "C:\\RA\\";
+  BbsLoad state;
+  state.Bbs.BbsDir = "C:\\RA\\";
 
-  LoadGroups(state);
-  ASSERT_EQ(state.GroupList.size(), 3u);
-  EXPECT_EQ(GroupName(state.GroupList[2]), "three");
-  EXPECT_EQ(state.CurrentGroup, 2u);
+  LoadGroups(host, state.Bbs, state.Cursor);
+  ASSERT_EQ(state.Bbs.GroupList.size(), 3u);
+  EXPECT_EQ(GroupName(state.Bbs.GroupList[2]), "three");
+  EXPECT_EQ(state.Cursor.CurrentGroup, 2u);
 
-  LoadAreas(state);
-  ASSERT_EQ(state.AreaList.size(), 2u);
-  EXPECT_EQ(state.AreaList[0].AreaNumber, 1);
-  EXPECT_EQ(state.AreaList[1].AreaNumber, 3);  // the all-zero record
-  EXPECT_EQ(state.AreaList[1].record.bytes, FileAreaRecord{}.bytes);
-  EXPECT_EQ(AreaName(state.CurrentArea), "last");
-  EXPECT_EQ(state.CurrentAreaEntry, 1u);
-  EXPECT_EQ(state.CurrentGroup, 1u);  // area 1 looked up group 2; the others failed first
+  LoadAreas(host, state.Caller, state.Bbs, state.Cursor);
+  ASSERT_EQ(state.Bbs.AreaList.size(), 2u);
+  EXPECT_EQ(state.Bbs.AreaList[0].AreaNumber, 1);
+  EXPECT_EQ(state.Bbs.AreaList[1].AreaNumber, 3);  // the all-zero record
+  EXPECT_EQ(state.Bbs.AreaList[1].record.bytes, FileAreaRecord{}.bytes);
+  EXPECT_EQ(AreaName(state.Cursor.CurrentArea), "last");
+  EXPECT_EQ(state.Cursor.CurrentAreaEntry, 1u);
+  EXPECT_EQ(state.Cursor.CurrentGroup, 1u);  // area 1 looked up group 2; the others failed first
 }
 
 TEST(LoadAreas, EmptyFilesGiveEmptyLists) {
   testing::FakeHost host;
   AddBbs(host, BbsPlan{});
-  RunState state(host);
-  LoadGroups(state);
-  LoadAreas(state);
-  EXPECT_TRUE(state.GroupList.empty());
-  EXPECT_TRUE(state.AreaList.empty());
-  EXPECT_EQ(state.CurrentGroup, std::nullopt);
-  EXPECT_EQ(state.CurrentAreaEntry, std::nullopt);
+  BbsLoad state;
+  LoadGroups(host, state.Bbs, state.Cursor);
+  LoadAreas(host, state.Caller, state.Bbs, state.Cursor);
+  EXPECT_TRUE(state.Bbs.GroupList.empty());
+  EXPECT_TRUE(state.Bbs.AreaList.empty());
+  EXPECT_EQ(state.Cursor.CurrentGroup, std::nullopt);
+  EXPECT_EQ(state.Cursor.CurrentAreaEntry, std::nullopt);
 }
 
 TEST(LoadAreas, ManyRecordsAndTheHighestGroupNumber) {
@@ -165,14 +165,14 @@ TEST(LoadAreas, ManyRecordsAndTheHighestGroupNumber) {
   std::string files;
   for (int i = 0; i < 70000; ++i) files.append(reinterpret_cast<const char*>(record.bytes.data()), 168);
   host.AddFile("FILES.RA", files);
-  RunState state(host);
-  LoadGroups(state);
-  LoadAreas(state);
+  BbsLoad state;
+  LoadGroups(host, state.Bbs, state.Cursor);
+  LoadAreas(host, state.Caller, state.Bbs, state.Cursor);
   // Area numbers are 16 bits: the records behind area 65535 have none and
   // are not listed (they would name the files of areas 1 and on again).
-  ASSERT_EQ(state.AreaList.size(), 65535u);
-  EXPECT_EQ(state.AreaList.back().AreaNumber, 65535);
-  EXPECT_EQ(state.CurrentGroup, 2u);
+  ASSERT_EQ(state.Bbs.AreaList.size(), 65535u);
+  EXPECT_EQ(state.Bbs.AreaList.back().AreaNumber, 65535);
+  EXPECT_EQ(state.Cursor.CurrentGroup, 2u);
 }
 
 // Record files whose reads or closes fail, or whose length is absurd.
@@ -221,10 +221,10 @@ TEST(LoadAreas, ReadAndCloseErrorsEndTheRunWithTheirNumber) {
     host.length = c.length;
     host.read_error = c.read_error;
     host.close_error = c.close_error;
-    RunState state(host);
-    EXPECT_EQ(EndCode([&] {
-                LoadGroups(state);
-                LoadAreas(state);
+    BbsLoad state;
+    EXPECT_EQ(testing::EndCodeOf([&] {
+                LoadGroups(host, state.Bbs, state.Cursor);
+                LoadAreas(host, state.Caller, state.Bbs, state.Cursor);
               }),
               c.code)
         << c.file << " " << c.read_error << " " << c.close_error;

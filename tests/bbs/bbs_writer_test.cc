@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bbs/records.h"
+#include "core/records.h"
 
 namespace parvel::mkbbs {
 namespace {

@@ -124,13 +124,15 @@ TEST(Description, SampleBbsSelectsItsIntendedAreas) {
   ASSERT_TRUE(ParseDescription(in, &bbs, &error)) << error;
   testing::FakeHost host;
   for (const auto& [key, bytes] : BuildBbsFiles(bbs)) host.AddFile(key, bytes);
-  RunState state(host);
-  state.SecurityLevel = 20;
-  state.RequiredFlags = {0x01, 0, 0, 0};
-  LoadGroups(state);
-  LoadAreas(state);
+  BbsData bbs_data;
+  AreaCursor cursor;
+  CallerView caller;
+  caller.SecurityLevel = 20;
+  caller.RequiredFlags = {0x01, 0, 0, 0};
+  LoadGroups(host, bbs_data, cursor);
+  LoadAreas(host, caller, bbs_data, cursor);
   std::vector<int> numbers;
-  for (const AreaEntry& entry : state.AreaList) numbers.push_back(entry.AreaNumber);
+  for (const AreaEntry& entry : bbs_data.AreaList) numbers.push_back(entry.AreaNumber);
   EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 5, 6, 8, 9}));
 }
 

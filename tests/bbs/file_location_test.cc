@@ -49,6 +49,10 @@ TEST(FindOnSearchList, Cases) {
        "CONFIG.RA;.;C:\\RA\\", true, "C:\\RA\\CONFIG.RA", {".\\CONFIG.RA", "C:\\RA\\CONFIG.RA"}},
       {"nowhere", {}, {}, "CONFIG.RA;.;C:\\RA\\", false, "", {".\\CONFIG.RA", "C:\\RA\\CONFIG.RA"}},
       {"no directory at all", {"CONFIG.RA"}, {}, "CONFIG.RA", false, "", {}},
+      // "C:\" and the name make 79 characters; the test sees no more.
+      {"the existence test looks at the first 79 characters",
+       {"C:\\" + std::string(76, 'A')}, {}, "" + std::string(76, 'A') + "JUNK;C:\\", true,
+       "C:\\" + std::string(76, 'A') + "JUNK", {"C:\\" + std::string(76, 'A')}},
   };
   for (const SearchCase& c : cases) {
     TracingHost host;

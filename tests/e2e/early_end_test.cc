@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "bbs/records.h"
+#include "core/records.h"
 #include "e2e/e2e_support.h"
 
 namespace parvel::testing {

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "host/ascii_case.h"
 #include "temp_dir.h"
 
 namespace parvel {

@@ -46,13 +46,6 @@ TEST_F(PosixHostTest, OrdinaryFilesAreRegularFilesInAnyCase) {
   EXPECT_FALSE(host->OrdinaryFileExists("U:\\RA\\CONFIG.RA"));
 }
 
-TEST_F(PosixHostTest, TheExistenceTestLooksAtTheFirst79Characters) {
-  std::string name(79 - 3, 'A');  // "T:\" and the name make 79
-  dir.Write(name, "x");
-  EXPECT_TRUE(host->OrdinaryFileExists("T:\\" + name + "JUNK"));
-  EXPECT_FALSE(host->OrdinaryFileExists("T:\\" + name.substr(1) + "JUNK"));
-}
-
 TEST_F(PosixHostTest, FailedOpensGiveDosNumbers) {
   dir.MakeDirectory("hdr");
   dir.MakeDirectory("hdr/FDB2.HDR");

@@ -12,7 +12,7 @@ namespace {
 
 using mkbbs::AreaPlan;
 using mkbbs::FilePlan;
-using testing::Lines;
+using testing::CrLfLines;
 
 // An old file: 1500 bytes of 7 March 1996, downloaded 5 times.
 FilePlan OldFile(std::string name = "readme.txt") {
@@ -33,16 +33,16 @@ FilePlan NewFile(std::string name) {
 class AreaListingTest : public testing::ListFixture {
  protected:
   void ListAll() {
-    for (std::size_t i = 0; i < state.AreaList.size(); ++i) {
+    for (std::size_t i = 0; i < loaded.AreaList.size(); ++i) {
       Select(i);
-      ProcessArea(state);
+      Process();
     }
   }
   // Lists area `index` alone and returns what it added to the all-files list.
   std::string ListArea(std::size_t index) {
     std::size_t before = All().size();
     Select(index);
-    ProcessArea(state);
+    Process();
     return All().substr(before);
   }
 };
@@ -134,7 +134,7 @@ TEST_F(AreaListingTest, FileLineColumnsAndAnnotations) {
   }
   Build();
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(ListArea(i), Lines({cases[i].expected})) << "case " << i;
+    EXPECT_EQ(ListArea(i), CrLfLines({cases[i].expected})) << "case " << i;
   }
 }
 
@@ -145,11 +145,11 @@ TEST_F(AreaListingTest, UploaderIgnoredOrSwitchedOffIsNotShown) {
   area.files[0].uploader = "Modem Rider";
   area.files[1].uploader = "Line Noise";
   Build();
-  InsertIgnored(state.IgnoreList, "MODEM RIDER");
+  InsertIgnored(settings.IgnoreList, "MODEM RIDER");
   ListArea(0);
-  state.ShowUploader = false;
+  settings.ShowUploader = false;
   ListArea(0);
-  EXPECT_EQ(All(), Lines({"A               2k   7-3-96   [005]",
+  EXPECT_EQ(All(), CrLfLines({"A               2k   7-3-96   [005]",
                           "B               2k   7-3-96   [005]  Uploader: Line Noise",
                           "A               2k   7-3-96   [005]",
                           "B               2k   7-3-96   [005]"}));
@@ -181,7 +181,7 @@ TEST_F(AreaListingTest, DescriptionBytes) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     std::vector<std::string> lines{"README.TXT      2k   7-3-96   [005]"};
     lines.insert(lines.end(), cases[i].lines.begin(), cases[i].lines.end());
-    EXPECT_EQ(ListArea(i), Lines(lines)) << "case " << i;
+    EXPECT_EQ(ListArea(i), CrLfLines(lines)) << "case " << i;
   }
 }
 
@@ -195,7 +195,7 @@ TEST_F(AreaListingTest, OffsetAtOrBeyondTheEndGivesTheSeparatorAlone) {
   area.files[2].offset_override = 0xFFFFFFFF;
   Build();
   ListAll();
-  EXPECT_EQ(All(), Lines({"A               2k   7-3-96   [005]", "text", "",
+  EXPECT_EQ(All(), CrLfLines({"A               2k   7-3-96   [005]", "text", "",
                           "B               2k   7-3-96   [005]", "",
                           "C               2k   7-3-96   [005]", ""}));
 }
@@ -231,16 +231,16 @@ TEST_F(AreaListingTest, NewFilesGoToTheNewListAfterTheAreaHeader) {
   const std::string other = "OTHER.ZIP       2k   7-3-96 * [005]";
   const std::string fresh = "NEW.ZIP         2k 25-11-96 * [005]";
   const std::string future = "FUTURE.ZIP      2k   1-1-50 * [005]";
-  EXPECT_EQ(All(), Lines({"== Fresh 0 1 ==", "OLD.ZIP         2k   7-3-96   [005]", "old one", "",
+  EXPECT_EQ(All(), CrLfLines({"== Fresh 0 1 ==", "OLD.ZIP         2k   7-3-96   [005]", "old one", "",
                           "orphan", "", other, "by upload", "", fresh, "", "", future, "later",
                           "", "-- 5 files 7k, areas 1 --"}));
-  EXPECT_EQ(New(), Lines({"orphan", "", "== Fresh 0 0 ==", other, "by upload", "", fresh, "", "",
+  EXPECT_EQ(New(), CrLfLines({"orphan", "", "== Fresh 0 0 ==", other, "by upload", "", fresh, "", "",
                           future, "later", "", "-- 3 files 5k, areas 1 --"}));
-  EXPECT_EQ(state.RunTotals[0].Files, 5);
-  EXPECT_EQ(state.RunTotals[0].Bytes, 6648);
-  EXPECT_EQ(state.RunTotals[1].Files, 3);
-  EXPECT_EQ(state.RunTotals[1].Bytes, 5048);
-  EXPECT_EQ(state.NewAreaCount, 1);
+  EXPECT_EQ(cursor.RunTotals[0].Files, 5);
+  EXPECT_EQ(cursor.RunTotals[0].Bytes, 6648);
+  EXPECT_EQ(cursor.RunTotals[1].Files, 3);
+  EXPECT_EQ(cursor.RunTotals[1].Bytes, 5048);
+  EXPECT_EQ(cursor.NewAreaCount, 1);
 }
 
 TEST_F(AreaListingTest, WhatEachTemplateShowsWhenItIsCopied) {
@@ -257,18 +257,18 @@ TEST_F(AreaListingTest, WhatEachTemplateShowsWhenItIsCopied) {
   two.files = {OldFile("c")};
   AddArea("Three").write_header = false;
   Build();
-  state.CurrentGroup = 0;  // as the loading of the groups leaves it
+  cursor.Area.CurrentGroup = 0;  // as the loading of the groups leaves it
 
-  CopyRunTemplate(state, "HEADER.TXT");
+  CopyRun("HEADER.TXT");
   ListAll();
-  CopyRunTemplate(state, "FOOTER.TXT");
+  CopyRun("FOOTER.TXT");
 
   const std::string a = "A               2k   7-3-96   [005]";
   const std::string b = "B               2k 25-11-96 * [005]";
   const std::string c = "C               2k   7-3-96   [005]";
-  EXPECT_EQ(All(), Lines({"H 0 0 3 0 Three 0 []", "AH 0 3 1 One [Games]", a, b, "AF 2 3 3 1",
+  EXPECT_EQ(All(), CrLfLines({"H 0 0 3 0 Three 0 []", "AH 0 3 1 One [Games]", a, b, "AF 2 3 3 1",
                           "AH 0 3 2 Two []", c, "AF 1 2 3 2", "F 3 5 3 3 Three"}));
-  EXPECT_EQ(New(), Lines({"H 0 0 0 0 Three 0 []", "AH 0 0 1 One [Games]", b, "AF 1 2 1 1",
+  EXPECT_EQ(New(), CrLfLines({"H 0 0 0 0 Three 0 []", "AH 0 0 1 One [Games]", b, "AF 1 2 1 1",
                           "F 1 2 1 3 Three"}));
 }
 
@@ -282,16 +282,16 @@ TEST_F(AreaListingTest, UnreadableHeaderFileSkipsTheAreaSilently) {
   Build();
   host.RemoveFile("FILES\\HDR\\FDB2.HDR");
   host.AddDirectory("FILES\\HDR\\FDB2.HDR");
-  state.AreaTotals[0] = {4, 4096};
+  cursor.AreaTotals[0] = {4, 4096};
 
   EXPECT_EQ(ListArea(0), "");
-  EXPECT_EQ(state.CurrentAreaNumber, 1);
-  EXPECT_EQ(state.CurrentGroup, 0u);
-  EXPECT_EQ(state.AreaTotals[0].Files, 0);
+  EXPECT_EQ(cursor.Area.CurrentAreaNumber, 1);
+  EXPECT_EQ(cursor.Area.CurrentGroup, 0u);
+  EXPECT_EQ(cursor.AreaTotals[0].Files, 0);
   EXPECT_EQ(ListArea(1), "");
   EXPECT_EQ(host.console_.transcript, "");
   // An empty header file still lists the area, without any file.
-  EXPECT_EQ(ListArea(2), Lines({"AH 0", "AF 0"}));
+  EXPECT_EQ(ListArea(2), CrLfLines({"AH 0", "AF 0"}));
   EXPECT_EQ(New(), "");
   EXPECT_EQ(host.console_.transcript, "<progress Empty>");
 }
@@ -307,9 +307,9 @@ TEST_F(AreaListingTest, DescriptionFileIsOpenedOnceOrTriedPerRecord) {
   const std::string a = "A               2k   7-3-96   [005]";
   const std::string b = "B               2k   7-3-96   [005]";
   const std::string c = "C               2k   7-3-96   [005]";
-  EXPECT_EQ(ListArea(0), Lines({a, "", "", b, "bee", "", c, "", ""}));
+  EXPECT_EQ(ListArea(0), CrLfLines({a, "", "", b, "bee", "", c, "", ""}));
   EXPECT_EQ(host.OpenCount("FILES\\TXT\\FDB1.TXT"), 1);
-  EXPECT_EQ(ListArea(1), Lines({a, b, c}));
+  EXPECT_EQ(ListArea(1), CrLfLines({a, b, c}));
   EXPECT_EQ(host.OpenCount("FILES\\TXT\\FDB2.TXT"), 3);
 }
 
@@ -323,7 +323,7 @@ TEST_F(AreaListingTest, SpinnerRunsOnAcrossAreas) {
   ListAll();
   EXPECT_EQ(host.console_.transcript,
             "<progress First><spin \\><spin |><progress Third><spin /><spin -><spin \\>");
-  EXPECT_EQ(state.SpinnerStep, 1);
+  EXPECT_EQ(cursor.SpinnerStep, 1);
 }
 
 TEST_F(AreaListingTest, FailuresEndTheRunWithTheirNumber) {
@@ -335,16 +335,18 @@ TEST_F(AreaListingTest, FailuresEndTheRunWithTheirNumber) {
   // A partial last record cannot be read whole.
   const std::string header = "FILES\\HDR\\FDB1.HDR";
   host.AddFile(header, host.FileBytes(header) + std::string(50, 'x'));
-  EXPECT_EQ(ExitCodeOf([&] { ListArea(0); }), 100);
-  EXPECT_EQ(host.console_.text, "Runtime error 100 at ReadHeader.\n");
-
+  const struct {
+    std::size_t area;
+    int code;
+    const char* location;
+  } ends[] = {{0, 100, "ReadHeader"}, {1, 101, "WriteList"}, {2, 162, "ReadDescription"}};
   host.FailListWrite("ALLFILES.LST", 10, 101);
-  EXPECT_EQ(ExitCodeOf([&] { ListArea(1); }), 101);
-  EXPECT_NE(host.console_.text.find("Runtime error 101 at WriteList."), std::string::npos);
-
   host.FailReads("FILES\\TXT\\FDB3.TXT", 162);
-  EXPECT_EQ(ExitCodeOf([&] { ListArea(2); }), 162);
-  EXPECT_NE(host.console_.text.find("Runtime error 162 at ReadDescription."), std::string::npos);
+  for (const auto& expected : ends) {
+    const testing::EarlyEnd end = testing::EarlyEndOf([&] { ListArea(expected.area); });
+    EXPECT_EQ(end.Code, expected.code) << expected.location;
+    EXPECT_EQ(end.Location, expected.location);
+  }
 }
 
 }  // namespace

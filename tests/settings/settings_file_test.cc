@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/dos_error.h"
-#include "run/run_end.h"
+#include "support/early_end.h"
 #include "support/fake_host.h"
 
 namespace parvel {
@@ -18,16 +18,16 @@ using Fields = std::map<std::string, std::string>;
 
 // Every setting of the run as text, so a case can name the ones it changes
 // and all the others are checked to keep their initial values.
-Fields FieldsOf(const RunState& state) {
+Fields FieldsOf(const ListSettings& state) {
   std::string flags;
-  for (std::uint8_t set : state.RequiredFlags) flags += std::to_string(set) + ",";
+  for (std::uint8_t set : state.Caller.RequiredFlags) flags += std::to_string(set) + ",";
   std::string ignored;
   for (const std::string& name : state.IgnoreList.names) ignored += "[" + name + "]";
   return {{"ALLFILES", state.AllFilesPath},
           {"NEWFILES", state.NewFilesPath},
           {"LISTTEXT", state.ListText},
           {"NEWTEXT", state.NewText},
-          {"SECURITY", std::to_string(state.SecurityLevel)},
+          {"SECURITY", std::to_string(state.Caller.SecurityLevel)},
           {"DAYSBACK", std::to_string(state.DaysBack)},
           {"SHOWUPLOADER", state.ShowUploader ? "yes" : "no"},
           {"FLAGS", flags},
@@ -37,8 +37,8 @@ Fields FieldsOf(const RunState& state) {
 Fields ReadSettings(const std::string& file_bytes) {
   testing::FakeHost host;
   host.AddFile("PARVEL.CFG", file_bytes);
-  RunState state(host);
-  ReadSettingsFile(state);
+  ListSettings state;
+  ReadSettingsFile(host, state);
   return FieldsOf(state);
 }
 
@@ -126,7 +126,7 @@ TEST(SettingsFile, LinesSetTheirFields) {
       {"", {}},
   };
   testing::FakeHost host;
-  RunState initial(host);
+  ListSettings initial;
   for (const SettingsCase& c : cases) {
     Fields expected = FieldsOf(initial);
     for (const auto& [field, value] : c.changed) expected[field] = value;
@@ -160,9 +160,9 @@ TEST(SettingsFile, MissingOrUnopenableFileKeepsEverySetting) {
       host.AddFile("PARVEL.CFG", "SECURITY 5\r\n");
       host.SetOpenError("PARVEL.CFG", dos::kAccessDenied);
     }
-    RunState state(host);
-    RunState initial(host);
-    ReadSettingsFile(state);
+    ListSettings state;
+    ListSettings initial;
+    ReadSettingsFile(host, state);
     EXPECT_EQ(FieldsOf(state), FieldsOf(initial));
     EXPECT_EQ(host.console_.transcript, "");
   }
@@ -172,14 +172,10 @@ TEST(SettingsFile, ReadFailureEndsTheRunWithItsNumber) {
   testing::FakeHost host;
   host.AddFile("PARVEL.CFG", "SECURITY 5\r\n");
   host.FailReads("PARVEL.CFG", dos::kGeneralFailure);
-  RunState state(host);
-  try {
-    ReadSettingsFile(state);
-    FAIL() << "the read failure was not reported";
-  } catch (const RunEnd& end) {
-    EXPECT_EQ(end.exit_code, dos::kGeneralFailure);
-  }
-  EXPECT_EQ(host.console_.text, "Runtime error 162 at ReadSettings.\n");
+  ListSettings state;
+  const testing::EarlyEnd end = testing::EarlyEndOf([&] { ReadSettingsFile(host, state); });
+  EXPECT_EQ(end.Code, dos::kGeneralFailure);
+  EXPECT_EQ(end.Location, "ReadSettings");
 }
 
 // Whatever the file holds, reading it ends normally and leaves every field
@@ -198,8 +194,8 @@ TEST(SettingsFile, AnyBytesAreReadSafely) {
   for (const std::string& file : files) {
     testing::FakeHost host;
     host.AddFile("PARVEL.CFG", file);
-    RunState state(host);
-    EXPECT_NO_THROW(ReadSettingsFile(state));
+    ListSettings state;
+    EXPECT_NO_THROW(ReadSettingsFile(host, state));
     EXPECT_LE(state.AllFilesPath.size(), 80u);
     EXPECT_LE(state.NewFilesPath.size(), 80u);
     EXPECT_LE(state.ListText.size(), 60u);

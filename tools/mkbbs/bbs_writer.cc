@@ -5,7 +5,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "settings/text_ops.h"
+#include "core/text_ops.h"
 
 namespace parvel::mkbbs {
 

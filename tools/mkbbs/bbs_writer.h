@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bbs/records.h"
+#include "core/records.h"
 
 namespace parvel::mkbbs {
 

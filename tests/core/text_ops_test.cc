@@ -1,4 +1,4 @@
-#include "settings/text_ops.h"
+#include "core/text_ops.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The decoders against bytes placed by hand at the documented offsets, so a
 // mistake shared by the writer and the reader cannot hide.
-#include "bbs/records.h"
+#include "core/records.h"
 
 #include <gtest/gtest.h>
 

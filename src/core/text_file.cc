@@ -1,5 +1,6 @@
-#include "host/text_file.h"
+#include "core/text_file.h"
 
+#include "core/limits.h"
 #include "host/dos_error.h"
 
 namespace parvel {
@@ -43,7 +44,7 @@ int TextFile::ReadLine(std::string* line) {
       if (position_ < filled_ && buffer_[position_] == kLF) ++position_;
       return dos::kOk;
     }
-    if (line->size() < kMaxLine) line->push_back(static_cast<char>(byte));
+    if (line->size() < kLineMax) line->push_back(static_cast<char>(byte));
   }
 }
 

@@ -1,8 +1,7 @@
-#include "run/dates.h"
+#include "core/dates.h"
 
 #include <gtest/gtest.h>
 
-#include "support/fake_host.h"
 
 namespace parvel {
 namespace {
@@ -56,18 +55,6 @@ TEST(TodayText, WritesTheCountrysOrder) {
   for (const Case& c : cases) {
     EXPECT_EQ(TodayTextFor(c.today, c.country), c.text) << c.text;
   }
-}
-
-TEST(Dates, RunStateTakesHostDateCountryAndDaysBack) {
-  testing::FakeHost host;
-  host.today = {1996, 1, 10};
-  RunState state(host);
-  state.Country = {1, '.'};
-  state.DaysBack = 14;
-  BuildTodayText(state);
-  ComputeCutoff(state);
-  EXPECT_EQ(state.TodayText, "10.01.96");
-  EXPECT_EQ(state.CutoffStamp, 0x1F9Bu << 16);
 }
 
 }  // namespace

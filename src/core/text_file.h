@@ -14,8 +14,6 @@ namespace parvel {
 
 class TextFile {
  public:
-  static constexpr std::size_t kMaxLine = 255;
-
   explicit TextFile(std::unique_ptr<ByteFile> bytes);
 
   // True when no further line can be read. Returns the DOS error of a failed

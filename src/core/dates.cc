@@ -1,6 +1,4 @@
-#include "run/dates.h"
-
-#include "settings/text_ops.h"
+#include "core/dates.h"
 
 namespace parvel {
 
@@ -60,14 +58,6 @@ std::uint32_t CutoffStampFor(const CalendarDate& today, std::uint16_t days_back)
   if (year < kFirstYear) return PackedDate(kFirstYear, 1, 1);
   if (year > kLastYear) return PackedDate(kLastYear, 12, 31);
   return PackedDate(year, month, day);
-}
-
-void BuildTodayText(RunState& state) {
-  AssignBounded(state.TodayText, TodayTextFor(state.host.Today(), state.Country), kTodayTextMax);
-}
-
-void ComputeCutoff(RunState& state) {
-  state.CutoffStamp = CutoffStampFor(state.host.Today(), state.DaysBack);
 }
 
 }  // namespace parvel

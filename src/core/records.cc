@@ -1,8 +1,9 @@
-#include "bbs/records.h"
+#include "core/records.h"
 
 #include <algorithm>
 
-#include "bbs/number_text.h"
+#include "core/limits.h"
+#include "core/number_text.h"
 
 namespace parvel {
 
@@ -107,7 +108,7 @@ namespace {
 std::string AreaFilePath(const std::string& file_base_dir, const char* subdirectory,
                          std::uint16_t area_number, const char* extension) {
   std::string path = file_base_dir + subdirectory + AreaBaseName(area_number) + extension;
-  if (path.size() > 255) path.resize(255);
+  if (path.size() > kLineMax) path.resize(kLineMax);
   return path;
 }
 }  // namespace
