@@ -26,6 +26,8 @@ constexpr const char* kUsage =
     "  NO_COLOR            when set and not empty, no colours on the terminal\n"
     "  PARVEL_TODAY        a fixed date YYYY-MM-DD (1980-2099) to use as today\n"
     "                      instead of the system clock's; others are ignored\n"
+    "  PARVEL_TEST_PAUSE_MS  for tests only: the longest pause in milliseconds\n"
+    "                      (the fatal stop's beep and 2.5 s pause); unset, no limit\n"
     "\n"
     "Exit codes:\n"
     "  0    both lists written\n"

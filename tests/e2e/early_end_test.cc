@@ -1,6 +1,7 @@
 // The program's ends before any list exists, run as a sysop runs it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "core/records.h"
@@ -26,6 +27,17 @@ TEST(EarlyEnd, EmptyDirectoryStopsWithCannotFindConfig) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output, BannerOutputCp437() + "Cannot find CONFIG.RA");
   EXPECT_TRUE(DirectoryEntries(dir.path()).empty());
+}
+
+// The one run that waits out the pause: without the test setting a fatal
+// stop pauses its 2.5 s, beep included.
+TEST(EarlyEnd, FatalStopPausesBeforeTheRunEnds) {
+  TempDir dir;
+  const auto start = std::chrono::steady_clock::now();
+  ProcessResult run = RunParvelIn(dir.path(), {{"PARVEL_TEST_PAUSE_MS", ""}});
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_GE(waited, std::chrono::milliseconds(2650));
 }
 
 TEST(EarlyEnd, Utf8LocaleShowsTheBoxAsUtf8) {

@@ -32,5 +32,14 @@ TEST(ParseIsoDate, TakesOnlyValidDatesOfTheDosRange) {
   }
 }
 
+TEST(PauseLimitFrom, TakesOnlyADecimalNumber) {
+  const std::pair<const char*, unsigned> cases[] = {
+      {"0", 0},          {"250", 250},           {"007", 7},
+      {"", kNoPauseLimit}, {"-1", kNoPauseLimit}, {"10ms", kNoPauseLimit},
+      {" 5", kNoPauseLimit}, {"1234567890", kNoPauseLimit},
+  };
+  for (const auto& [text, limit] : cases) EXPECT_EQ(PauseLimitFrom(text), limit) << text;
+}
+
 }  // namespace
 }  // namespace parvel
