@@ -6,6 +6,7 @@
 
 #include "run/banner.h"
 #include "support/process.h"
+#include "support/temp_dir.h"
 
 namespace parvel::testing {
 

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "host/ascii_case.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace parvel {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/clock.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace parvel {
 namespace {

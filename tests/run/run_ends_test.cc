@@ -103,6 +103,27 @@ TEST(RunEnds, FailedListWriteEndsTheRunWithItsNumber) {
   EXPECT_NE(host.console_.text.find("Runtime error 005 at WriteList."), std::string::npos);
 }
 
+// A host that shows an area's progress as a row without a line end, as a
+// terminal does, when the first area's header is opened.
+class ProgressHost : public FakeHost {
+ public:
+  Opened<RecordFile> OpenRecordFile(std::string_view path, std::size_t size) override {
+    if (Normalise(path) == "FILES\\HDR\\FDB1.HDR") console_.Write("Processing   First");
+    return FakeHost::OpenRecordFile(path, size);
+  }
+};
+
+TEST(RunEnds, RunTimeErrorStandsOnALineOfItsOwn) {
+  ProgressHost host;
+  AddBbs(host);
+  host.FailListWrite("ALLFILES.LST", 1, 101);
+  EXPECT_EQ(RunParvel(host), 101);
+  const std::string& text = host.console_.text;
+  const std::string expected = "Processing   First\nRuntime error 101 at WriteList.\n";
+  EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
+  EXPECT_TRUE(host.waits.empty());
+}
+
 TEST(RunEnds, FatalStopsComeBeforeAnyListIsCreated) {
   for (const char* missing : {"FGROUPS.RA", "FILES.RA"}) {
     FakeHost host;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mkbbs/bbs_writer.h"
 #include "run/banner.h"
 #include "support/fake_host.h"
 
@@ -28,6 +29,29 @@ TEST(RunSequence, NoConfigStopsAfterTheBanner) {
             std::string::npos);
   EXPECT_EQ(host.waits, std::vector<unsigned>{2500});
   EXPECT_TRUE(host.console_.closed);
+}
+
+// Today's date text follows the host's date and country, and the cutoff the
+// settings file's DAYSBACK: 1996-01-10 less 14 days is 1995-12-27.
+TEST(RunSequence, TodayAndTheCutoffComeFromTheHostCountryAndDaysBack) {
+  testing::FakeHost host;
+  host.today = {1996, 1, 10};
+  host.country = {1, '.'};
+  mkbbs::BbsPlan bbs;
+  bbs.file_base_path = "FILES\\";
+  mkbbs::AreaPlan& area = bbs.areas.emplace_back();
+  for (std::uint8_t day : {26, 27}) {
+    mkbbs::FilePlan& file = area.files.emplace_back();
+    file.name = "DAY" + std::to_string(day);
+    file.file_date = {1995, 12, day};
+  }
+  for (auto& [path, bytes] : mkbbs::BuildBbsFiles(bbs)) host.AddFile(path, bytes);
+  host.AddFile("PARVEL.CFG", "DAYSBACK 14\r\n");
+  host.AddFile("HEADER.TXT", "@D\r\n");
+  EXPECT_EQ(RunParvel(host), 0);
+  EXPECT_EQ(host.FileBytes("ALLFILES.LST").substr(0, 10), "10.01.96\r\n");
+  EXPECT_EQ(host.FileBytes("NEWFILES.LST"),
+            "10.01.96\r\nDAY27           0k 27-12-95 * [000]\r\n\r\n\r\n");
 }
 
 }  // namespace
