@@ -47,18 +47,10 @@ TEST(RunEnds, CompleteRunReplacesBothLists) {
   EXPECT_EQ(host.console_.text.substr(host.console_.text.size() - 2), "\n\n");
 }
 
-// A host whose keyboard break arrives when the second area's header is read.
-class BreakingHost : public FakeHost {
- public:
-  Opened<RecordFile> OpenRecordFile(std::string_view path, std::size_t size) override {
-    if (Normalise(path) == "FILES\\HDR\\FDB2.HDR") break_pending = true;
-    return FakeHost::OpenRecordFile(path, size);
-  }
-};
-
 TEST(RunEnds, KeyboardBreakEndsWith255AndKeepsTheEarlierLists) {
-  BreakingHost host;
+  FakeHost host;
   AddBbs(host);
+  host.OnOpen("FILES\\HDR\\FDB2.HDR", [&] { host.break_pending = true; });
   EXPECT_EQ(RunParvel(host), 255);
   ExpectEarlierLists(host);
   const std::string& text = host.console_.text;
@@ -66,18 +58,10 @@ TEST(RunEnds, KeyboardBreakEndsWith255AndKeepsTheEarlierLists) {
   EXPECT_TRUE(host.console_.closed);
 }
 
-// A host that runs out of memory when FILES.RA is opened.
-class ExhaustedHost : public FakeHost {
- public:
-  Opened<RecordFile> OpenRecordFile(std::string_view path, std::size_t size) override {
-    if (Normalise(path) == "FILES.RA") throw std::bad_alloc();
-    return FakeHost::OpenRecordFile(path, size);
-  }
-};
-
 TEST(RunEnds, ExhaustedMemoryIsRunTimeError203) {
-  ExhaustedHost host;
+  FakeHost host;
   AddBbs(host);
+  host.OnOpen("FILES.RA", [] { throw std::bad_alloc(); });
   EXPECT_EQ(RunParvel(host), 203);
   ExpectEarlierLists(host);
   EXPECT_NE(host.console_.text.find("\nRuntime error 203 at "), std::string::npos);
@@ -103,19 +87,11 @@ TEST(RunEnds, FailedListWriteEndsTheRunWithItsNumber) {
   EXPECT_NE(host.console_.text.find("Runtime error 005 at WriteList."), std::string::npos);
 }
 
-// A host that shows an area's progress as a row without a line end, as a
-// terminal does, when the first area's header is opened.
-class ProgressHost : public FakeHost {
- public:
-  Opened<RecordFile> OpenRecordFile(std::string_view path, std::size_t size) override {
-    if (Normalise(path) == "FILES\\HDR\\FDB1.HDR") console_.Write("Processing   First");
-    return FakeHost::OpenRecordFile(path, size);
-  }
-};
-
+// On a terminal an area's progress is a row without a line end.
 TEST(RunEnds, RunTimeErrorStandsOnALineOfItsOwn) {
-  ProgressHost host;
+  FakeHost host;
   AddBbs(host);
+  host.OnOpen("FILES\\HDR\\FDB1.HDR", [&] { host.console_.Write("Processing   First"); });
   host.FailListWrite("ALLFILES.LST", 1, 101);
   EXPECT_EQ(RunParvel(host), 101);
   const std::string& text = host.console_.text;

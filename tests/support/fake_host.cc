@@ -168,6 +168,9 @@ std::string FakeHost::FileBytes(std::string_view dos_path) const {
 void FakeHost::SetOpenError(std::string_view dos_path, int error) {
   open_errors_[Normalise(dos_path)] = error;
 }
+void FakeHost::OnOpen(std::string_view dos_path, std::function<void()> action) {
+  open_actions_[Normalise(dos_path)] = std::move(action);
+}
 void FakeHost::FailListWrite(std::string_view dos_path, int nth, int error) {
   list_write_failures_[Normalise(dos_path)] = {nth, error};
 }
@@ -188,7 +191,14 @@ std::string FakeHost::GetEnvironment(std::string_view name) {
 }
 
 bool FakeHost::OrdinaryFileExists(std::string_view dos_path) {
-  return files_.count(Normalise(dos_path.substr(0, 79))) != 0;
+  return files_.count(Normalise(dos_path)) != 0;
+}
+
+std::string FakeHost::NoteOpen(std::string_view dos_path) {
+  std::string key = Normalise(dos_path);
+  ++open_counts_[key];
+  if (auto action = open_actions_.find(key); action != open_actions_.end()) action->second();
+  return key;
 }
 
 int FakeHost::OpenError(const std::string& key) const {
@@ -201,8 +211,7 @@ int FakeHost::OpenError(const std::string& key) const {
 }
 
 Opened<RecordFile> FakeHost::OpenRecordFile(std::string_view dos_path, std::size_t record_size) {
-  std::string key = Normalise(dos_path);
-  ++open_counts_[key];
+  const std::string key = NoteOpen(dos_path);
   Opened<RecordFile> opened;
   opened.error = OpenError(key);
   if (opened.error == 0) opened.file = std::make_unique<FakeRecordFile>(files_[key], record_size);
@@ -210,8 +219,7 @@ Opened<RecordFile> FakeHost::OpenRecordFile(std::string_view dos_path, std::size
 }
 
 Opened<ByteFile> FakeHost::OpenByteFile(std::string_view dos_path) {
-  std::string key = Normalise(dos_path);
-  ++open_counts_[key];
+  const std::string key = NoteOpen(dos_path);
   Opened<ByteFile> opened;
   opened.error = OpenError(key);
   if (opened.error == 0) {
@@ -223,8 +231,7 @@ Opened<ByteFile> FakeHost::OpenByteFile(std::string_view dos_path) {
 }
 
 Opened<ListFile> FakeHost::CreateListFile(std::string_view dos_path) {
-  std::string key = Normalise(dos_path);
-  ++open_counts_[key];
+  const std::string key = NoteOpen(dos_path);
   Opened<ListFile> opened;
   if (auto arranged = open_errors_.find(key); arranged != open_errors_.end()) {
     opened.error = arranged->second;

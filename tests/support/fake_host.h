@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -58,6 +59,8 @@ class FakeHost : public Host {
 
   // Arranged failures.
   void SetOpenError(std::string_view dos_path, int error);
+  // Runs `action` whenever the file at `dos_path` is opened or created.
+  void OnOpen(std::string_view dos_path, std::function<void()> action);
   // The list at `dos_path` fails its write number `nth` (counting from 1) with `error`.
   void FailListWrite(std::string_view dos_path, int nth, int error);
   // The list at `dos_path` fails its flush with `error`.
@@ -91,6 +94,8 @@ class FakeHost : public Host {
 
  private:
   friend class FakeListFile;
+  // Counts an open of the path, runs its action and returns its key.
+  std::string NoteOpen(std::string_view dos_path);
   int OpenError(const std::string& key) const;
 
   std::map<std::string, std::string> files_;
@@ -100,6 +105,7 @@ class FakeHost : public Host {
   std::map<std::string, int> list_flush_failures_;
   std::map<std::string, int> read_failures_;
   std::map<std::string, int> open_counts_;
+  std::map<std::string, std::function<void()>> open_actions_;
 };
 
 }  // namespace parvel::testing
