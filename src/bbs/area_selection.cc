@@ -46,7 +46,7 @@ void LoadGroups(Host& host, BbsData& bbs, AreaCursor& cursor) {
       std::min(file->Length() / kFileGroupRecordSize, kGroupReserveMax)));
   FileGroupRecord group;
   while (file->BytesRemain()) {
-    CheckOk(file->ReadRecord(group.bytes.data()), "LoadGroups");
+    CheckOk(file->ReadRecord(group.Bytes.data()), "LoadGroups");
     bbs.GroupList.push_back(group);
     cursor.CurrentGroup = bbs.GroupList.size() - 1;
   }
@@ -60,7 +60,7 @@ void LoadAreas(Host& host, const CallerView& caller, BbsData& bbs, AreaCursor& c
       OpenBbsFile(host, bbs.BbsDir, "FILES.RA", kFileAreaRecordSize);
   std::uint32_t position = 0;
   while (file->BytesRemain()) {
-    CheckOk(file->ReadRecord(cursor.CurrentArea.bytes.data()), "LoadAreas");
+    CheckOk(file->ReadRecord(cursor.CurrentArea.Bytes.data()), "LoadAreas");
     ++position;
     if (position > kHighestAreaNumber) continue;
     if (AreaIsSelected(bbs.GroupList, caller, cursor.CurrentArea, cursor.CurrentGroup)) {

@@ -15,7 +15,7 @@ void TakeBbsDir(Host& host, BbsData& bbs) {
 void ReadBbsConfig(Host& host, BbsData& bbs) {
   std::unique_ptr<RecordFile> file =
       OpenBbsFile(host, bbs.BbsDir, "CONFIG.RA", kBbsConfigRecordSize);
-  CheckOk(file->ReadRecord(bbs.BbsConfig.bytes.data()), "ReadBbsConfig");
+  CheckOk(file->ReadRecord(bbs.BbsConfig.Bytes.data()), "ReadBbsConfig");
   CheckOk(file->Close(), "ReadBbsConfig");
   AssignBounded(bbs.FileBaseDir, FileBasePath(bbs.BbsConfig), kPathMax);
   EnsureTrailingBackslash(bbs.FileBaseDir);

@@ -43,12 +43,12 @@ std::unique_ptr<RecordFile> OpenBbsFile(Host& host, const std::string& bbs_dir,
   AssignBounded(path, name + ";.;" + bbs_dir, kLineMax);
   if (!FindOnSearchList(host, path)) FatalStop("Cannot find " + name, 1);
   Opened<RecordFile> opened = host.OpenRecordFile(path, record_size);
-  if (!opened.file) {
+  if (!opened.File) {
     std::string message;
     AssignBounded(message, "Cannot access " + path, kLineMax);
     FatalStop(message, 1);
   }
-  return std::move(opened.file);
+  return std::move(opened.File);
 }
 
 }  // namespace parvel

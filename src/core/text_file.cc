@@ -53,8 +53,8 @@ int TextFile::Close() { return bytes_->Close(); }
 OpenedText OpenTextFile(Host& host, std::string_view dos_path) {
   Opened<ByteFile> opened = host.OpenByteFile(dos_path);
   OpenedText result;
-  result.error = opened.error;
-  if (opened.file) result.file = std::make_unique<TextFile>(std::move(opened.file));
+  result.Error = opened.Error;
+  if (opened.File) result.File = std::make_unique<TextFile>(std::move(opened.File));
   return result;
 }
 

@@ -36,8 +36,8 @@ class TextFile {
 
 // Opens a text file for reading; null in `file` when it cannot be opened.
 struct OpenedText {
-  std::unique_ptr<TextFile> file;
-  int error = 0;
+  std::unique_ptr<TextFile> File;
+  int Error = 0;
 };
 OpenedText OpenTextFile(Host& host, std::string_view dos_path);
 

@@ -44,21 +44,21 @@ MappedPath TranslateDosPath(std::string_view dos_path, const EnvironmentReader& 
     variable.push_back(static_cast<char>(dos_path[0] & ~0x20));
     std::string root = environment(variable);
     if (root.empty()) {
-      mapped.error = dos::kPathNotFound;
+      mapped.Error = dos::kPathNotFound;
       return mapped;
     }
     std::string_view rest = dos_path.substr(2);
-    mapped.path = std::move(root);
+    mapped.Path = std::move(root);
     if (!rest.empty()) {
       // "C:\RA" and "C:RA" both name RA in the drive's root.
       if (rest.front() == '\\' || rest.front() == '/') rest.remove_prefix(1);
-      if (mapped.path.back() != '/') mapped.path.push_back('/');
-      mapped.path.append(rest);
+      if (mapped.Path.back() != '/') mapped.Path.push_back('/');
+      mapped.Path.append(rest);
     }
   } else {
-    mapped.path.assign(dos_path);
+    mapped.Path.assign(dos_path);
   }
-  for (char& c : mapped.path) {
+  for (char& c : mapped.Path) {
     if (c == '\\') c = '/';
   }
   return mapped;
@@ -68,7 +68,7 @@ PathMapper::PathMapper(EnvironmentReader environment) : environment_(std::move(e
 
 MappedPath PathMapper::Map(std::string_view dos_path) {
   MappedPath mapped = TranslateDosPath(dos_path, environment_);
-  if (mapped.error == 0) mapped.path = ResolveCase(mapped.path);
+  if (mapped.Error == 0) mapped.Path = ResolveCase(mapped.Path);
   return mapped;
 }
 
@@ -125,18 +125,18 @@ std::string PathMapper::FindIgnoringCase(const std::string& directory, std::stri
   // A directory changed within a moment of its reading may have changed
   // again since without a new time stamp (coarse clocks of some file
   // systems), so only an older listing is trusted.
-  const bool current = listing.device == static_cast<std::uint64_t>(info.st_dev) &&
-                       listing.inode == static_cast<std::uint64_t>(info.st_ino) &&
-                       listing.modified_seconds == seconds &&
-                       listing.modified_nanoseconds == nanoseconds &&
-                       seconds + 2 <= listing.read_at_seconds;
+  const bool current = listing.Device == static_cast<std::uint64_t>(info.st_dev) &&
+                       listing.Inode == static_cast<std::uint64_t>(info.st_ino) &&
+                       listing.ModifiedSeconds == seconds &&
+                       listing.ModifiedNanoseconds == nanoseconds &&
+                       seconds + 2 <= listing.ReadAtSeconds;
   if (!current) {
     listing = Listing{};
-    listing.device = static_cast<std::uint64_t>(info.st_dev);
-    listing.inode = static_cast<std::uint64_t>(info.st_ino);
-    listing.modified_seconds = seconds;
-    listing.modified_nanoseconds = nanoseconds;
-    listing.read_at_seconds = static_cast<std::int64_t>(std::time(nullptr));
+    listing.Device = static_cast<std::uint64_t>(info.st_dev);
+    listing.Inode = static_cast<std::uint64_t>(info.st_ino);
+    listing.ModifiedSeconds = seconds;
+    listing.ModifiedNanoseconds = nanoseconds;
+    listing.ReadAtSeconds = static_cast<std::int64_t>(std::time(nullptr));
     DIR* dir = opendir(directory.c_str());
     if (dir == nullptr) {
       listings_.erase(directory);

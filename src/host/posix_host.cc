@@ -48,25 +48,25 @@ class PosixHost : public Host {
 
   bool OrdinaryFileExists(std::string_view dos_path) override {
     MappedPath mapped = paths_.Map(dos_path);
-    return mapped.error == 0 && IsRegularFile(mapped.path);
+    return mapped.Error == 0 && IsRegularFile(mapped.Path);
   }
 
   Opened<RecordFile> OpenRecordFile(std::string_view dos_path, std::size_t record_size) override {
     MappedPath mapped = paths_.Map(dos_path);
-    if (mapped.error != 0) return Opened<RecordFile>{nullptr, mapped.error};
-    return OpenPosixRecordFile(mapped.path, record_size);
+    if (mapped.Error != 0) return Opened<RecordFile>{nullptr, mapped.Error};
+    return OpenPosixRecordFile(mapped.Path, record_size);
   }
 
   Opened<ByteFile> OpenByteFile(std::string_view dos_path) override {
     MappedPath mapped = paths_.Map(dos_path);
-    if (mapped.error != 0) return Opened<ByteFile>{nullptr, mapped.error};
-    return OpenPosixByteFile(mapped.path);
+    if (mapped.Error != 0) return Opened<ByteFile>{nullptr, mapped.Error};
+    return OpenPosixByteFile(mapped.Path);
   }
 
   Opened<ListFile> CreateListFile(std::string_view dos_path) override {
     MappedPath mapped = paths_.Map(dos_path);
-    if (mapped.error != 0) return Opened<ListFile>{nullptr, mapped.error};
-    return CreatePosixListFile(mapped.path);
+    if (mapped.Error != 0) return Opened<ListFile>{nullptr, mapped.Error};
+    return CreatePosixListFile(mapped.Path);
   }
 
   Console& console() override { return console_; }

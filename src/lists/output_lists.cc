@@ -14,8 +14,8 @@ std::unique_ptr<ListFile> CreateList(Host& host, const std::string& list_path) {
   std::string path;
   AssignBounded(path, list_path, kPathMax);
   Opened<ListFile> opened = host.CreateListFile(path);
-  if (!opened.file) RunTimeError(opened.error, "CreateList");
-  return std::move(opened.file);
+  if (!opened.File) RunTimeError(opened.Error, "CreateList");
+  return std::move(opened.File);
 }
 
 }  // namespace

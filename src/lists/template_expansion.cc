@@ -46,7 +46,7 @@ std::string TextValue(std::string text, std::uint8_t width) {
 
 std::string AreaNameValue(const BbsData& bbs, const AreaCursor& area) {
   if (!area.CurrentAreaEntry || *area.CurrentAreaEntry >= bbs.AreaList.size()) return {};
-  return AreaName(bbs.AreaList[*area.CurrentAreaEntry].record);
+  return AreaName(bbs.AreaList[*area.CurrentAreaEntry].Record);
 }
 
 std::string GroupNameValue(const BbsData& bbs, const AreaCursor& area) {
@@ -134,8 +134,8 @@ void CopyTemplate(Host& host, const ListingInput& input, const ListingCursor& cu
                   std::string_view name, std::initializer_list<TemplateTarget> targets,
                   TemplateScope scope) {
   OpenedText opened = OpenTextFile(host, name);
-  if (!opened.file) return;
-  TextFile& file = *opened.file;
+  if (!opened.File) return;
+  TextFile& file = *opened.File;
   std::string line;
   std::string expanded;
   int error = 0;

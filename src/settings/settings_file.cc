@@ -135,8 +135,8 @@ void ParseSettingsLine(ListSettings& values, TextFile& settings) {
 void ReadSettingsFile(Host& host, ListSettings& values) {
   OpenedText opened = OpenTextFile(host, "PARVEL.CFG");
   // The settings file is optional: without one every setting stays as it was.
-  if (!opened.file) return;
-  TextFile& settings = *opened.file;
+  if (!opened.File) return;
+  TextFile& settings = *opened.File;
   int error = 0;
   while (!settings.AtEnd(&error)) ParseSettingsLine(values, settings);
   CheckOk(error, "ReadSettings");

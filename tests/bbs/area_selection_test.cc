@@ -27,10 +27,10 @@ void AddBbs(testing::FakeHost& host, const BbsPlan& bbs, const std::string& home
 AreaPlan Area(std::uint16_t security, std::uint16_t group = 0, FlagSet flags = {0, 0, 0, 0},
               FlagSet not_flags = {0, 0, 0, 0}) {
   AreaPlan a;
-  a.security = security;
-  a.group = group;
-  a.flags = flags;
-  a.not_flags = not_flags;
+  a.Security = security;
+  a.Group = group;
+  a.Flags = flags;
+  a.NotFlags = not_flags;
   return a;
 }
 
@@ -66,9 +66,9 @@ class AreaSelection : public ::testing::Test {
 
 TEST_F(AreaSelection, SecurityFlagsAndGroups) {
   struct Case {
-    const char* what;
-    AreaPlan area;
-    bool selected;
+    const char* What;
+    AreaPlan Area;
+    bool Selected;
   };
   const Case cases[] = {
       {"security 0", Area(0), true},
@@ -90,7 +90,7 @@ TEST_F(AreaSelection, SecurityFlagsAndGroups) {
       {"group flag not held", Area(0, 5), false},
       {"area fails before the group is asked", Area(0, 1, {0, 0x04, 0, 0}), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(Selected(c.area), c.selected) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(Selected(c.Area), c.Selected) << c.What;
 }
 
 TEST_F(AreaSelection, HighestLevelPassesEverySecurity) {
@@ -121,10 +121,10 @@ TEST_F(AreaSelection, CurrentGroupFollowsTheGroupsLookedUp) {
 TEST(LoadAreas, KeepsNumbersWithGapsAndLeavesTheLastRecordCurrent) {
   testing::FakeHost host;
   BbsPlan bbs;
-  bbs.groups = {GroupPlan{"one", 0, {}, {}}, GroupPlan{"two", 0, {}, {}},
+  bbs.Groups = {GroupPlan{"one", 0, {}, {}}, GroupPlan{"two", 0, {}, {}},
                 GroupPlan{"three", 0, {}, {}}};
-  bbs.areas = {Area(0, 2), Area(50, 1), AreaPlan{}, Area(99, 3)};
-  bbs.areas[3].name = "last";
+  bbs.Areas = {Area(0, 2), Area(50, 1), AreaPlan{}, Area(99, 3)};
+  bbs.Areas[3].Name = "last";
   AddBbs(host, bbs, "C:\\RA\\");
   BbsLoad state;
   state.Bbs.BbsDir = "C:\\RA\\";
@@ -138,7 +138,7 @@ TEST(LoadAreas, KeepsNumbersWithGapsAndLeavesTheLastRecordCurrent) {
   ASSERT_EQ(state.Bbs.AreaList.size(), 2u);
   EXPECT_EQ(state.Bbs.AreaList[0].AreaNumber, 1);
   EXPECT_EQ(state.Bbs.AreaList[1].AreaNumber, 3);  // the all-zero record
-  EXPECT_EQ(state.Bbs.AreaList[1].record.bytes, FileAreaRecord{}.bytes);
+  EXPECT_EQ(state.Bbs.AreaList[1].Record.Bytes, FileAreaRecord{}.Bytes);
   EXPECT_EQ(AreaName(state.Cursor.CurrentArea), "last");
   EXPECT_EQ(state.Cursor.CurrentAreaEntry, 1u);
   EXPECT_EQ(state.Cursor.CurrentGroup, 1u);  // area 1 looked up group 2; the others failed first
@@ -159,11 +159,11 @@ TEST(LoadAreas, EmptyFilesGiveEmptyLists) {
 TEST(LoadAreas, ManyRecordsAndTheHighestGroupNumber) {
   testing::FakeHost host;
   BbsPlan bbs;
-  bbs.groups.resize(3);
+  bbs.Groups.resize(3);
   AddBbs(host, bbs);
   FileAreaRecord record = mkbbs::EncodeArea(Area(0, 65535));
   std::string files;
-  for (int i = 0; i < 70000; ++i) files.append(reinterpret_cast<const char*>(record.bytes.data()), 168);
+  for (int i = 0; i < 70000; ++i) files.append(reinterpret_cast<const char*>(record.Bytes.data()), 168);
   host.AddFile("FILES.RA", files);
   BbsLoad state;
   LoadGroups(host, state.Bbs, state.Cursor);
@@ -178,33 +178,37 @@ TEST(LoadAreas, ManyRecordsAndTheHighestGroupNumber) {
 // Record files whose reads or closes fail, or whose length is absurd.
 class FailingRecordHost : public testing::FakeHost {
  public:
-  struct File : RecordFile {
-    std::uint64_t length;
-    int read_error, close_error;
-    bool remain = true;
-    File(std::uint64_t l, int r, int c) : length(l), read_error(r), close_error(c) {}
-    bool BytesRemain() override { return remain && read_error != 0; }
+  class File : public RecordFile {
+   public:
+    File(std::uint64_t length, int read_error, int close_error)
+        : length_(length), read_error_(read_error), close_error_(close_error) {}
+    bool BytesRemain() override { return remain_ && read_error_ != 0; }
     int ReadRecord(unsigned char*) override {
-      remain = false;
-      return read_error;
+      remain_ = false;
+      return read_error_;
     }
-    std::uint64_t Length() override { return length; }
-    int Close() override { return close_error; }
+    std::uint64_t Length() override { return length_; }
+    int Close() override { return close_error_; }
+
+   private:
+    std::uint64_t length_;
+    int read_error_, close_error_;
+    bool remain_ = true;
   };
   Opened<RecordFile> OpenRecordFile(std::string_view path, std::size_t size) override {
-    if (FakeHost::Normalise(path) != failing) return FakeHost::OpenRecordFile(path, size);
-    return {std::make_unique<File>(length, read_error, close_error), 0};
+    if (FakeHost::Normalise(path) != Failing) return FakeHost::OpenRecordFile(path, size);
+    return {std::make_unique<File>(FileLength, ReadError, CloseError), 0};
   }
-  std::string failing;
-  std::uint64_t length = 0;
-  int read_error = 0, close_error = 0;
+  std::string Failing;
+  std::uint64_t FileLength = 0;
+  int ReadError = 0, CloseError = 0;
 };
 
 TEST(LoadAreas, ReadAndCloseErrorsEndTheRunWithTheirNumber) {
   struct Case {
-    const char* file;
-    std::uint64_t length;
-    int read_error, close_error, code;
+    const char* File;
+    std::uint64_t Length;
+    int ReadError, CloseError, Code;
   };
   const Case cases[] = {
       {"FGROUPS.RA", 153, dos::kGeneralFailure, 0, dos::kGeneralFailure},
@@ -217,29 +221,29 @@ TEST(LoadAreas, ReadAndCloseErrorsEndTheRunWithTheirNumber) {
   for (const Case& c : cases) {
     FailingRecordHost host;
     AddBbs(host, BbsPlan{});
-    host.failing = c.file;
-    host.length = c.length;
-    host.read_error = c.read_error;
-    host.close_error = c.close_error;
+    host.Failing = c.File;
+    host.FileLength = c.Length;
+    host.ReadError = c.ReadError;
+    host.CloseError = c.CloseError;
     BbsLoad state;
     EXPECT_EQ(testing::EndCodeOf([&] {
                 LoadGroups(host, state.Bbs, state.Cursor);
                 LoadAreas(host, state.Caller, state.Bbs, state.Cursor);
               }),
-              c.code)
-        << c.file << " " << c.read_error << " " << c.close_error;
+              c.Code)
+        << c.File << " " << c.ReadError << " " << c.CloseError;
   }
 }
 
 // Whole runs: the stops for missing, unopenable and damaged BBS files.
 TEST(LoadAreas, MissingUnopenableAndDamagedFilesEndTheRun) {
   struct Case {
-    const char* what;
-    const char* remove;
-    const char* unopenable;
-    const char* append_to;
-    int code;
-    std::string console_end;
+    const char* What;
+    const char* Remove;
+    const char* Unopenable;
+    const char* AppendTo;
+    int Code;
+    std::string ConsoleEnd;
   };
   const Case cases[] = {
       {"no FGROUPS.RA", "FGROUPS.RA", nullptr, nullptr, 1, "Cannot find FGROUPS.RA"},
@@ -254,18 +258,18 @@ TEST(LoadAreas, MissingUnopenableAndDamagedFilesEndTheRun) {
   for (const Case& c : cases) {
     testing::FakeHost host;
     BbsPlan bbs;
-    bbs.groups.resize(2);
-    bbs.areas.resize(2);
+    bbs.Groups.resize(2);
+    bbs.Areas.resize(2);
     AddBbs(host, bbs);
-    if (c.remove) host.RemoveFile(c.remove);
-    if (c.unopenable) host.SetOpenError(c.unopenable, dos::kAccessDenied);
-    if (c.append_to) host.AddFile(c.append_to, host.FileBytes(c.append_to) + "xyz");
-    EXPECT_EQ(RunParvel(host), c.code) << c.what;
-    const std::string& text = host.console_.text;
-    EXPECT_TRUE(text.size() >= c.console_end.size() &&
-                text.compare(text.size() - c.console_end.size(), std::string::npos,
-                             c.console_end) == 0)
-        << c.what << ": " << text;
+    if (c.Remove) host.RemoveFile(c.Remove);
+    if (c.Unopenable) host.SetOpenError(c.Unopenable, dos::kAccessDenied);
+    if (c.AppendTo) host.AddFile(c.AppendTo, host.FileBytes(c.AppendTo) + "xyz");
+    EXPECT_EQ(RunParvel(host), c.Code) << c.What;
+    const std::string& text = host.Screen.Text;
+    EXPECT_TRUE(text.size() >= c.ConsoleEnd.size() &&
+                text.compare(text.size() - c.ConsoleEnd.size(), std::string::npos,
+                             c.ConsoleEnd) == 0)
+        << c.What << ": " << text;
   }
 }
 

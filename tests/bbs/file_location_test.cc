@@ -22,13 +22,13 @@ class TracingHost : public testing::FakeHost {
 };
 
 struct SearchCase {
-  const char* what;
-  std::vector<std::string> files;
-  std::vector<std::string> directories;
-  std::string list;
-  bool found;
-  std::string result;  // the list afterwards
-  std::vector<std::string> tried;
+  const char* What;
+  std::vector<std::string> Files;
+  std::vector<std::string> Directories;
+  std::string List;
+  bool Found;
+  std::string Result;  // the list afterwards
+  std::vector<std::string> Tried;
 };
 
 TEST(FindOnSearchList, Cases) {
@@ -56,12 +56,12 @@ TEST(FindOnSearchList, Cases) {
   };
   for (const SearchCase& c : cases) {
     TracingHost host;
-    for (const std::string& f : c.files) host.AddFile(f, "x");
-    for (const std::string& d : c.directories) host.AddDirectory(d);
-    std::string list = c.list;
-    EXPECT_EQ(FindOnSearchList(host, list), c.found) << c.what;
-    EXPECT_EQ(list, c.result) << c.what;
-    EXPECT_EQ(host.tried, c.tried) << c.what;
+    for (const std::string& f : c.Files) host.AddFile(f, "x");
+    for (const std::string& d : c.Directories) host.AddDirectory(d);
+    std::string list = c.List;
+    EXPECT_EQ(FindOnSearchList(host, list), c.Found) << c.What;
+    EXPECT_EQ(list, c.Result) << c.What;
+    EXPECT_EQ(host.tried, c.Tried) << c.What;
   }
 }
 
@@ -75,7 +75,7 @@ TEST(FindOnSearchList, RunTriesTheCurrentDirectoryThenEachHomeDirectory) {
   };
   for (const auto& [ra, tried] : cases) {
     TracingHost host;
-    if (ra) host.environment["RA"] = ra;
+    if (ra) host.Environment["RA"] = ra;
     EXPECT_EQ(RunParvel(host), 1);
     EXPECT_EQ(host.tried, tried) << (ra ? ra : "unset");
   }

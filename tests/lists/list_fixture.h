@@ -24,7 +24,7 @@ namespace parvel::testing {
 
 class ListFixture : public ::testing::Test {
  protected:
-  ListFixture() { bbs.file_base_path = "FILES"; }
+  ListFixture() { bbs.FileBasePath = "FILES"; }
 
   // Puts the BBS files into the host and the parts as the run would hold
   // them just before the first area: the groups and areas loaded (the last
@@ -34,28 +34,28 @@ class ListFixture : public ::testing::Test {
     loaded.BbsConfig = mkbbs::EncodeConfig(bbs);
     loaded.FileBaseDir = "FILES\\";
     cutoff_stamp = mkbbs::PackStamp(cutoff);
-    for (const mkbbs::GroupPlan& group : bbs.groups) {
+    for (const mkbbs::GroupPlan& group : bbs.Groups) {
       loaded.GroupList.push_back(mkbbs::EncodeGroup(group));
     }
-    for (std::size_t i = 0; i < bbs.areas.size(); ++i) {
-      loaded.AreaList.push_back({mkbbs::EncodeArea(bbs.areas[i]), static_cast<std::uint16_t>(i + 1)});
-      cursor.Area.CurrentArea = loaded.AreaList.back().record;
+    for (std::size_t i = 0; i < bbs.Areas.size(); ++i) {
+      loaded.AreaList.push_back({mkbbs::EncodeArea(bbs.Areas[i]), static_cast<std::uint16_t>(i + 1)});
+      cursor.Area.CurrentArea = loaded.AreaList.back().Record;
       cursor.Area.CurrentAreaEntry = i;
     }
-    lists.AllFilesList = host.CreateListFile("ALLFILES.LST").file;
-    lists.NewFilesList = host.CreateListFile("NEWFILES.LST").file;
+    lists.AllFilesList = host.CreateListFile("ALLFILES.LST").File;
+    lists.NewFilesList = host.CreateListFile("NEWFILES.LST").File;
   }
 
   mkbbs::AreaPlan& AddArea(std::string name, std::uint16_t group = 0) {
-    mkbbs::AreaPlan& area = bbs.areas.emplace_back();
-    area.name = std::move(name);
-    area.group = group;
+    mkbbs::AreaPlan& area = bbs.Areas.emplace_back();
+    area.Name = std::move(name);
+    area.Group = group;
     return area;
   }
-  void AddGroup(std::string name) { bbs.groups.emplace_back().name = std::move(name); }
+  void AddGroup(std::string name) { bbs.Groups.emplace_back().Name = std::move(name); }
 
   void Select(std::size_t index) {
-    cursor.Area.CurrentArea = loaded.AreaList[index].record;
+    cursor.Area.CurrentArea = loaded.AreaList[index].Record;
     cursor.Area.CurrentAreaEntry = index;
   }
 

@@ -12,8 +12,8 @@ using testing::CrLfLines;
 class ExpandTemplateTest : public testing::ListFixture {
  protected:
   ExpandTemplateTest() {
-    bbs.bbs_name = "The Harbour";
-    bbs.sysop_name = "Ann Keeper";
+    bbs.BbsName = "The Harbour";
+    bbs.SysopName = "Ann Keeper";
     AddGroup("Archives");
     AddGroup("Games");
     AddArea("Utilities", 2);
@@ -35,7 +35,7 @@ class ExpandTemplateTest : public testing::ListFixture {
 
 TEST_F(ExpandTemplateTest, CodesWidthsAndStrayCharacters) {
   const struct {
-    std::string line, expected;
+    std::string Line, Expected;
   } cases[] = {
       {"@#3 @a12|@F5 files @K6k", "  7 Utilities   |   12 files   3376k"},
       {"Total: @F", "Total: 12"},
@@ -63,14 +63,14 @@ TEST_F(ExpandTemplateTest, CodesWidthsAndStrayCharacters) {
       {"[@G8]", "[Games   ]"},
       {"@B13.", "The Harbour  ."},
   };
-  for (const auto& c : cases) EXPECT_EQ(Expand(c.line), c.expected) << c.line;
+  for (const auto& c : cases) EXPECT_EQ(Expand(c.Line), c.Expected) << c.Line;
 }
 
 TEST_F(ExpandTemplateTest, InsertedTextIsNeverScannedForCodes) {
   // Only an "@" right before an inserted text reads its first character, and
   // only in upper case, since the inserted text is not upper-cased.
   const struct {
-    std::string caption, line, expected;
+    std::string Caption, Line, Expected;
   } cases[] = {
       {"Files @B here", "@L", "Files @B here"},
       {"Fine", "@@L", "12ine"},
@@ -78,8 +78,8 @@ TEST_F(ExpandTemplateTest, InsertedTextIsNeverScannedForCodes) {
       {"@", "@L@L", "@@"},
   };
   for (const auto& c : cases) {
-    settings.ListText = c.caption;
-    EXPECT_EQ(Expand(c.line), c.expected) << c.caption << " " << c.line;
+    settings.ListText = c.Caption;
+    EXPECT_EQ(Expand(c.Line), c.Expected) << c.Caption << " " << c.Line;
   }
 }
 
@@ -95,7 +95,7 @@ TEST_F(ExpandTemplateTest, GrowthBeyond255CutsTheEnd) {
 
 TEST_F(ExpandTemplateTest, NoGroupGivesAnEmptyNameButTheNumberStays) {
   for (std::uint16_t group : {0, 3}) {
-    cursor.Area.CurrentArea.bytes[offsets::kAreaGroup] = static_cast<unsigned char>(group);
+    cursor.Area.CurrentArea.Bytes[offsets::kAreaGroup] = static_cast<unsigned char>(group);
     EXPECT_EQ(Expand("[@G][@G4][@$]"), "[][    ][" + std::to_string(group) + "]");
   }
 }
@@ -113,16 +113,16 @@ TEST_F(ExpandTemplateTest, SelectorsChooseTotalsCountsAndCaption) {
   cursor.NewAreaCount = 4;
   // Bytes beyond 32 bits are never wrapped.
   const struct {
-    ListKind kind;
-    TemplateScope scope;
-    std::string expected;
+    ListKind Kind;
+    TemplateScope Scope;
+    std::string Expected;
   } cases[] = {
       {ListKind::AllFiles, TemplateScope::Area, "12 3376 1 All of it"},
       {ListKind::NewFiles, TemplateScope::Area, "3 2 4 Fresh"},
       {ListKind::AllFiles, TemplateScope::Run, "40 10 1 All of it"},
       {ListKind::NewFiles, TemplateScope::Run, "5 2 4 Fresh"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Expand("@F @K @N @L", c.kind, c.scope), c.expected);
+  for (const auto& c : cases) EXPECT_EQ(Expand("@F @K @N @L", c.Kind, c.Scope), c.Expected);
   cursor.RunTotals[0].Bytes = 5'000'000'000;
   EXPECT_EQ(Expand("@K", ListKind::AllFiles, TemplateScope::Run), "4882813");
 }
@@ -150,7 +150,7 @@ TEST_F(ExpandTemplateTest, MissingTemplateWritesNothing) {
   CopyArea("AFOOTER.TXT");
   EXPECT_EQ(All(), "");
   EXPECT_EQ(New(), "");
-  EXPECT_EQ(host.console_.transcript, "");
+  EXPECT_EQ(host.Screen.Transcript, "");
 }
 
 TEST_F(ExpandTemplateTest, ReadAndWriteFailuresEndTheRun) {

@@ -24,26 +24,26 @@ TEST(RunSequence, NoConfigStopsAfterTheBanner) {
   std::string expected = "\n\n";
   for (const std::string& line : BannerLines()) expected += line + "\n";
   expected += "\nCannot find CONFIG.RA";
-  EXPECT_EQ(host.console_.text, expected);
-  EXPECT_NE(host.console_.transcript.find("<c 12,0>Cannot find CONFIG.RA<beep 1500,150>"),
+  EXPECT_EQ(host.Screen.Text, expected);
+  EXPECT_NE(host.Screen.Transcript.find("<c 12,0>Cannot find CONFIG.RA<beep 1500,150>"),
             std::string::npos);
-  EXPECT_EQ(host.waits, std::vector<unsigned>{2500});
-  EXPECT_TRUE(host.console_.closed);
+  EXPECT_EQ(host.Waits, std::vector<unsigned>{2500});
+  EXPECT_TRUE(host.Screen.Closed);
 }
 
 // Today's date text follows the host's date and country, and the cutoff the
 // settings file's DAYSBACK: 1996-01-10 less 14 days is 1995-12-27.
 TEST(RunSequence, TodayAndTheCutoffComeFromTheHostCountryAndDaysBack) {
   testing::FakeHost host;
-  host.today = {1996, 1, 10};
-  host.country = {1, '.'};
+  host.TodayDate = {1996, 1, 10};
+  host.Country = {1, '.'};
   mkbbs::BbsPlan bbs;
-  bbs.file_base_path = "FILES\\";
-  mkbbs::AreaPlan& area = bbs.areas.emplace_back();
+  bbs.FileBasePath = "FILES\\";
+  mkbbs::AreaPlan& area = bbs.Areas.emplace_back();
   for (std::uint8_t day : {26, 27}) {
-    mkbbs::FilePlan& file = area.files.emplace_back();
-    file.name = "DAY" + std::to_string(day);
-    file.file_date = {1995, 12, day};
+    mkbbs::FilePlan& file = area.Files.emplace_back();
+    file.Name = "DAY" + std::to_string(day);
+    file.FileDate = {1995, 12, day};
   }
   for (auto& [path, bytes] : mkbbs::BuildBbsFiles(bbs)) host.AddFile(path, bytes);
   host.AddFile("PARVEL.CFG", "DAYSBACK 14\r\n");

@@ -43,8 +43,8 @@ Fields ReadSettings(const std::string& file_bytes) {
 }
 
 struct SettingsCase {
-  std::string file;
-  Fields changed;
+  std::string File;
+  Fields Changed;
 };
 
 TEST(SettingsFile, LinesSetTheirFields) {
@@ -129,14 +129,14 @@ TEST(SettingsFile, LinesSetTheirFields) {
   ListSettings initial;
   for (const SettingsCase& c : cases) {
     Fields expected = FieldsOf(initial);
-    for (const auto& [field, value] : c.changed) expected[field] = value;
-    EXPECT_EQ(ReadSettings(c.file), expected) << "file: " << c.file;
+    for (const auto& [field, value] : c.Changed) expected[field] = value;
+    EXPECT_EQ(ReadSettings(c.File), expected) << "file: " << c.File;
   }
 }
 
 TEST(SettingsFile, NextWordCutsTheFrontWord) {
   struct Case {
-    std::string text, word, rest;
+    std::string Text, Word, Rest;
   };
   const Case cases[] = {
       {"  ab,cd", "ab", ",cd"},
@@ -147,9 +147,9 @@ TEST(SettingsFile, NextWordCutsTheFrontWord) {
       {std::string("\0x y", 4), "x", " y"},
   };
   for (const Case& c : cases) {
-    std::string text = c.text;
-    EXPECT_EQ(NextWord(text), c.word) << c.text;
-    EXPECT_EQ(text, c.rest) << c.text;
+    std::string text = c.Text;
+    EXPECT_EQ(NextWord(text), c.Word) << c.Text;
+    EXPECT_EQ(text, c.Rest) << c.Text;
   }
 }
 
@@ -164,7 +164,7 @@ TEST(SettingsFile, MissingOrUnopenableFileKeepsEverySetting) {
     ListSettings initial;
     ReadSettingsFile(host, state);
     EXPECT_EQ(FieldsOf(state), FieldsOf(initial));
-    EXPECT_EQ(host.console_.transcript, "");
+    EXPECT_EQ(host.Screen.Transcript, "");
   }
 }
 

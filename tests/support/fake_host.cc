@@ -13,13 +13,13 @@ void FakeConsole::CheckBreak() { host_.CheckBreak(); }
 
 void FakeConsole::SetTextColours(std::uint8_t foreground, std::uint8_t background) {
   CheckBreak();
-  transcript += "<c " + std::to_string(foreground) + "," + std::to_string(background) + ">";
+  Transcript += "<c " + std::to_string(foreground) + "," + std::to_string(background) + ">";
 }
 
 void FakeConsole::Write(std::string_view cp437) {
   CheckBreak();
-  transcript.append(cp437);
-  text.append(cp437);
+  Transcript.append(cp437);
+  Text.append(cp437);
   if (!cp437.empty()) at_line_start_ = false;
 }
 
@@ -27,28 +27,28 @@ void FakeConsole::WriteBbsText(std::string_view cp437) { Write(cp437); }
 
 void FakeConsole::WriteLineEnd() {
   CheckBreak();
-  transcript += "\n";
-  text += "\n";
+  Transcript += "\n";
+  Text += "\n";
   at_line_start_ = true;
 }
 
 void FakeConsole::ShowProgress(std::string_view area_name) {
   CheckBreak();
-  transcript += "<progress ";
-  transcript.append(area_name);
-  transcript += ">";
+  Transcript += "<progress ";
+  Transcript.append(area_name);
+  Transcript += ">";
 }
 
 void FakeConsole::ShowSpinner(char spinner) {
   CheckBreak();
-  transcript += "<spin ";
-  transcript.push_back(spinner);
-  transcript += ">";
+  Transcript += "<spin ";
+  Transcript.push_back(spinner);
+  Transcript += ">";
 }
 
 void FakeConsole::Beep(std::uint16_t hertz, std::uint16_t milliseconds) {
   CheckBreak();
-  transcript += "<beep " + std::to_string(hertz) + "," + std::to_string(milliseconds) + ">";
+  Transcript += "<beep " + std::to_string(hertz) + "," + std::to_string(milliseconds) + ">";
 }
 
 void FakeConsole::EnsureLineStart() {
@@ -138,7 +138,7 @@ class FakeListFile : public ListFile {
   int writes_ = 0;
 };
 
-FakeHost::FakeHost() : console_(*this) {}
+FakeHost::FakeHost() : Screen(*this) {}
 
 std::string FakeHost::Normalise(std::string_view dos_path) {
   std::string key;
@@ -186,8 +186,8 @@ int FakeHost::OpenCount(std::string_view dos_path) const {
 }
 
 std::string FakeHost::GetEnvironment(std::string_view name) {
-  auto found = environment.find(std::string(name));
-  return found == environment.end() ? std::string() : found->second;
+  auto found = Environment.find(std::string(name));
+  return found == Environment.end() ? std::string() : found->second;
 }
 
 bool FakeHost::OrdinaryFileExists(std::string_view dos_path) {
@@ -213,18 +213,18 @@ int FakeHost::OpenError(const std::string& key) const {
 Opened<RecordFile> FakeHost::OpenRecordFile(std::string_view dos_path, std::size_t record_size) {
   const std::string key = NoteOpen(dos_path);
   Opened<RecordFile> opened;
-  opened.error = OpenError(key);
-  if (opened.error == 0) opened.file = std::make_unique<FakeRecordFile>(files_[key], record_size);
+  opened.Error = OpenError(key);
+  if (opened.Error == 0) opened.File = std::make_unique<FakeRecordFile>(files_[key], record_size);
   return opened;
 }
 
 Opened<ByteFile> FakeHost::OpenByteFile(std::string_view dos_path) {
   const std::string key = NoteOpen(dos_path);
   Opened<ByteFile> opened;
-  opened.error = OpenError(key);
-  if (opened.error == 0) {
+  opened.Error = OpenError(key);
+  if (opened.Error == 0) {
     auto failure = read_failures_.find(key);
-    opened.file = std::make_unique<FakeByteFile>(
+    opened.File = std::make_unique<FakeByteFile>(
         files_[key], failure == read_failures_.end() ? 0 : failure->second);
   }
   return opened;
@@ -234,18 +234,18 @@ Opened<ListFile> FakeHost::CreateListFile(std::string_view dos_path) {
   const std::string key = NoteOpen(dos_path);
   Opened<ListFile> opened;
   if (auto arranged = open_errors_.find(key); arranged != open_errors_.end()) {
-    opened.error = arranged->second;
+    opened.Error = arranged->second;
   } else if (directories_.count(key) != 0) {
-    opened.error = dos::kAccessDenied;
+    opened.Error = dos::kAccessDenied;
   } else {
-    opened.file = std::make_unique<FakeListFile>(*this, key);
+    opened.File = std::make_unique<FakeListFile>(*this, key);
   }
   return opened;
 }
 
 void FakeHost::CheckBreak() {
-  if (break_pending) {
-    break_pending = false;
+  if (BreakPending) {
+    BreakPending = false;
     throw KeyboardBreak{};
   }
 }

@@ -30,14 +30,14 @@ class FakeConsole : public Console {
   void ShowSpinner(char spinner) override;
   void Beep(std::uint16_t hertz, std::uint16_t milliseconds) override;
   void EnsureLineStart() override;
-  void Close() override { closed = true; }
+  void Close() override { Closed = true; }
 
   // Everything in order: texts as written, "\n" for line ends, and markers
   // "<c FG,BG>", "<progress NAME>", "<spin C>", "<beep HZ,MS>".
-  std::string transcript;
+  std::string Transcript;
   // The texts and line ends alone.
-  std::string text;
-  bool closed = false;
+  std::string Text;
+  bool Closed = false;
 
  private:
   void CheckBreak();
@@ -75,22 +75,22 @@ class FakeHost : public Host {
 
   // Host.
   std::string GetEnvironment(std::string_view name) override;
-  CalendarDate Today() override { return today; }
-  CountryInfo ReadCountryInfo() override { return country; }
+  CalendarDate Today() override { return TodayDate; }
+  CountryInfo ReadCountryInfo() override { return Country; }
   bool OrdinaryFileExists(std::string_view dos_path) override;
   Opened<RecordFile> OpenRecordFile(std::string_view dos_path, std::size_t record_size) override;
   Opened<ByteFile> OpenByteFile(std::string_view dos_path) override;
   Opened<ListFile> CreateListFile(std::string_view dos_path) override;
-  Console& console() override { return console_; }
-  void Wait(unsigned milliseconds) override { waits.push_back(milliseconds); }
+  Console& console() override { return Screen; }
+  void Wait(unsigned milliseconds) override { Waits.push_back(milliseconds); }
   void CheckBreak() override;
 
-  std::map<std::string, std::string> environment;
-  CalendarDate today{1996, 3, 5};
-  CountryInfo country{};
-  std::vector<unsigned> waits;
-  bool break_pending = false;
-  FakeConsole console_;
+  std::map<std::string, std::string> Environment;
+  CalendarDate TodayDate{1996, 3, 5};
+  CountryInfo Country{};
+  std::vector<unsigned> Waits;
+  bool BreakPending = false;
+  FakeConsole Screen;
 
  private:
   friend class FakeListFile;

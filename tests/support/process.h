@@ -8,8 +8,8 @@
 namespace parvel::testing {
 
 struct ProcessResult {
-  int exit_code = -1;
-  std::string output;  // standard output and standard error
+  int ExitCode = -1;
+  std::string Output;  // standard output and standard error
 };
 
 // Runs `program` with `arguments` in `directory`, with exactly `environment`
