@@ -31,7 +31,7 @@ struct FilePlan {
   std::uint16_t Cost = 0;
   std::string Uploader;  // at most 35
   // The description bytes, without the final 0 (the writer adds one unless
-  // `no_final_zero`).
+  // `NoFinalZero`).
   std::string Description;
   bool NoFinalZero = false;
   // When set, the header points here instead of at the description written.
@@ -76,7 +76,7 @@ FileHeaderRecord EncodeHeader(const FilePlan& file, std::uint32_t description_of
 
 // Every file of the BBS, keyed by its DOS path relative to the BBS home
 // ("CONFIG.RA", "FILES\HDR\FDB1.HDR", ...), the file base placed by
-// `file_base_path`.
+// `FileBasePath`.
 std::map<std::string, std::string> BuildBbsFiles(const BbsPlan& bbs);
 
 // Writes the files of BuildBbsFiles below `directory` (a host path), making
@@ -87,7 +87,7 @@ bool WriteBbs(const BbsPlan& bbs, const std::string& directory, std::string* err
 // The pieces BuildBbsFiles is made of, for writers that stream a large base
 // one area at a time.
 
-// FileBaseDir as the lister makes it from `file_base_path`.
+// FileBaseDir as the lister makes it from `FileBasePath`.
 std::string FileBaseDirOf(const BbsPlan& bbs);
 // CONFIG.RA, FGROUPS.RA and FILES.RA (the areas' file lists are not used).
 std::map<std::string, std::string> BuildBbsHomeFiles(const BbsPlan& bbs);
