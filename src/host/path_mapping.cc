@@ -20,7 +20,7 @@ std::string Folded(std::string_view name) {
   return folded;
 }
 
-bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDriveLetter(char c) { return AsciiUpper(c) >= 'A' && AsciiUpper(c) <= 'Z'; }
 
 void ModificationTime(const struct stat& info, std::int64_t* seconds, std::int64_t* nanoseconds) {
 #if defined(__APPLE__)
@@ -41,7 +41,7 @@ MappedPath TranslateDosPath(std::string_view dos_path, const EnvironmentReader& 
   MappedPath mapped;
   if (dos_path.size() >= 2 && dos_path[1] == ':' && IsDriveLetter(dos_path[0])) {
     std::string variable = "PARVEL_DRIVE_";
-    variable.push_back(static_cast<char>(dos_path[0] & ~0x20));
+    variable.push_back(AsciiUpper(dos_path[0]));
     std::string root = environment(variable);
     if (root.empty()) {
       mapped.Error = dos::kPathNotFound;

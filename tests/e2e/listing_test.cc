@@ -37,15 +37,15 @@ class ListingTest : public ::testing::Test {
  protected:
   void WriteBbsHere(const BbsPlan& bbs) {
     std::string error;
-    ASSERT_TRUE(mkbbs::WriteBbs(bbs, dir_.path(), &error)) << error;
+    ASSERT_TRUE(mkbbs::WriteBbs(bbs, dir.path(), &error)) << error;
   }
   ProcessResult Run(const std::string& today = "1996-12-01") {
-    return RunParvelIn(dir_.path(), {{"PARVEL_TODAY", today}});
+    return RunParvelIn(dir.path(), {{"PARVEL_TODAY", today}});
   }
-  std::string AllFiles() { return ReadFileBytes(dir_ / "ALLFILES.LST"); }
-  std::string NewFiles() { return ReadFileBytes(dir_ / "NEWFILES.LST"); }
+  std::string AllFiles() { return ReadFileBytes(dir / "ALLFILES.LST"); }
+  std::string NewFiles() { return ReadFileBytes(dir / "NEWFILES.LST"); }
 
-  TempDir dir_;
+  TempDir dir;
 };
 
 // Two groups, four areas; the last area of FILES.RA is not selected.
@@ -87,11 +87,11 @@ BbsPlan HarbourBbs() {
 TEST_F(ListingTest, WorkedFileLinesAndWhatEachTemplateShowsWhen) {
   WriteBbsHere(HarbourBbs());
   const std::string codes = "@L|@F|@K|@N|@#|@A|@$|@G";
-  WriteFileBytes(dir_ / "HEADER.TXT", "H " + codes + "|@B|@S|@D\r\n");
-  WriteFileBytes(dir_ / "AHEADER.TXT", "AH " + codes + "\r\n");
-  WriteFileBytes(dir_ / "AFOOTER.TXT", "AF " + codes + "\r\n");
-  WriteFileBytes(dir_ / "FOOTER.TXT", "F " + codes + "\r\n");
-  WriteFileBytes(dir_ / "PARVEL.CFG", "ListText All files\r\nNEWTEXT New files\r\n");
+  WriteFileBytes(dir / "HEADER.TXT", "H " + codes + "|@B|@S|@D\r\n");
+  WriteFileBytes(dir / "AHEADER.TXT", "AH " + codes + "\r\n");
+  WriteFileBytes(dir / "AFOOTER.TXT", "AF " + codes + "\r\n");
+  WriteFileBytes(dir / "FOOTER.TXT", "F " + codes + "\r\n");
+  WriteFileBytes(dir / "PARVEL.CFG", "ListText All files\r\nNEWTEXT New files\r\n");
 
   ProcessResult run = Run();
   ASSERT_EQ(run.ExitCode, 0) << run.Output;
@@ -145,7 +145,7 @@ TEST_F(ListingTest, WorkedTemplateExample) {
   }
   bbs.Areas.push_back(utilities);
   WriteBbsHere(bbs);
-  WriteFileBytes(dir_ / "AFOOTER.TXT", "@#3 @a12|@F5 files @K6k");
+  WriteFileBytes(dir / "AFOOTER.TXT", "@#3 @a12|@F5 files @K6k");
   ProcessResult run = Run();
   ASSERT_EQ(run.ExitCode, 0) << run.Output;
   std::string all = AllFiles();
@@ -191,8 +191,8 @@ TEST_F(ListingTest, DescriptionsBlankNamesAndMissingFiles) {
 
   bbs.Areas = {area, no_header, no_descriptions};
   WriteBbsHere(bbs);
-  WriteFileBytes(dir_ / "AHEADER.TXT", "[@A @#]\r\n");
-  WriteFileBytes(dir_ / "AFOOTER.TXT", "[end @F @K]\r\n");
+  WriteFileBytes(dir / "AHEADER.TXT", "[@A @#]\r\n");
+  WriteFileBytes(dir / "AFOOTER.TXT", "[end @F @K]\r\n");
 
   ProcessResult run = Run();
   ASSERT_EQ(run.ExitCode, 0) << run.Output;
@@ -262,23 +262,23 @@ TEST_F(ListingTest, AFailedRunLeavesTheEarlierListsAsTheyWere) {
   const std::string earlier_all = AllFiles();
   ASSERT_FALSE(earlier_new.empty());
 
-  WriteFileBytes(dir_ / "PARVEL.CFG", "NEWFILES /dev/full\r\n");
+  WriteFileBytes(dir / "PARVEL.CFG", "NEWFILES /dev/full\r\n");
   ProcessResult full = Run();
   EXPECT_EQ(full.ExitCode, 101) << full.Output;
   EXPECT_NE(full.Output.find("Runtime error 101 at "), std::string::npos) << full.Output;
   EXPECT_EQ(NewFiles(), earlier_new);
   EXPECT_EQ(AllFiles(), earlier_all);
 
-  WriteFileBytes(dir_ / "PARVEL.CFG", "ALLFILES /dev/full\r\nDAYSBACK 0\r\n");
+  WriteFileBytes(dir / "PARVEL.CFG", "ALLFILES /dev/full\r\nDAYSBACK 0\r\n");
   full = Run();
   EXPECT_EQ(full.ExitCode, 101) << full.Output;
   EXPECT_EQ(NewFiles(), earlier_new);
   // No temporary file is left behind.
-  EXPECT_EQ(DirectoryEntries(dir_.path()),
+  EXPECT_EQ(DirectoryEntries(dir.path()),
             (std::vector<std::string>{"ALLFILES.LST", "CONFIG.RA", "FGROUPS.RA", "FILES",
                                       "FILES.RA", "NEWFILES.LST", "PARVEL.CFG"}));
 
-  WriteFileBytes(dir_ / "PARVEL.CFG", "ALLFILES nowhere\\ALL.LST\r\n");
+  WriteFileBytes(dir / "PARVEL.CFG", "ALLFILES nowhere\\ALL.LST\r\n");
   ProcessResult missing_dir = Run();
   EXPECT_EQ(missing_dir.ExitCode, 3) << missing_dir.Output;
   EXPECT_NE(missing_dir.Output.find("Runtime error 003 at "), std::string::npos);
@@ -286,20 +286,20 @@ TEST_F(ListingTest, AFailedRunLeavesTheEarlierListsAsTheyWere) {
 
 TEST_F(ListingTest, SettingsMoveListsSelectionAndCutoff) {
   WriteBbsHere(HarbourBbs());
-  std::filesystem::create_directories(dir_ / "out");
-  WriteFileBytes(dir_ / "PARVEL.CFG",
+  std::filesystem::create_directories(dir / "out");
+  WriteFileBytes(dir / "PARVEL.CFG",
                  "allfiles out\\all.lst\r\nnewfiles out/new.lst\r\nSECURITY 100\r\n"
                  "DAYSBACK 1\r\nSHOWUPLOADER no\r\n");
   ProcessResult run = Run();
   ASSERT_EQ(run.ExitCode, 0) << run.Output;
-  EXPECT_FALSE(PathExists(dir_ / "ALLFILES.LST"));
+  EXPECT_FALSE(PathExists(dir / "ALLFILES.LST"));
   // The upper-cased paths find the lower-case directory; the new lists keep
   // the case they were written in.
-  EXPECT_EQ(DirectoryEntries(dir_ / "out"), (std::vector<std::string>{"ALL.LST", "NEW.LST"}));
-  std::string all = ReadFileBytes(dir_ / "out/ALL.LST");
+  EXPECT_EQ(DirectoryEntries(dir / "out"), (std::vector<std::string>{"ALL.LST", "NEW.LST"}));
+  std::string all = ReadFileBytes(dir / "out/ALL.LST");
   EXPECT_NE(all.find("SECRET.ZIP      1k 30-11-96 * [000]\r\n"), std::string::npos) << all;
   EXPECT_NE(all.find("GAMES12.ZIP  1206k 25-11-96   [012]  Cost: 5\r\n"), std::string::npos);
-  EXPECT_EQ(ReadFileBytes(dir_ / "out/NEW.LST"),
+  EXPECT_EQ(ReadFileBytes(dir / "out/NEW.LST"),
             Crlf({"SECRET.ZIP      1k 30-11-96 * [000]", "", ""}));
 }
 
@@ -313,15 +313,15 @@ TEST_F(ListingTest, DamagedFileBaseAndTemplatesNeverCrash) {
     return bytes;
   };
   for (int round = 0; round < 5; ++round) {
-    WriteFileBytes(dir_ / "FILES/HDR/FDB1.HDR", noise(194 * 40));
-    WriteFileBytes(dir_ / "FILES/TXT/FDB1.TXT", noise(5000));
+    WriteFileBytes(dir / "FILES/HDR/FDB1.HDR", noise(194 * 40));
+    WriteFileBytes(dir / "FILES/TXT/FDB1.TXT", noise(5000));
     for (const char* name : {"HEADER.TXT", "AHEADER.TXT", "AFOOTER.TXT", "FOOTER.TXT"}) {
-      WriteFileBytes(dir_ / name, noise(20000) + std::string(600, '@') + "@9999999999999999999");
+      WriteFileBytes(dir / name, noise(20000) + std::string(600, '@') + "@9999999999999999999");
     }
     ProcessResult run = Run();
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
   }
-  WriteFileBytes(dir_ / "FILES/HDR/FDB1.HDR", noise(194 * 3 + 5));
+  WriteFileBytes(dir / "FILES/HDR/FDB1.HDR", noise(194 * 3 + 5));
   ProcessResult short_record = Run();
   EXPECT_EQ(short_record.ExitCode, 100);
   EXPECT_NE(short_record.Output.find("Runtime error 100 at "), std::string::npos);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/ascii_case.h"
 #include "host/dos_error.h"
 
 namespace parvel::testing {
@@ -144,8 +145,7 @@ std::string FakeHost::Normalise(std::string_view dos_path) {
   std::string key;
   for (char c : dos_path) {
     if (c == '/') c = '\\';
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    key.push_back(c);
+    key.push_back(AsciiUpper(c));
   }
   while (key.rfind(".\\", 0) == 0) key.erase(0, 2);
   for (std::size_t at; (at = key.find("\\.\\")) != std::string::npos;) key.erase(at, 2);

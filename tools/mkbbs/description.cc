@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "host/ascii_case.h"
+
 namespace parvel::mkbbs {
 
 namespace {
@@ -85,7 +87,7 @@ FlagSet Flags(std::string_view text) {
     std::string_view word = text.substr(0, space);
     text.remove_prefix(word.size());
     if (word == "-") continue;
-    char set = word[0] >= 'a' ? static_cast<char>(word[0] - 32) : word[0];
+    const char set = AsciiUpper(word[0]);
     if (word.size() != 2 || set < 'A' || set > 'D' || word[1] < '1' || word[1] > '8') {
       throw BadLine{"a flag is a set A-D and a number 1-8 (\"A1\"), not " + Quote(word)};
     }

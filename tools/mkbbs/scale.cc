@@ -1,5 +1,6 @@
 #include "mkbbs/scale.h"
 
+#include "host/ascii_case.h"
 #include "mkbbs/bbs_writer.h"
 
 namespace parvel::mkbbs {
@@ -44,7 +45,7 @@ std::string Sentence(Random& random, std::size_t length) {
     if (!text.empty()) text.push_back(' ');
     text += Pick(random, kWords);
   }
-  if (!text.empty()) text[0] = static_cast<char>(text[0] - 32);
+  if (!text.empty()) text[0] = AsciiUpper(text[0]);
   return text;
 }
 
