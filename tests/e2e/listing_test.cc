@@ -7,6 +7,7 @@
 
 #include "e2e/e2e_support.h"
 #include "mkbbs/bbs_writer.h"
+#include "support/crlf_lines.h"
 
 namespace parvel::testing {
 namespace {
@@ -16,13 +17,6 @@ using mkbbs::BbsPlan;
 using mkbbs::DosDateTime;
 using mkbbs::FilePlan;
 using mkbbs::GroupPlan;
-
-// Lines joined with CR LF after each.
-std::string Crlf(std::initializer_list<std::string> lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 FilePlan File(std::string name, std::int32_t size, DosDateTime date, std::string description) {
   FilePlan file;
@@ -97,7 +91,7 @@ TEST_F(ListingTest, WorkedFileLinesAndWhatEachTemplateShowsWhen) {
   ASSERT_EQ(run.ExitCode, 0) << run.Output;
   // Today 1996-12-01 and 14 days back: the cutoff is 1996-11-17.
   EXPECT_EQ(AllFiles(),
-            Crlf({"H ALL FILES|0|0|3|0|Empty|2|Secret|The Harbour|Sam Sysop|12/01/96",
+            CrLfLines({"H ALL FILES|0|0|3|0|Empty|2|Secret|The Harbour|Sam Sysop|12/01/96",
                   "AH ALL FILES|0|0|3|1|Utilities|1|Main Group",
                   "README.TXT      2k   7-3-96   [005]",
                   "First line",
@@ -113,7 +107,7 @@ TEST_F(ListingTest, WorkedFileLinesAndWhatEachTemplateShowsWhen) {
                   "AF ALL FILES|0|0|3|3|Empty|1|Main Group",
                   "F ALL FILES|2|1208|3|3|Empty|1|Main Group"}));
   EXPECT_EQ(NewFiles(),
-            Crlf({"H NEW FILES|0|0|0|0|Empty|2|Secret|The Harbour|Sam Sysop|12/01/96",
+            CrLfLines({"H NEW FILES|0|0|0|0|Empty|2|Secret|The Harbour|Sam Sysop|12/01/96",
                   "AH NEW FILES|0|0|0|2|Games|0|",
                   "GAMES12.ZIP  1206k 25-11-96 * [012]  Cost: 5  Uploader: Modem Rider",
                   "Games",
@@ -196,7 +190,7 @@ TEST_F(ListingTest, DescriptionsBlankNamesAndMissingFiles) {
 
   ProcessResult run = Run();
   ASSERT_EQ(run.ExitCode, 0) << run.Output;
-  EXPECT_EQ(AllFiles(), Crlf({"[Mixed 1]",
+  EXPECT_EQ(AllFiles(), CrLfLines({"[Mixed 1]",
                               "orphan text",
                               "",
                               "NEW1.ZIP        2k 30-11-96 * [000]",
@@ -231,7 +225,7 @@ TEST_F(ListingTest, DescriptionsBlankNamesAndMissingFiles) {
                               "Y.ZIP           1k  17-5-90   [000]",
                               "[end 1 1]"}));
   // The blank-name record's description comes before the area header.
-  EXPECT_EQ(NewFiles(), Crlf({"orphan text",
+  EXPECT_EQ(NewFiles(), CrLfLines({"orphan text",
                               "",
                               "[Mixed 1]",
                               "NEW1.ZIP        2k 30-11-96 * [000]",
@@ -300,7 +294,7 @@ TEST_F(ListingTest, SettingsMoveListsSelectionAndCutoff) {
   EXPECT_NE(all.find("SECRET.ZIP      1k 30-11-96 * [000]\r\n"), std::string::npos) << all;
   EXPECT_NE(all.find("GAMES12.ZIP  1206k 25-11-96   [012]  Cost: 5\r\n"), std::string::npos);
   EXPECT_EQ(ReadFileBytes(dir / "out/NEW.LST"),
-            Crlf({"SECRET.ZIP      1k 30-11-96 * [000]", "", ""}));
+            CrLfLines({"SECRET.ZIP      1k 30-11-96 * [000]", "", ""}));
 }
 
 TEST_F(ListingTest, DamagedFileBaseAndTemplatesNeverCrash) {
