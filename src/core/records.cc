@@ -71,7 +71,9 @@ std::uint16_t AreaSecurity(const FileAreaRecord& r) {
   return ReadU16(&r.Bytes[offsets::kAreaSecurity]);
 }
 FlagSet AreaFlags(const FileAreaRecord& r) { return ReadFlags(&r.Bytes[offsets::kAreaFlags]); }
-FlagSet AreaNotFlags(const FileAreaRecord& r) { return ReadFlags(&r.Bytes[offsets::kAreaNotFlags]); }
+FlagSet AreaNotFlags(const FileAreaRecord& r) {
+  return ReadFlags(&r.Bytes[offsets::kAreaNotFlags]);
+}
 
 std::string FileName(const FileHeaderRecord& r) {
   return ReadBoundedText(r.Bytes.data(), offsets::kHeaderName, 12);

@@ -32,7 +32,7 @@ TEST(RunSequence, NoConfigStopsAfterTheBanner) {
 }
 
 // Today's date text follows the host's date and country, and the cutoff the
-// settings file's DAYSBACK: 1996-01-10 less 14 days is 1995-12-27.
+// settings file's DAYSBACK: 1996-01-10 less 15 days is 1995-12-26.
 TEST(RunSequence, TodayAndTheCutoffComeFromTheHostCountryAndDaysBack) {
   testing::FakeHost host;
   host.TodayDate = {1996, 1, 10};
@@ -40,18 +40,18 @@ TEST(RunSequence, TodayAndTheCutoffComeFromTheHostCountryAndDaysBack) {
   mkbbs::BbsPlan bbs;
   bbs.FileBasePath = "FILES\\";
   mkbbs::AreaPlan& area = bbs.Areas.emplace_back();
-  for (std::uint8_t day : {26, 27}) {
+  for (std::uint8_t day : {25, 26}) {
     mkbbs::FilePlan& file = area.Files.emplace_back();
     file.Name = "DAY" + std::to_string(day);
     file.FileDate = {1995, 12, day};
   }
   for (auto& [path, bytes] : mkbbs::BuildBbsFiles(bbs)) host.AddFile(path, bytes);
-  host.AddFile("PARVEL.CFG", "DAYSBACK 14\r\n");
+  host.AddFile("PARVEL.CFG", "DAYSBACK 15\r\n");
   host.AddFile("HEADER.TXT", "@D\r\n");
   EXPECT_EQ(RunParvel(host), 0);
   EXPECT_EQ(host.FileBytes("ALLFILES.LST").substr(0, 10), "10.01.96\r\n");
   EXPECT_EQ(host.FileBytes("NEWFILES.LST"),
-            "10.01.96\r\nDAY27           0k 27-12-95 * [000]\r\n\r\n\r\n");
+            "10.01.96\r\nDAY26           0k 26-12-95 * [000]\r\n\r\n\r\n");
 }
 
 }  // namespace
