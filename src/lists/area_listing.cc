@@ -181,6 +181,15 @@ void WriteDescription(AreaWork& work, bool is_new) {
   WriteDescriptionLine(work, {}, is_new);
 }
 
+// A file counts once in the area's totals and once in the run's.
+void CountFile(ListingCursor& cursor, ListKind kind, std::int32_t size) {
+  for (auto* totals : {&cursor.AreaTotals, &cursor.RunTotals}) {
+    ListTotals& list = (*totals)[Index(kind)];
+    list.Files += 1;
+    list.Bytes += size;
+  }
+}
+
 void ListRecord(AreaWork& work) {
   ListingCursor& cursor = work.Cursor;
   OutputLists& lists = work.Lists;
@@ -197,11 +206,7 @@ void ListRecord(AreaWork& work) {
   const std::uint32_t cutoff = work.Input.CutoffStamp;
   const bool is_new = FileOtherStamp(record) >= cutoff || FileStamp(record) >= cutoff;
   const std::int32_t size = FileSize(record);
-  for (auto* totals : {&cursor.AreaTotals, &cursor.RunTotals}) {
-    ListTotals& all = (*totals)[Index(ListKind::AllFiles)];
-    all.Files += 1;
-    all.Bytes += size;
-  }
+  CountFile(cursor, ListKind::AllFiles, size);
 
   if (!IsBlank(work.Name)) {
     ComposeFileLine(work, is_new);
@@ -213,11 +218,7 @@ void ListRecord(AreaWork& work) {
                      {{*lists.NewFilesList, ListKind::NewFiles}}, TemplateScope::Area);
       }
       WriteTo(*lists.NewFilesList, work.FileLine);
-      for (auto* totals : {&cursor.AreaTotals, &cursor.RunTotals}) {
-        ListTotals& fresh = (*totals)[Index(ListKind::NewFiles)];
-        fresh.Files += 1;
-        fresh.Bytes += size;
-      }
+      CountFile(cursor, ListKind::NewFiles, size);
     }
   }
   WriteDescription(work, is_new);

@@ -154,7 +154,8 @@ void CopyTemplate(Host& host, const ListingInput& input, const ListingCursor& cu
 void CopyRunTemplate(Host& host, const ListingInput& input, const ListingCursor& cursor,
                      OutputLists& lists, std::string_view name) {
   CopyTemplate(host, input, cursor, name,
-               {{*lists.AllFilesList, ListKind::AllFiles}, {*lists.NewFilesList, ListKind::NewFiles}},
+               {{*lists.AllFilesList, ListKind::AllFiles},
+                {*lists.NewFilesList, ListKind::NewFiles}},
                TemplateScope::Run);
 }
 
