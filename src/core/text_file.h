@@ -34,7 +34,7 @@ class TextFile {
   bool physical_end_ = false;
 };
 
-// Opens a text file for reading; null in `file` when it cannot be opened.
+// Opens a text file for reading; null in `File` when it cannot be opened.
 struct OpenedText {
   std::unique_ptr<TextFile> File;
   int Error = 0;

@@ -145,13 +145,13 @@ std::string PathMapper::FindIgnoringCase(const std::string& directory, std::stri
     while (const dirent* entry = readdir(dir)) {
       std::string_view entry_name(entry->d_name);
       if (entry_name == "." || entry_name == "..") continue;
-      auto [slot, inserted] = listing.entries.try_emplace(Folded(entry_name), entry_name);
+      auto [slot, inserted] = listing.Entries.try_emplace(Folded(entry_name), entry_name);
       if (!inserted && entry_name < std::string_view(slot->second)) slot->second = entry_name;
     }
     closedir(dir);
   }
-  auto found = listing.entries.find(Folded(name));
-  return found == listing.entries.end() ? std::string() : found->second;
+  auto found = listing.Entries.find(Folded(name));
+  return found == listing.Entries.end() ? std::string() : found->second;
 }
 
 }  // namespace parvel

@@ -48,7 +48,7 @@ class PathMapper {
     std::int64_t ModifiedNanoseconds = 0;
     std::int64_t ReadAtSeconds = 0;  // wall clock when the entries were read
     // Folded name -> the first entry in byte order that folds to it.
-    std::unordered_map<std::string, std::string> entries;
+    std::unordered_map<std::string, std::string> Entries;
   };
 
   // The entry of `directory` that matches `name` without regard to case;

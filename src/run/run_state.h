@@ -1,7 +1,8 @@
 // The state of one run, composed of parts that each have one writer: the
 // country and the dates (the start of the run), the settings (the settings
 // file), the BBS (its loading), and the listing's cursor and open lists (the
-// listing). Every step takes only the parts it reads and writes.
+// listing; the area in hand within the cursor is where the BBS loading left
+// it). Every step takes only the parts it reads and writes.
 #pragma once
 
 #include <cstdint>

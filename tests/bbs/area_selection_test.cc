@@ -126,34 +126,34 @@ TEST(LoadAreas, KeepsNumbersWithGapsAndLeavesTheLastRecordCurrent) {
   bbs.Areas = {Area(0, 2), Area(50, 1), AreaPlan{}, Area(99, 3)};
   bbs.Areas[3].Name = "last";
   AddBbs(host, bbs, "C:\\RA\\");
-  BbsLoad state;
-  state.Bbs.BbsDir = "C:\\RA\\";
+  BbsLoad loaded;
+  loaded.Bbs.BbsDir = "C:\\RA\\";
 
-  LoadGroups(host, state.Bbs, state.Cursor);
-  ASSERT_EQ(state.Bbs.GroupList.size(), 3u);
-  EXPECT_EQ(GroupName(state.Bbs.GroupList[2]), "three");
-  EXPECT_EQ(state.Cursor.CurrentGroup, 2u);
+  LoadGroups(host, loaded.Bbs, loaded.Cursor);
+  ASSERT_EQ(loaded.Bbs.GroupList.size(), 3u);
+  EXPECT_EQ(GroupName(loaded.Bbs.GroupList[2]), "three");
+  EXPECT_EQ(loaded.Cursor.CurrentGroup, 2u);
 
-  LoadAreas(host, state.Caller, state.Bbs, state.Cursor);
-  ASSERT_EQ(state.Bbs.AreaList.size(), 2u);
-  EXPECT_EQ(state.Bbs.AreaList[0].AreaNumber, 1);
-  EXPECT_EQ(state.Bbs.AreaList[1].AreaNumber, 3);  // the all-zero record
-  EXPECT_EQ(state.Bbs.AreaList[1].Record.Bytes, FileAreaRecord{}.Bytes);
-  EXPECT_EQ(AreaName(state.Cursor.CurrentArea), "last");
-  EXPECT_EQ(state.Cursor.CurrentAreaEntry, 1u);
-  EXPECT_EQ(state.Cursor.CurrentGroup, 1u);  // area 1 looked up group 2; the others failed first
+  LoadAreas(host, loaded.Caller, loaded.Bbs, loaded.Cursor);
+  ASSERT_EQ(loaded.Bbs.AreaList.size(), 2u);
+  EXPECT_EQ(loaded.Bbs.AreaList[0].AreaNumber, 1);
+  EXPECT_EQ(loaded.Bbs.AreaList[1].AreaNumber, 3);  // the all-zero record
+  EXPECT_EQ(loaded.Bbs.AreaList[1].Record.Bytes, FileAreaRecord{}.Bytes);
+  EXPECT_EQ(AreaName(loaded.Cursor.CurrentArea), "last");
+  EXPECT_EQ(loaded.Cursor.CurrentAreaEntry, 1u);
+  EXPECT_EQ(loaded.Cursor.CurrentGroup, 1u);  // area 1 looked up group 2; the others failed first
 }
 
 TEST(LoadAreas, EmptyFilesGiveEmptyLists) {
   testing::FakeHost host;
   AddBbs(host, BbsPlan{});
-  BbsLoad state;
-  LoadGroups(host, state.Bbs, state.Cursor);
-  LoadAreas(host, state.Caller, state.Bbs, state.Cursor);
-  EXPECT_TRUE(state.Bbs.GroupList.empty());
-  EXPECT_TRUE(state.Bbs.AreaList.empty());
-  EXPECT_EQ(state.Cursor.CurrentGroup, std::nullopt);
-  EXPECT_EQ(state.Cursor.CurrentAreaEntry, std::nullopt);
+  BbsLoad loaded;
+  LoadGroups(host, loaded.Bbs, loaded.Cursor);
+  LoadAreas(host, loaded.Caller, loaded.Bbs, loaded.Cursor);
+  EXPECT_TRUE(loaded.Bbs.GroupList.empty());
+  EXPECT_TRUE(loaded.Bbs.AreaList.empty());
+  EXPECT_EQ(loaded.Cursor.CurrentGroup, std::nullopt);
+  EXPECT_EQ(loaded.Cursor.CurrentAreaEntry, std::nullopt);
 }
 
 TEST(LoadAreas, ManyRecordsAndTheHighestGroupNumber) {
@@ -165,14 +165,14 @@ TEST(LoadAreas, ManyRecordsAndTheHighestGroupNumber) {
   std::string files;
   for (int i = 0; i < 70000; ++i) files.append(reinterpret_cast<const char*>(record.Bytes.data()), 168);
   host.AddFile("FILES.RA", files);
-  BbsLoad state;
-  LoadGroups(host, state.Bbs, state.Cursor);
-  LoadAreas(host, state.Caller, state.Bbs, state.Cursor);
+  BbsLoad loaded;
+  LoadGroups(host, loaded.Bbs, loaded.Cursor);
+  LoadAreas(host, loaded.Caller, loaded.Bbs, loaded.Cursor);
   // Area numbers are 16 bits: the records behind area 65535 have none and
   // are not listed (they would name the files of areas 1 and on again).
-  ASSERT_EQ(state.Bbs.AreaList.size(), 65535u);
-  EXPECT_EQ(state.Bbs.AreaList.back().AreaNumber, 65535);
-  EXPECT_EQ(state.Cursor.CurrentGroup, 2u);
+  ASSERT_EQ(loaded.Bbs.AreaList.size(), 65535u);
+  EXPECT_EQ(loaded.Bbs.AreaList.back().AreaNumber, 65535);
+  EXPECT_EQ(loaded.Cursor.CurrentGroup, 2u);
 }
 
 // Record files whose reads or closes fail, or whose length is absurd.
@@ -225,10 +225,10 @@ TEST(LoadAreas, ReadAndCloseErrorsEndTheRunWithTheirNumber) {
     host.FileLength = c.Length;
     host.ReadError = c.ReadError;
     host.CloseError = c.CloseError;
-    BbsLoad state;
+    BbsLoad loaded;
     EXPECT_EQ(testing::EndCodeOf([&] {
-                LoadGroups(host, state.Bbs, state.Cursor);
-                LoadAreas(host, state.Caller, state.Bbs, state.Cursor);
+                LoadGroups(host, loaded.Bbs, loaded.Cursor);
+                LoadAreas(host, loaded.Caller, loaded.Bbs, loaded.Cursor);
               }),
               c.Code)
         << c.File << " " << c.ReadError << " " << c.CloseError;

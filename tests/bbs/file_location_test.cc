@@ -15,10 +15,10 @@ namespace {
 class TracingHost : public testing::FakeHost {
  public:
   bool OrdinaryFileExists(std::string_view dos_path) override {
-    tried.emplace_back(dos_path);
+    Tried.emplace_back(dos_path);
     return FakeHost::OrdinaryFileExists(dos_path);
   }
-  std::vector<std::string> tried;
+  std::vector<std::string> Tried;
 };
 
 struct SearchCase {
@@ -53,6 +53,8 @@ TEST(FindOnSearchList, Cases) {
       {"the existence test looks at the first 79 characters",
        {"C:\\" + std::string(76, 'A')}, {}, "" + std::string(76, 'A') + "JUNK;C:\\", true,
        "C:\\" + std::string(76, 'A') + "JUNK", {"C:\\" + std::string(76, 'A')}},
+      {"a name one shorter is cut inside its tail", {"C:\\" + std::string(76, 'A')}, {},
+       std::string(75, 'A') + "JUNK;C:\\", false, "", {"C:\\" + std::string(75, 'A') + "J"}},
   };
   for (const SearchCase& c : cases) {
     TracingHost host;
@@ -61,7 +63,7 @@ TEST(FindOnSearchList, Cases) {
     std::string list = c.List;
     EXPECT_EQ(FindOnSearchList(host, list), c.Found) << c.What;
     EXPECT_EQ(list, c.Result) << c.What;
-    EXPECT_EQ(host.tried, c.Tried) << c.What;
+    EXPECT_EQ(host.Tried, c.Tried) << c.What;
   }
 }
 
@@ -77,7 +79,7 @@ TEST(FindOnSearchList, RunTriesTheCurrentDirectoryThenEachHomeDirectory) {
     TracingHost host;
     if (ra) host.Environment["RA"] = ra;
     EXPECT_EQ(RunParvel(host), 1);
-    EXPECT_EQ(host.tried, tried) << (ra ? ra : "unset");
+    EXPECT_EQ(host.Tried, tried) << (ra ? ra : "unset");
   }
 }
 

@@ -27,7 +27,10 @@ std::vector<std::string> Lines(const std::string& bytes) {
 using V = std::vector<std::string>;
 
 TEST(TextFile, LineRules) {
-  struct Case { std::string Bytes; V lines; };
+  struct Case {
+    std::string Bytes;
+    V Lines;
+  };
   const Case cases[] = {
       {"", {}},
       {"one", {"one"}},
@@ -44,7 +47,7 @@ TEST(TextFile, LineRules) {
       {std::string(300, 'x') + "\r\nnext", {std::string(255, 'x'), "next"}},
       {std::string(20000, 'y') + "\nz", {std::string(255, 'y'), "z"}},  // across buffer refills
   };
-  for (const Case& c : cases) EXPECT_EQ(Lines(c.Bytes), c.lines) << c.Bytes.substr(0, 40);
+  for (const Case& c : cases) EXPECT_EQ(Lines(c.Bytes), c.Lines) << c.Bytes.substr(0, 40);
 }
 
 TEST(TextFile, CrLfSplitAcrossABufferRefill) {

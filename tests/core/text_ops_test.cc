@@ -6,7 +6,11 @@ namespace parvel {
 namespace {
 
 TEST(TextOps, PadRightNeverShortens) {
-  struct Case { std::string Text; int width; std::string expected; };
+  struct Case {
+    std::string Text;
+    int Width;
+    std::string Expected;
+  };
   const Case cases[] = {
       {"", 5, "     "},
       {"abcdefghij", 5, "abcdefghij"},
@@ -16,20 +20,24 @@ TEST(TextOps, PadRightNeverShortens) {
   };
   for (const Case& c : cases) {
     std::string text = c.Text;
-    PadRight(text, static_cast<std::uint8_t>(c.width));
-    EXPECT_EQ(text, c.expected) << '"' << c.Text << "\" to " << c.width;
+    PadRight(text, static_cast<std::uint8_t>(c.Width));
+    EXPECT_EQ(text, c.Expected) << '"' << c.Text << "\" to " << c.Width;
   }
 }
 
 TEST(TextOps, RightJustifyNeverShortens) {
-  struct Case { std::string Text; int width; std::string expected; };
+  struct Case {
+    std::string Text;
+    int Width;
+    std::string Expected;
+  };
   const Case cases[] = {
       {"", 3, "   "}, {"42", 6, "    42"}, {"42", 0, "42"}, {"123", 2, "123"}, {"123", 3, "123"},
   };
   for (const Case& c : cases) {
     std::string text = c.Text;
-    RightJustify(text, static_cast<std::uint8_t>(c.width));
-    EXPECT_EQ(text, c.expected) << '"' << c.Text << "\" to " << c.width;
+    RightJustify(text, static_cast<std::uint8_t>(c.Width));
+    EXPECT_EQ(text, c.Expected) << '"' << c.Text << "\" to " << c.Width;
   }
 }
 
@@ -60,7 +68,10 @@ TEST(TextOps, IsBlankMeansEmptyOrSpacesOnly) {
 }
 
 TEST(TextOps, EnsureTrailingBackslash) {
-  struct Case { std::string Text; std::string expected; };
+  struct Case {
+    std::string Text;
+    std::string Expected;
+  };
   const Case cases[] = {
       {"C:", "C:\\"},
       {"C:\\RA\\", "C:\\RA\\"},
@@ -72,7 +83,7 @@ TEST(TextOps, EnsureTrailingBackslash) {
   for (const Case& c : cases) {
     std::string text = c.Text;
     EnsureTrailingBackslash(text);
-    EXPECT_EQ(text, c.expected) << '"' << c.Text << '"';
+    EXPECT_EQ(text, c.Expected) << '"' << c.Text << '"';
   }
 }
 

@@ -30,14 +30,21 @@ TEST(EarlyEnd, EmptyDirectoryStopsWithCannotFindConfig) {
 }
 
 // The one run that waits out the pause: without the test setting a fatal
-// stop pauses its 2.5 s, beep included.
-TEST(EarlyEnd, FatalStopPausesBeforeTheRunEnds) {
+// stop beeps and pauses 2.65 s in all; with it the wait is cut to the
+// setting, so a run that stops at once ends long before the 2.5 s pause.
+TEST(EarlyEnd, FatalStopPausesUnlessTheTestSettingCutsThePause) {
   TempDir dir;
-  const auto start = std::chrono::steady_clock::now();
-  ProcessResult run = RunParvelIn(dir.path(), {{"PARVEL_TEST_PAUSE_MS", ""}});
-  const auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_GE(waited, std::chrono::milliseconds(2650));
+  for (const char* limit : {"", "0"}) {
+    const auto start = std::chrono::steady_clock::now();
+    ProcessResult run = RunParvelIn(dir.path(), {{"PARVEL_TEST_PAUSE_MS", limit}});
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(run.ExitCode, 1) << limit;
+    if (*limit == '\0') {
+      EXPECT_GE(waited, std::chrono::milliseconds(2650));
+    } else {
+      EXPECT_LT(waited, std::chrono::milliseconds(2000));
+    }
+  }
 }
 
 TEST(EarlyEnd, Utf8LocaleShowsTheBoxAsUtf8) {

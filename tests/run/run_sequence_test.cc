@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/records.h"
 #include "mkbbs/bbs_writer.h"
 #include "run/banner.h"
 #include "support/fake_host.h"
@@ -29,6 +30,18 @@ TEST(RunSequence, NoConfigStopsAfterTheBanner) {
             std::string::npos);
   EXPECT_EQ(host.Waits, std::vector<unsigned>{2500});
   EXPECT_TRUE(host.Screen.Closed);
+}
+
+// The stop's message goes on from wherever the row stands, with no line
+// end before or after it.
+TEST(RunSequence, FatalStopMessageFollowsTheRowAsItStands) {
+  testing::FakeHost host;
+  host.AddFile("CONFIG.RA", std::string(kBbsConfigRecordSize, '\0'));
+  host.OnOpen("CONFIG.RA", [&] { host.Screen.Write("x"); });
+  EXPECT_EQ(RunParvel(host), 1);
+  const std::string& transcript = host.Screen.Transcript;
+  const std::string expected = "x<c 12,0>Cannot find FGROUPS.RA<beep 1500,150>";
+  EXPECT_EQ(transcript.substr(transcript.size() - expected.size()), expected);
 }
 
 // Today's date text follows the host's date and country, and the cutoff the

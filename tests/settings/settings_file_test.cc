@@ -18,18 +18,18 @@ using Fields = std::map<std::string, std::string>;
 
 // Every setting of the run as text, so a case can name the ones it changes
 // and all the others are checked to keep their initial values.
-Fields FieldsOf(const ListSettings& state) {
+Fields FieldsOf(const ListSettings& settings) {
   std::string flags;
-  for (std::uint8_t set : state.Caller.RequiredFlags) flags += std::to_string(set) + ",";
+  for (std::uint8_t set : settings.Caller.RequiredFlags) flags += std::to_string(set) + ",";
   std::string ignored;
-  for (const std::string& name : state.IgnoreList.names) ignored += "[" + name + "]";
-  return {{"ALLFILES", state.AllFilesPath},
-          {"NEWFILES", state.NewFilesPath},
-          {"LISTTEXT", state.ListText},
-          {"NEWTEXT", state.NewText},
-          {"SECURITY", std::to_string(state.Caller.SecurityLevel)},
-          {"DAYSBACK", std::to_string(state.DaysBack)},
-          {"SHOWUPLOADER", state.ShowUploader ? "yes" : "no"},
+  for (const std::string& name : settings.IgnoreList.Names) ignored += "[" + name + "]";
+  return {{"ALLFILES", settings.AllFilesPath},
+          {"NEWFILES", settings.NewFilesPath},
+          {"LISTTEXT", settings.ListText},
+          {"NEWTEXT", settings.NewText},
+          {"SECURITY", std::to_string(settings.Caller.SecurityLevel)},
+          {"DAYSBACK", std::to_string(settings.DaysBack)},
+          {"SHOWUPLOADER", settings.ShowUploader ? "yes" : "no"},
           {"FLAGS", flags},
           {"IGNORE", ignored}};
 }
@@ -37,9 +37,9 @@ Fields FieldsOf(const ListSettings& state) {
 Fields ReadSettings(const std::string& file_bytes) {
   testing::FakeHost host;
   host.AddFile("PARVEL.CFG", file_bytes);
-  ListSettings state;
-  ReadSettingsFile(host, state);
-  return FieldsOf(state);
+  ListSettings settings;
+  ReadSettingsFile(host, settings);
+  return FieldsOf(settings);
 }
 
 struct SettingsCase {
@@ -160,10 +160,10 @@ TEST(SettingsFile, MissingOrUnopenableFileKeepsEverySetting) {
       host.AddFile("PARVEL.CFG", "SECURITY 5\r\n");
       host.SetOpenError("PARVEL.CFG", dos::kAccessDenied);
     }
-    ListSettings state;
+    ListSettings settings;
     ListSettings initial;
-    ReadSettingsFile(host, state);
-    EXPECT_EQ(FieldsOf(state), FieldsOf(initial));
+    ReadSettingsFile(host, settings);
+    EXPECT_EQ(FieldsOf(settings), FieldsOf(initial));
     EXPECT_EQ(host.Screen.Transcript, "");
   }
 }
@@ -172,8 +172,8 @@ TEST(SettingsFile, ReadFailureEndsTheRunWithItsNumber) {
   testing::FakeHost host;
   host.AddFile("PARVEL.CFG", "SECURITY 5\r\n");
   host.FailReads("PARVEL.CFG", dos::kGeneralFailure);
-  ListSettings state;
-  const testing::EarlyEnd end = testing::EarlyEndOf([&] { ReadSettingsFile(host, state); });
+  ListSettings settings;
+  const testing::EarlyEnd end = testing::EarlyEndOf([&] { ReadSettingsFile(host, settings); });
   EXPECT_EQ(end.Code, dos::kGeneralFailure);
   EXPECT_EQ(end.Location, "ReadSettings");
 }
@@ -194,13 +194,13 @@ TEST(SettingsFile, AnyBytesAreReadSafely) {
   for (const std::string& file : files) {
     testing::FakeHost host;
     host.AddFile("PARVEL.CFG", file);
-    ListSettings state;
-    EXPECT_NO_THROW(ReadSettingsFile(host, state));
-    EXPECT_LE(state.AllFilesPath.size(), 80u);
-    EXPECT_LE(state.NewFilesPath.size(), 80u);
-    EXPECT_LE(state.ListText.size(), 60u);
-    EXPECT_LE(state.NewText.size(), 60u);
-    for (const std::string& name : state.IgnoreList.names) {
+    ListSettings settings;
+    EXPECT_NO_THROW(ReadSettingsFile(host, settings));
+    EXPECT_LE(settings.AllFilesPath.size(), 80u);
+    EXPECT_LE(settings.NewFilesPath.size(), 80u);
+    EXPECT_LE(settings.ListText.size(), 60u);
+    EXPECT_LE(settings.NewText.size(), 60u);
+    for (const std::string& name : settings.IgnoreList.Names) {
       EXPECT_FALSE(name.empty());
       EXPECT_LE(name.size(), 255u);
     }

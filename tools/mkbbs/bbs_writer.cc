@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/limits.h"
 #include "core/text_ops.h"
 
 namespace parvel::mkbbs {
@@ -102,7 +103,7 @@ FileHeaderRecord EncodeHeader(const FilePlan& file, std::uint32_t description_of
 
 std::string FileBaseDirOf(const BbsPlan& bbs) {
   std::string dir;
-  AssignBounded(dir, bbs.FileBasePath, 79);
+  AssignBounded(dir, bbs.FileBasePath, kPathMax);
   EnsureTrailingBackslash(dir);
   return dir;
 }

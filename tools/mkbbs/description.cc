@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/limits.h"
 #include "host/ascii_case.h"
 
 namespace parvel::mkbbs {
@@ -178,7 +179,7 @@ class Parser {
     } else if (keyword == "sysop") {
       bbs_.SysopName = Text(value, 255, "the sysop name");
     } else if (keyword == "filebase") {
-      bbs_.FileBasePath = Text(value, 79, "the file-base path");
+      bbs_.FileBasePath = Text(value, kPathMax, "the file-base path");
       // The file base is written below the output directory, so it must not
       // leave it.
       std::string path(1, '\\');
