@@ -1,10 +1,10 @@
 #include "bbs/area_selection.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "bbs/file_location.h"
-#include "run/fatal_stop.h"
-#include "settings/text_ops.h"
+#include "core/run_end.h"
 
 namespace parvel {
 
@@ -20,22 +20,6 @@ constexpr std::uint32_t kHighestAreaNumber = 65535;
 // memory than the file could ever fill usefully.
 constexpr std::uint64_t kGroupReserveMax = 65536;
 
-// Finds `name` on its search list, opens it with `record_size` or ends the
-// run with the stop that fits.
-std::unique_ptr<RecordFile> OpenBbsFile(RunState& state, const std::string& name,
-                                        std::size_t record_size) {
-  std::string path;
-  AssignBounded(path, name + ";.;" + state.BbsDir, kLineMax);
-  if (!FindOnSearchList(state.host, path)) FatalStop(state, "Cannot find " + name, 1);
-  Opened<RecordFile> opened = state.host.OpenRecordFile(path, record_size);
-  if (!opened.file) {
-    std::string message;
-    AssignBounded(message, "Cannot access " + path, kLineMax);
-    FatalStop(state, message, 1);
-  }
-  return std::move(opened.file);
-}
-
 // (R and F) = F and (R and N) = 0 for each of the four flag sets.
 bool FlagsPass(const FlagSet& required, const FlagSet& flags, const FlagSet& not_flags) {
   for (std::size_t set = 0; set < required.size(); ++set) {
@@ -47,54 +31,58 @@ bool FlagsPass(const FlagSet& required, const FlagSet& flags, const FlagSet& not
 
 }  // namespace
 
-std::optional<std::size_t> GroupOf(const RunState& state, const FileAreaRecord& area) {
+std::optional<std::size_t> GroupOf(const std::vector<FileGroupRecord>& groups,
+                                   const FileAreaRecord& area) {
   std::uint16_t group = AreaGroup(area);
-  if (group >= 1 && group <= state.GroupList.size()) return group - 1;
+  if (group >= 1 && group <= groups.size()) return group - 1;
   return std::nullopt;
 }
 
-void LoadGroups(RunState& state) {
-  std::unique_ptr<RecordFile> file = OpenBbsFile(state, "FGROUPS.RA", kFileGroupRecordSize);
-  state.GroupList.clear();
-  state.GroupList.reserve(static_cast<std::size_t>(
+void LoadGroups(Host& host, BbsData& bbs, AreaCursor& cursor) {
+  std::unique_ptr<RecordFile> file =
+      OpenBbsFile(host, bbs.BbsDir, "FGROUPS.RA", kFileGroupRecordSize);
+  bbs.GroupList.clear();
+  bbs.GroupList.reserve(static_cast<std::size_t>(
       std::min(file->Length() / kFileGroupRecordSize, kGroupReserveMax)));
   FileGroupRecord group;
   while (file->BytesRemain()) {
-    CheckOk(state, file->ReadRecord(group.bytes.data()), "LoadGroups");
-    state.GroupList.push_back(group);
-    state.CurrentGroup = state.GroupList.size() - 1;
+    CheckOk(file->ReadRecord(group.Bytes.data()), "LoadGroups");
+    bbs.GroupList.push_back(group);
+    cursor.CurrentGroup = bbs.GroupList.size() - 1;
   }
-  CheckOk(state, file->Close(), "LoadGroups");
+  CheckOk(file->Close(), "LoadGroups");
 }
 
-void LoadAreas(RunState& state) {
-  state.AreaList.clear();
-  state.AreaList.reserve(50);
-  std::unique_ptr<RecordFile> file = OpenBbsFile(state, "FILES.RA", kFileAreaRecordSize);
+void LoadAreas(Host& host, const CallerView& caller, BbsData& bbs, AreaCursor& cursor) {
+  bbs.AreaList.clear();
+  bbs.AreaList.reserve(50);
+  std::unique_ptr<RecordFile> file =
+      OpenBbsFile(host, bbs.BbsDir, "FILES.RA", kFileAreaRecordSize);
   std::uint32_t position = 0;
   while (file->BytesRemain()) {
-    CheckOk(state, file->ReadRecord(state.CurrentArea.bytes.data()), "LoadAreas");
+    CheckOk(file->ReadRecord(cursor.CurrentArea.Bytes.data()), "LoadAreas");
     ++position;
     if (position > kHighestAreaNumber) continue;
-    if (AreaIsSelected(state, state.CurrentArea)) {
-      state.AreaList.push_back({state.CurrentArea, static_cast<std::uint16_t>(position)});
-      state.CurrentAreaEntry = state.AreaList.size() - 1;
+    if (AreaIsSelected(bbs.GroupList, caller, cursor.CurrentArea, cursor.CurrentGroup)) {
+      bbs.AreaList.push_back({cursor.CurrentArea, static_cast<std::uint16_t>(position)});
+      cursor.CurrentAreaEntry = bbs.AreaList.size() - 1;
     }
   }
-  CheckOk(state, file->Close(), "LoadAreas");
+  CheckOk(file->Close(), "LoadAreas");
 }
 
-bool AreaIsSelected(RunState& state, const FileAreaRecord& area) {
-  if (AreaSecurity(area) > state.SecurityLevel) return false;
-  std::optional<std::size_t> group = GroupOf(state, area);
+bool AreaIsSelected(const std::vector<FileGroupRecord>& groups, const CallerView& caller,
+                    const FileAreaRecord& area, std::optional<std::size_t>& current_group) {
+  if (AreaSecurity(area) > caller.SecurityLevel) return false;
+  std::optional<std::size_t> group = GroupOf(groups, area);
   if (group) {
-    state.CurrentGroup = group;
-    if (GroupSecurity(state.GroupList[*group]) > state.SecurityLevel) return false;
+    current_group = group;
+    if (GroupSecurity(groups[*group]) > caller.SecurityLevel) return false;
   }
-  if (!FlagsPass(state.RequiredFlags, AreaFlags(area), AreaNotFlags(area))) return false;
+  if (!FlagsPass(caller.RequiredFlags, AreaFlags(area), AreaNotFlags(area))) return false;
   if (group) {
-    const FileGroupRecord& g = state.GroupList[*group];
-    if (!FlagsPass(state.RequiredFlags, GroupFlags(g), GroupNotFlags(g))) return false;
+    const FileGroupRecord& g = groups[*group];
+    if (!FlagsPass(caller.RequiredFlags, GroupFlags(g), GroupNotFlags(g))) return false;
   }
   return true;
 }

@@ -3,16 +3,27 @@
 
 #include <cstddef>
 #include <optional>
+#include <vector>
 
-#include "run/run_state.h"
+#include "bbs/area_cursor.h"
+#include "bbs/bbs_data.h"
+#include "core/caller_view.h"
+#include "host/host.h"
 
 namespace parvel {
 
 // The GroupList index of the area's group: 1 <= Group <= the group count.
-std::optional<std::size_t> GroupOf(const RunState& state, const FileAreaRecord& area);
+std::optional<std::size_t> GroupOf(const std::vector<FileGroupRecord>& groups,
+                                   const FileAreaRecord& area);
 
-void LoadGroups(RunState& state);
-void LoadAreas(RunState& state);
-bool AreaIsSelected(RunState& state, const FileAreaRecord& area);
+// Reads FGROUPS.RA into GroupList; each group read becomes CurrentGroup.
+void LoadGroups(Host& host, BbsData& bbs, AreaCursor& cursor);
+// Reads FILES.RA, each record into CurrentArea, and appends the areas that
+// `caller` may see to AreaList; each appended entry becomes CurrentAreaEntry.
+void LoadAreas(Host& host, const CallerView& caller, BbsData& bbs, AreaCursor& cursor);
+// The access filter. An area whose own security passes and that has a group
+// makes that group CurrentGroup, whatever the rest of the filter decides.
+bool AreaIsSelected(const std::vector<FileGroupRecord>& groups, const CallerView& caller,
+                    const FileAreaRecord& area, std::optional<std::size_t>& current_group);
 
 }  // namespace parvel

@@ -55,6 +55,16 @@ std::uint64_t MonotonicMilliseconds() {
          static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
 }
 
+unsigned PauseLimitFrom(std::string_view setting) {
+  if (setting.empty() || setting.size() > 9) return kNoPauseLimit;
+  unsigned limit = 0;
+  for (char c : setting) {
+    if (c < '0' || c > '9') return kNoPauseLimit;
+    limit = limit * 10 + static_cast<unsigned>(c - '0');
+  }
+  return limit;
+}
+
 void SleepMilliseconds(unsigned milliseconds, bool (*stop_early)()) {
   if (stop_early != nullptr && stop_early()) return;
   timespec remaining{static_cast<std::time_t>(milliseconds / 1000),

@@ -18,6 +18,12 @@ CalendarDate LocalToday();
 // Milliseconds of a clock that never goes back.
 std::uint64_t MonotonicMilliseconds();
 
+// The longest pause of a run, read from the setting PARVEL_TEST_PAUSE_MS:
+// tests set it so that they need not wait out the fatal stop's pause. An
+// empty setting, or one that is no decimal number, sets no limit.
+inline constexpr unsigned kNoPauseLimit = 0xFFFFFFFFu;
+unsigned PauseLimitFrom(std::string_view setting);
+
 // Sleeps for the duration, unless `stop_early` says so before the sleep or
 // after a signal has interrupted it.
 void SleepMilliseconds(unsigned milliseconds, bool (*stop_early)());

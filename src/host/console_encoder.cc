@@ -52,7 +52,7 @@ void ConsoleEncoder::AppendText(std::string_view cp437, bool from_bbs, std::stri
     const auto byte = static_cast<unsigned char>(c);
     if (byte == 0) {
       out->push_back('?');
-    } else if (mode_.utf8) {
+    } else if (mode_.Utf8) {
       if (byte < 32) {
         AppendUtf8(kControlGlyphs[byte - 1], out);
       } else if (byte == 127) {
@@ -72,7 +72,7 @@ void ConsoleEncoder::AppendText(std::string_view cp437, bool from_bbs, std::stri
 
 void ConsoleEncoder::AppendColours(std::uint8_t foreground, std::uint8_t background,
                                    std::string* out) const {
-  if (!mode_.colours) return;
+  if (!mode_.Colours) return;
   out->append("\x1b[");
   AppendNumber(AnsiForeground(foreground), out);
   out->push_back(';');
@@ -81,7 +81,7 @@ void ConsoleEncoder::AppendColours(std::uint8_t foreground, std::uint8_t backgro
 }
 
 void ConsoleEncoder::AppendProgress(std::string_view area_name, std::string* out) const {
-  if (!mode_.terminal) {
+  if (!mode_.Terminal) {
     out->append("Processing   ");
     AppendText(area_name, true, out);
     out->push_back('\n');
@@ -96,17 +96,17 @@ void ConsoleEncoder::AppendProgress(std::string_view area_name, std::string* out
 }
 
 void ConsoleEncoder::AppendSpinner(char spinner, std::string* out) const {
-  if (!mode_.terminal) return;
+  if (!mode_.Terminal) return;
   out->append("\r\x1b[12C");
   AppendText(std::string_view(&spinner, 1), false, out);
 }
 
 void ConsoleEncoder::AppendBell(std::string* out) const {
-  if (mode_.terminal) out->push_back('\a');
+  if (mode_.Terminal) out->push_back('\a');
 }
 
 void ConsoleEncoder::AppendReset(std::string* out) const {
-  if (mode_.terminal) out->append("\x1b[0m");
+  if (mode_.Terminal) out->append("\x1b[0m");
 }
 
 bool RefreshThrottle::Due(std::uint64_t now_ms) {

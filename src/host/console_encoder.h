@@ -10,9 +10,9 @@
 namespace parvel {
 
 struct ConsoleMode {
-  bool terminal = false;  // standard output is a terminal that takes escapes
-  bool colours = false;   // colours are written (a terminal, NO_COLOR empty)
-  bool utf8 = false;      // the locale's codeset is UTF-8
+  bool Terminal = false;  // standard output is a terminal that takes escapes
+  bool Colours = false;   // colours are written (a terminal, NO_COLOR empty)
+  bool Utf8 = false;      // the locale's codeset is UTF-8
 };
 
 class ConsoleEncoder {

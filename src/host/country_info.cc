@@ -9,8 +9,8 @@ namespace {
 enum class Piece : std::uint8_t { Day, Month, Year, Other, Literal };
 
 struct Token {
-  Piece piece;
-  char byte = 0;  // of a Literal
+  Piece Kind;
+  char Byte = 0;  // of a Literal
 };
 
 Piece PieceOf(char conversion) {
@@ -75,7 +75,7 @@ CountryInfo ParseDateFormat(std::string_view d_fmt) {
   std::vector<Piece> order;
   std::size_t first_piece = tokens.size();
   for (std::size_t k = 0; k < tokens.size(); ++k) {
-    Piece piece = tokens[k].piece;
+    Piece piece = tokens[k].Kind;
     if (!IsDatePiece(piece)) continue;
     if (first_piece == tokens.size()) first_piece = k;
     bool seen = false;
@@ -99,8 +99,8 @@ CountryInfo ParseDateFormat(std::string_view d_fmt) {
   // conversion there, or a byte that is not printable ASCII (the space
   // counts as printable), gives the fallback.
   std::size_t behind = first_piece + 1;
-  if (behind >= tokens.size() || tokens[behind].piece != Piece::Literal) return fallback;
-  unsigned char separator = static_cast<unsigned char>(tokens[behind].byte);
+  if (behind >= tokens.size() || tokens[behind].Kind != Piece::Literal) return fallback;
+  unsigned char separator = static_cast<unsigned char>(tokens[behind].Byte);
   if (separator < 0x20 || separator > 0x7E) return fallback;
   country.DateSeparator = static_cast<char>(separator);
   return country;

@@ -32,7 +32,7 @@ int DosErrorFromErrno(int errno_value, IoKind kind, bool directory_exists) {
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return kind == IoKind::kWrite ? dos::kDiskFull : dos::kGeneralFailure;
+      return kind == IoKind::Write ? dos::kDiskFull : dos::kGeneralFailure;
     default:
       return dos::kGeneralFailure;
   }

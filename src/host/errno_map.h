@@ -4,7 +4,7 @@
 namespace parvel {
 
 // What the failed call was doing: a full disk is only a write's failure.
-enum class IoKind { kOpen, kRead, kWrite };
+enum class IoKind { Open, Read, Write };
 
 // `directory_exists` tells "file not found" (2) from "path not found" (3)
 // when the call reports ENOENT: DOS makes that difference, POSIX does not.

@@ -17,9 +17,9 @@
 namespace parvel {
 
 struct CalendarDate {
-  std::uint16_t year = 1980;  // full year
-  std::uint8_t month = 1;     // 1 to 12
-  std::uint8_t day = 1;       // 1 to 31
+  std::uint16_t Year = 1980;  // full year
+  std::uint8_t Month = 1;     // 1 to 12
+  std::uint8_t Day = 1;       // 1 to 31
 };
 
 // The two fields of the country information that the run uses.
@@ -105,10 +105,10 @@ class Console {
   virtual void Close() = 0;
 };
 
-template <class File>
+template <class FileType>
 struct Opened {
-  std::unique_ptr<File> file;  // null when the open failed
-  int error = 0;               // the DOS error number of a failed open
+  std::unique_ptr<FileType> File;  // null when the open failed
+  int Error = 0;               // the DOS error number of a failed open
 };
 
 class Host {

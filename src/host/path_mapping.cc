@@ -7,21 +7,20 @@
 #include <ctime>
 #include <utility>
 
+#include "host/ascii_case.h"
 #include "host/dos_error.h"
 
 namespace parvel {
 
 namespace {
 
-char FoldLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
 std::string Folded(std::string_view name) {
   std::string folded(name);
-  for (char& c : folded) c = FoldLetter(c);
+  for (char& c : folded) c = AsciiUpper(c);
   return folded;
 }
 
-bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDriveLetter(char c) { return AsciiUpper(c) >= 'A' && AsciiUpper(c) <= 'Z'; }
 
 void ModificationTime(const struct stat& info, std::int64_t* seconds, std::int64_t* nanoseconds) {
 #if defined(__APPLE__)
@@ -35,14 +34,6 @@ void ModificationTime(const struct stat& info, std::int64_t* seconds, std::int64
 
 }  // namespace
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldLetter(a[i]) != FoldLetter(b[i])) return false;
-  }
-  return true;
-}
-
 MappedPath TranslateDosPath(std::string_view dos_path, const EnvironmentReader& environment) {
   if (std::size_t nul = dos_path.find('\0'); nul != std::string_view::npos) {
     dos_path = dos_path.substr(0, nul);
@@ -50,24 +41,24 @@ MappedPath TranslateDosPath(std::string_view dos_path, const EnvironmentReader& 
   MappedPath mapped;
   if (dos_path.size() >= 2 && dos_path[1] == ':' && IsDriveLetter(dos_path[0])) {
     std::string variable = "PARVEL_DRIVE_";
-    variable.push_back(static_cast<char>(dos_path[0] & ~0x20));
+    variable.push_back(AsciiUpper(dos_path[0]));
     std::string root = environment(variable);
     if (root.empty()) {
-      mapped.error = dos::kPathNotFound;
+      mapped.Error = dos::kPathNotFound;
       return mapped;
     }
     std::string_view rest = dos_path.substr(2);
-    mapped.path = std::move(root);
+    mapped.Path = std::move(root);
     if (!rest.empty()) {
       // "C:\RA" and "C:RA" both name RA in the drive's root.
       if (rest.front() == '\\' || rest.front() == '/') rest.remove_prefix(1);
-      if (mapped.path.back() != '/') mapped.path.push_back('/');
-      mapped.path.append(rest);
+      if (mapped.Path.back() != '/') mapped.Path.push_back('/');
+      mapped.Path.append(rest);
     }
   } else {
-    mapped.path.assign(dos_path);
+    mapped.Path.assign(dos_path);
   }
-  for (char& c : mapped.path) {
+  for (char& c : mapped.Path) {
     if (c == '\\') c = '/';
   }
   return mapped;
@@ -77,7 +68,7 @@ PathMapper::PathMapper(EnvironmentReader environment) : environment_(std::move(e
 
 MappedPath PathMapper::Map(std::string_view dos_path) {
   MappedPath mapped = TranslateDosPath(dos_path, environment_);
-  if (mapped.error == 0) mapped.path = ResolveCase(mapped.path);
+  if (mapped.Error == 0) mapped.Path = ResolveCase(mapped.Path);
   return mapped;
 }
 
@@ -134,18 +125,18 @@ std::string PathMapper::FindIgnoringCase(const std::string& directory, std::stri
   // A directory changed within a moment of its reading may have changed
   // again since without a new time stamp (coarse clocks of some file
   // systems), so only an older listing is trusted.
-  const bool current = listing.device == static_cast<std::uint64_t>(info.st_dev) &&
-                       listing.inode == static_cast<std::uint64_t>(info.st_ino) &&
-                       listing.modified_seconds == seconds &&
-                       listing.modified_nanoseconds == nanoseconds &&
-                       seconds + 2 <= listing.read_at_seconds;
+  const bool current = listing.Device == static_cast<std::uint64_t>(info.st_dev) &&
+                       listing.Inode == static_cast<std::uint64_t>(info.st_ino) &&
+                       listing.ModifiedSeconds == seconds &&
+                       listing.ModifiedNanoseconds == nanoseconds &&
+                       seconds + 2 <= listing.ReadAtSeconds;
   if (!current) {
     listing = Listing{};
-    listing.device = static_cast<std::uint64_t>(info.st_dev);
-    listing.inode = static_cast<std::uint64_t>(info.st_ino);
-    listing.modified_seconds = seconds;
-    listing.modified_nanoseconds = nanoseconds;
-    listing.read_at_seconds = static_cast<std::int64_t>(std::time(nullptr));
+    listing.Device = static_cast<std::uint64_t>(info.st_dev);
+    listing.Inode = static_cast<std::uint64_t>(info.st_ino);
+    listing.ModifiedSeconds = seconds;
+    listing.ModifiedNanoseconds = nanoseconds;
+    listing.ReadAtSeconds = static_cast<std::int64_t>(std::time(nullptr));
     DIR* dir = opendir(directory.c_str());
     if (dir == nullptr) {
       listings_.erase(directory);
@@ -154,13 +145,13 @@ std::string PathMapper::FindIgnoringCase(const std::string& directory, std::stri
     while (const dirent* entry = readdir(dir)) {
       std::string_view entry_name(entry->d_name);
       if (entry_name == "." || entry_name == "..") continue;
-      auto [slot, inserted] = listing.entries.try_emplace(Folded(entry_name), entry_name);
+      auto [slot, inserted] = listing.Entries.try_emplace(Folded(entry_name), entry_name);
       if (!inserted && entry_name < std::string_view(slot->second)) slot->second = entry_name;
     }
     closedir(dir);
   }
-  auto found = listing.entries.find(Folded(name));
-  return found == listing.entries.end() ? std::string() : found->second;
+  auto found = listing.Entries.find(Folded(name));
+  return found == listing.Entries.end() ? std::string() : found->second;
 }
 
 }  // namespace parvel

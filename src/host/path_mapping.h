@@ -20,16 +20,13 @@ namespace parvel {
 using EnvironmentReader = std::function<std::string(std::string_view name)>;
 
 struct MappedPath {
-  std::string path;  // the host path; empty when `error` is set
-  int error = 0;     // a DOS error number, 3 for a drive without a value
+  std::string Path;  // the host path; empty when `Error` is set
+  int Error = 0;     // a DOS error number, 3 for a drive without a value
 };
 
 // The drive and separator rules alone, without looking at the disk. A byte
 // 0 ends the text, as it ends every path handed to DOS.
 MappedPath TranslateDosPath(std::string_view dos_path, const EnvironmentReader& environment);
-
-// True when the texts are equal with A-Z and a-z taken as the same letters.
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 class PathMapper {
  public:
@@ -45,13 +42,13 @@ class PathMapper {
 
  private:
   struct Listing {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t modified_seconds = 0;
-    std::int64_t modified_nanoseconds = 0;
-    std::int64_t read_at_seconds = 0;  // wall clock when the entries were read
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::int64_t ModifiedSeconds = 0;
+    std::int64_t ModifiedNanoseconds = 0;
+    std::int64_t ReadAtSeconds = 0;  // wall clock when the entries were read
     // Folded name -> the first entry in byte order that folds to it.
-    std::unordered_map<std::string, std::string> entries;
+    std::unordered_map<std::string, std::string> Entries;
   };
 
   // The entry of `directory` that matches `name` without regard to case;

@@ -4,11 +4,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "host/break_signals.h"
 #include "host/clock.h"
-#include "host/path_mapping.h"
+#include "host/ascii_case.h"
 
 namespace parvel {
 
@@ -19,16 +20,16 @@ constexpr std::size_t kWriteOutAt = 64 * 1024;
 ConsoleMode DetectConsoleMode(int fd, const EnvironmentReader& environment) {
   ConsoleMode mode;
   std::string term = environment("TERM");
-  mode.terminal = isatty(fd) == 1 && !term.empty() && term != "dumb";
-  mode.colours = mode.terminal && environment("NO_COLOR").empty();
+  mode.Terminal = isatty(fd) == 1 && !term.empty() && term != "dumb";
+  mode.Colours = mode.Terminal && environment("NO_COLOR").empty();
   const char* codeset = nl_langinfo(CODESET);
-  mode.utf8 = codeset != nullptr && (EqualIgnoringAsciiCase(codeset, "UTF-8") ||
+  mode.Utf8 = codeset != nullptr && (EqualIgnoringAsciiCase(codeset, "UTF-8") ||
                                      EqualIgnoringAsciiCase(codeset, "UTF8"));
   return mode;
 }
 
-PosixConsole::PosixConsole(int fd, ConsoleMode mode, Clock clock)
-    : fd_(fd), encoder_(mode), clock_(clock) {}
+PosixConsole::PosixConsole(int fd, ConsoleMode mode, Clock clock, unsigned pause_limit_ms)
+    : fd_(fd), encoder_(mode), clock_(clock), pause_limit_ms_(pause_limit_ms) {}
 
 PosixConsole::~PosixConsole() { Close(); }
 
@@ -98,16 +99,16 @@ void PosixConsole::Flush() {
 void PosixConsole::ShowProgress(std::string_view area_name) {
   if (closed_) return;
   BeginOutput();
-  if (!encoder_.mode().terminal && !at_line_start_) buffer_.push_back('\n');
+  if (!encoder_.mode().Terminal && !at_line_start_) buffer_.push_back('\n');
   encoder_.AppendProgress(area_name, &buffer_);
-  at_line_start_ = !encoder_.mode().terminal;
+  at_line_start_ = !encoder_.mode().Terminal;
   WriteOut();
 }
 
 void PosixConsole::ShowSpinner(char spinner) {
   if (closed_) return;
   if (TakeBreak()) throw KeyboardBreak{};
-  if (!encoder_.mode().terminal) return;
+  if (!encoder_.mode().Terminal) return;
   at_line_start_ = false;
   if (!throttle_.Due(clock_())) {
     pending_spinner_ = spinner;
@@ -124,7 +125,7 @@ void PosixConsole::Beep(std::uint16_t hertz, std::uint16_t milliseconds) {
   BeginOutput();
   encoder_.AppendBell(&buffer_);
   WriteOut();
-  SleepMilliseconds(milliseconds, BreakPending);
+  SleepMilliseconds(std::min<unsigned>(milliseconds, pause_limit_ms_), BreakPending);
 }
 
 void PosixConsole::EnsureLineStart() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "host/clock.h"
 #include "host/console_encoder.h"
 #include "host/host.h"
 #include "host/path_mapping.h"
@@ -20,8 +21,9 @@ ConsoleMode DetectConsoleMode(int fd, const EnvironmentReader& environment);
 class PosixConsole : public Console {
  public:
   using Clock = std::uint64_t (*)();
-  // `clock` gives milliseconds for the spinner's refresh limit.
-  PosixConsole(int fd, ConsoleMode mode, Clock clock);
+  // `clock` gives milliseconds for the spinner's refresh limit; a beep waits
+  // at most `pause_limit_ms`.
+  PosixConsole(int fd, ConsoleMode mode, Clock clock, unsigned pause_limit_ms = kNoPauseLimit);
   ~PosixConsole() override;
 
   void SetTextColours(std::uint8_t foreground, std::uint8_t background) override;
@@ -49,6 +51,7 @@ class PosixConsole : public Console {
   int fd_;
   ConsoleEncoder encoder_;
   Clock clock_;
+  unsigned pause_limit_ms_;
   RefreshThrottle throttle_{kSpinnerIntervalMs};
   std::string buffer_;
   char pending_spinner_ = 0;

@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <string>
@@ -19,9 +20,6 @@ namespace parvel {
 
 namespace {
 
-// The longest path text that the existence test looks at.
-constexpr std::size_t kExistenceTestMax = 79;
-
 std::string ReadEnvironment(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());
   return value == nullptr ? std::string() : std::string(value);
@@ -31,8 +29,9 @@ class PosixHost : public Host {
  public:
   PosixHost()
       : paths_(ReadEnvironment),
+        pause_limit_ms_(PauseLimitFrom(ReadEnvironment("PARVEL_TEST_PAUSE_MS"))),
         console_(STDOUT_FILENO, DetectConsoleMode(STDOUT_FILENO, ReadEnvironment),
-                 MonotonicMilliseconds) {}
+                 MonotonicMilliseconds, pause_limit_ms_) {}
 
   std::string GetEnvironment(std::string_view name) override { return ReadEnvironment(name); }
 
@@ -48,33 +47,33 @@ class PosixHost : public Host {
   }
 
   bool OrdinaryFileExists(std::string_view dos_path) override {
-    MappedPath mapped = paths_.Map(dos_path.substr(0, kExistenceTestMax));
-    return mapped.error == 0 && IsRegularFile(mapped.path);
+    MappedPath mapped = paths_.Map(dos_path);
+    return mapped.Error == 0 && IsRegularFile(mapped.Path);
   }
 
   Opened<RecordFile> OpenRecordFile(std::string_view dos_path, std::size_t record_size) override {
     MappedPath mapped = paths_.Map(dos_path);
-    if (mapped.error != 0) return Opened<RecordFile>{nullptr, mapped.error};
-    return OpenPosixRecordFile(mapped.path, record_size);
+    if (mapped.Error != 0) return Opened<RecordFile>{nullptr, mapped.Error};
+    return OpenPosixRecordFile(mapped.Path, record_size);
   }
 
   Opened<ByteFile> OpenByteFile(std::string_view dos_path) override {
     MappedPath mapped = paths_.Map(dos_path);
-    if (mapped.error != 0) return Opened<ByteFile>{nullptr, mapped.error};
-    return OpenPosixByteFile(mapped.path);
+    if (mapped.Error != 0) return Opened<ByteFile>{nullptr, mapped.Error};
+    return OpenPosixByteFile(mapped.Path);
   }
 
   Opened<ListFile> CreateListFile(std::string_view dos_path) override {
     MappedPath mapped = paths_.Map(dos_path);
-    if (mapped.error != 0) return Opened<ListFile>{nullptr, mapped.error};
-    return CreatePosixListFile(mapped.path);
+    if (mapped.Error != 0) return Opened<ListFile>{nullptr, mapped.Error};
+    return CreatePosixListFile(mapped.Path);
   }
 
   Console& console() override { return console_; }
 
   void Wait(unsigned milliseconds) override {
     console_.Flush();
-    SleepMilliseconds(milliseconds, BreakPending);
+    SleepMilliseconds(std::min(milliseconds, pause_limit_ms_), BreakPending);
   }
 
   void CheckBreak() override {
@@ -83,6 +82,7 @@ class PosixHost : public Host {
 
  private:
   PathMapper paths_;
+  unsigned pause_limit_ms_;
   PosixConsole console_;
 };
 

@@ -26,7 +26,7 @@ int FollowLinks(const std::string& host_path, std::string* target, struct stat* 
   std::string current = host_path;
   for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
     if (lstat(current.c_str(), info) != 0) {
-      if (errno != ENOENT) return DosErrorForPath(errno, IoKind::kWrite, current);
+      if (errno != ENOENT) return DosErrorForPath(errno, IoKind::Write, current);
       *exists = false;
       *target = current;
       return dos::kOk;
@@ -38,7 +38,7 @@ int FollowLinks(const std::string& host_path, std::string* target, struct stat* 
     }
     std::vector<char> link(static_cast<std::size_t>(info->st_size) + 256);
     ssize_t length = readlink(current.c_str(), link.data(), link.size());
-    if (length < 0) return DosErrorForPath(errno, IoKind::kWrite, current);
+    if (length < 0) return DosErrorForPath(errno, IoKind::Write, current);
     std::string next(link.data(), static_cast<std::size_t>(length));
     if (next.empty()) return dos::kPathNotFound;
     current = next.front() == '/' ? next : DirectoryOf(current) + "/" + next;
@@ -90,12 +90,12 @@ class PosixListFile : public ListFile {
     if (error_ == dos::kOk && fsync(fd_) != 0) {
       const bool in_place = temporary_.empty();
       if (!(in_place && IgnorableSyncError(errno))) {
-        error_ = DosErrorFromErrno(errno, IoKind::kWrite);
+        error_ = DosErrorFromErrno(errno, IoKind::Write);
       }
     }
     // A full disk often shows only here.
     if (close(fd_) != 0 && errno != EINTR && error_ == dos::kOk) {
-      error_ = DosErrorFromErrno(errno, IoKind::kWrite);
+      error_ = DosErrorFromErrno(errno, IoKind::Write);
     }
     fd_ = -1;
     return error_;
@@ -108,7 +108,7 @@ class PosixListFile : public ListFile {
     if (temporary_.empty()) return dos::kOk;
     if (rename(temporary_.c_str(), target_.c_str()) != 0) {
       committed_ = false;
-      return DosErrorFromErrno(errno, IoKind::kWrite);
+      return DosErrorFromErrno(errno, IoKind::Write);
     }
     temporary_.clear();
     return SyncDirectory();
@@ -125,7 +125,7 @@ class PosixListFile : public ListFile {
         continue;
       } else {
         // A write that takes nothing is a full disk too.
-        error_ = wrote == 0 ? dos::kDiskFull : DosErrorFromErrno(errno, IoKind::kWrite);
+        error_ = wrote == 0 ? dos::kDiskFull : DosErrorFromErrno(errno, IoKind::Write);
       }
     }
     buffer_.clear();
@@ -138,7 +138,7 @@ class PosixListFile : public ListFile {
     if (fd < 0) return dos::kOk;  // a directory we may not open cannot be synced by us
     int result = dos::kOk;
     if (fsync(fd) != 0 && !IgnorableSyncError(errno)) {
-      result = DosErrorFromErrno(errno, IoKind::kWrite);
+      result = DosErrorFromErrno(errno, IoKind::Write);
     }
     close(fd);
     return result;
@@ -159,11 +159,11 @@ Opened<ListFile> OpenInPlace(const std::string& target) {
   // instead of a hang.
   int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    opened.error = DosErrorForPath(errno, IoKind::kWrite, target);
+    opened.Error = DosErrorForPath(errno, IoKind::Write, target);
     return opened;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  opened.file = std::make_unique<PosixListFile>(fd, target, std::string());
+  opened.File = std::make_unique<PosixListFile>(fd, target, std::string());
   return opened;
 }
 
@@ -175,17 +175,17 @@ Opened<ListFile> CreatePosixListFile(const std::string& host_path) {
   struct stat info{};
   bool exists = false;
   if (int error = FollowLinks(host_path, &target, &info, &exists); error != dos::kOk) {
-    opened.error = error;
+    opened.Error = error;
     return opened;
   }
   if (exists && S_ISDIR(info.st_mode)) {
-    opened.error = dos::kAccessDenied;
+    opened.Error = dos::kAccessDenied;
     return opened;
   }
   if (exists && !S_ISREG(info.st_mode)) return OpenInPlace(target);
   // A list that may not be written is not replaced behind its owner's back.
   if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-    opened.error = DosErrorForPath(errno, IoKind::kWrite, target);
+    opened.Error = DosErrorForPath(errno, IoKind::Write, target);
     return opened;
   }
 
@@ -195,7 +195,7 @@ Opened<ListFile> CreatePosixListFile(const std::string& host_path) {
                           "-XXXXXX";
   int fd = mkstemp(temporary.data());
   if (fd < 0) {
-    opened.error = DosErrorFromErrno(errno, IoKind::kWrite, IsDirectory(directory));
+    opened.Error = DosErrorFromErrno(errno, IoKind::Write, IsDirectory(directory));
     return opened;
   }
   fcntl(fd, F_SETFD, FD_CLOEXEC);
@@ -208,7 +208,7 @@ Opened<ListFile> CreatePosixListFile(const std::string& host_path) {
   } else {
     fchmod(fd, PlainCreateMode());
   }
-  opened.file = std::make_unique<PosixListFile>(fd, target, temporary);
+  opened.File = std::make_unique<PosixListFile>(fd, target, temporary);
   return opened;
 }
 

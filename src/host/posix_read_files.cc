@@ -25,12 +25,12 @@ int OpenRegularForReading(const std::string& host_path, int* error, std::uint64_
   // Non-blocking only for the open itself: a FIFO must not hang it.
   int fd = open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    *error = DosErrorForPath(errno, IoKind::kOpen, host_path);
+    *error = DosErrorForPath(errno, IoKind::Open, host_path);
     return -1;
   }
   struct stat info;
   if (fstat(fd, &info) != 0) {
-    *error = DosErrorFromErrno(errno, IoKind::kOpen);
+    *error = DosErrorFromErrno(errno, IoKind::Open);
     close(fd);
     return -1;
   }
@@ -49,7 +49,7 @@ int CloseDescriptor(int* fd) {
   int result = close(*fd);
   *fd = -1;
   // A read-only descriptor has nothing left to lose when close reports EINTR.
-  if (result != 0 && errno != EINTR) return DosErrorFromErrno(errno, IoKind::kRead);
+  if (result != 0 && errno != EINTR) return DosErrorFromErrno(errno, IoKind::Read);
   return dos::kOk;
 }
 
@@ -103,7 +103,7 @@ class PosixRecordFile : public RecordFile {
         end_of_file_ = true;
         return dos::kOk;
       }
-      if (errno != EINTR) return DosErrorFromErrno(errno, IoKind::kRead);
+      if (errno != EINTR) return DosErrorFromErrno(errno, IoKind::Read);
     }
   }
 
@@ -162,7 +162,7 @@ class PosixByteFile : public ByteFile {
         if (got == 0) known_end_ = std::min(known_end_, position_);
         return dos::kOk;
       }
-      if (errno != EINTR) return DosErrorFromErrno(errno, IoKind::kRead);
+      if (errno != EINTR) return DosErrorFromErrno(errno, IoKind::Read);
     }
   }
 
@@ -179,16 +179,16 @@ class PosixByteFile : public ByteFile {
 Opened<RecordFile> OpenPosixRecordFile(const std::string& host_path, std::size_t record_size) {
   Opened<RecordFile> opened;
   std::uint64_t length = 0;
-  int fd = OpenRegularForReading(host_path, &opened.error, &length);
-  if (fd >= 0) opened.file = std::make_unique<PosixRecordFile>(fd, record_size, length);
+  int fd = OpenRegularForReading(host_path, &opened.Error, &length);
+  if (fd >= 0) opened.File = std::make_unique<PosixRecordFile>(fd, record_size, length);
   return opened;
 }
 
 Opened<ByteFile> OpenPosixByteFile(const std::string& host_path) {
   Opened<ByteFile> opened;
   std::uint64_t length = 0;
-  int fd = OpenRegularForReading(host_path, &opened.error, &length);
-  if (fd >= 0) opened.file = std::make_unique<PosixByteFile>(fd);
+  int fd = OpenRegularForReading(host_path, &opened.Error, &length);
+  if (fd >= 0) opened.File = std::make_unique<PosixByteFile>(fd);
   return opened;
 }
 

@@ -8,12 +8,13 @@
 #include <string>
 
 #include "bbs/area_selection.h"
-#include "bbs/number_text.h"
-#include "bbs/records.h"
+#include "core/limits.h"
+#include "core/number_text.h"
+#include "core/records.h"
+#include "core/run_end.h"
+#include "core/text_ops.h"
 #include "lists/template_expansion.h"
-#include "run/fatal_stop.h"
 #include "settings/ignore_list.h"
-#include "settings/text_ops.h"
 
 namespace parvel {
 
@@ -24,32 +25,35 @@ constexpr std::size_t kDescriptionBlockSize = 1024;
 // Everything one area needs while its records are read. The strings are
 // reused from record to record, so a large area costs no allocation per file.
 struct AreaWork {
-  explicit AreaWork(RunState& state_in) : state(state_in) {}
-  RunState& state;
-  std::uint16_t area_number = 0;
-  std::uint8_t area_attributes = 0;
-  std::uint16_t default_cost = 0;
-  std::unique_ptr<ByteFile> descriptions;  // opened at the first record needing it
-  FileHeaderRecord record;
-  std::array<unsigned char, kDescriptionBlockSize> block{};
-  std::string name;
-  std::string uploader;
-  std::string file_line;
-  std::string description_line;
+  AreaWork(parvel::Host& host, const ListingInput& input, ListingCursor& cursor,
+           OutputLists& lists)
+      : Host(host), Input(input), Cursor(cursor), Lists(lists) {}
+  parvel::Host& Host;
+  const ListingInput& Input;
+  ListingCursor& Cursor;
+  OutputLists& Lists;
+  std::uint16_t AreaNumber = 0;
+  std::uint8_t AreaAttributes = 0;
+  std::uint16_t DefaultCost = 0;
+  std::unique_ptr<ByteFile> Descriptions;  // opened at the first record needing it
+  FileHeaderRecord Record;
+  std::array<unsigned char, kDescriptionBlockSize> Block{};
+  std::string Name;
+  std::string Uploader;
+  std::string FileLine;
+  std::string DescriptionLine;
 };
 
-void WriteTo(RunState& state, ListFile& list, std::string_view line) {
-  CheckOk(state, list.WriteLine(line), "WriteList");
-}
+void WriteTo(ListFile& list, std::string_view line) { CheckOk(list.WriteLine(line), "WriteList"); }
 
 // A text[room] field of the record into `out`, reusing its storage.
 void TakeText(const FileHeaderRecord& record, std::size_t offset, std::size_t room,
               std::string& out) {
-  out.assign(BoundedTextView(record.bytes.data(), offset, room));
+  out.assign(BoundedTextView(record.Bytes.data(), offset, room));
 }
 
 bool PasswordIsBlank(const FileHeaderRecord& record) {
-  return IsBlank(OpenTextView(record.bytes.data(), record.bytes.size(), offsets::kHeaderPassword));
+  return IsBlank(OpenTextView(record.Bytes.data(), record.Bytes.size(), offsets::kHeaderPassword));
 }
 
 // Appends `text` right-justified to `width` columns; a longer text is whole.
@@ -88,10 +92,10 @@ void AppendDate(std::string& out, std::uint32_t stamp) {
 }
 
 void ComposeFileLine(AreaWork& work, bool is_new) {
-  const FileHeaderRecord& record = work.record;
-  std::string& line = work.file_line;
+  const FileHeaderRecord& record = work.Record;
+  std::string& line = work.FileLine;
   line.clear();
-  line.append(work.name);
+  line.append(work.Name);
   if (line.size() < 12) line.append(12 - line.size(), ' ');
   AppendNumberField(line, Kilobytes(FileSize(record)), 6, "k");
   AppendDate(line, FileStamp(record));
@@ -106,10 +110,10 @@ void ComposeFileLine(AreaWork& work, bool is_new) {
   const std::uint8_t attributes = FileAttributes(record);
   if (attributes & kFileNoRatio) {
     line.append("  No Ratio");
-  } else if ((attributes & kFileFree) || (work.area_attributes & kAreaAllFree)) {
+  } else if ((attributes & kFileFree) || (work.AreaAttributes & kAreaAllFree)) {
     line.append("  Free");
   } else {
-    const std::uint16_t cost = FileCost(record) != 0 ? FileCost(record) : work.default_cost;
+    const std::uint16_t cost = FileCost(record) != 0 ? FileCost(record) : work.DefaultCost;
     if (cost > 0) {
       line.append("  Cost: ");
       AppendNumberText(line, cost);
@@ -117,44 +121,43 @@ void ComposeFileLine(AreaWork& work, bool is_new) {
   }
   if (!PasswordIsBlank(record)) line.append("  PW");
   if (attributes & kFileUnavailable) line.append("  UNAVAIL");
-  if (work.state.ShowUploader) {
-    TakeText(record, offsets::kHeaderUploader, 35, work.uploader);
-    if (!IsBlank(work.uploader) && !IsIgnored(work.state.IgnoreList, work.uploader)) {
+  if (work.Input.Settings.ShowUploader) {
+    TakeText(record, offsets::kHeaderUploader, 35, work.Uploader);
+    if (!IsBlank(work.Uploader) && !IsIgnored(work.Input.Settings.IgnoreList, work.Uploader)) {
       line.append("  Uploader: ");
-      line.append(work.uploader);
+      line.append(work.Uploader);
     }
   }
   if (line.size() > kLineMax) line.resize(kLineMax);
 }
 
 void WriteDescriptionLine(AreaWork& work, std::string_view line, bool is_new) {
-  WriteTo(work.state, *work.state.AllFilesList, line);
-  if (is_new) WriteTo(work.state, *work.state.NewFilesList, line);
+  WriteTo(*work.Lists.AllFilesList, line);
+  if (is_new) WriteTo(*work.Lists.NewFilesList, line);
 }
 
 // The record's description lines and the empty line after them. Without a
 // description file the record has neither, and the next record tries again.
 void WriteDescription(AreaWork& work, bool is_new) {
-  RunState& state = work.state;
-  if (!work.descriptions) {
+  if (!work.Descriptions) {
     Opened<ByteFile> opened =
-        state.host.OpenByteFile(DescriptionPath(state.FileBaseDir, work.area_number));
-    if (!opened.file) return;
-    work.descriptions = std::move(opened.file);
+        work.Host.OpenByteFile(DescriptionPath(work.Input.Bbs.FileBaseDir, work.AreaNumber));
+    if (!opened.File) return;
+    work.Descriptions = std::move(opened.File);
   }
-  ByteFile& file = *work.descriptions;
-  CheckOk(state, file.Seek(FileDescriptionOffset(work.record)), "SeekDescription");
+  ByteFile& file = *work.Descriptions;
+  CheckOk(file.Seek(FileDescriptionOffset(work.Record)), "SeekDescription");
 
   // Bytes below 28 other than the line feed are dropped (CR and tab among
   // them); a line feed ends a line, a 0 the line and the description. Text
   // after the last line end of a file without a final 0 is not written.
-  std::string& line = work.description_line;
+  std::string& line = work.DescriptionLine;
   line.clear();
   bool ended = false;
   while (!ended) {
     std::size_t got = 0;
-    CheckOk(state, file.Read(work.block.data(), work.block.size(), &got), "ReadDescription");
-    const unsigned char* bytes = work.block.data();
+    CheckOk(file.Read(work.Block.data(), work.Block.size(), &got), "ReadDescription");
+    const unsigned char* bytes = work.Block.data();
     for (std::size_t i = 0; i < got;) {
       // Text comes in runs; take each run at once, as far as the line has room.
       const std::size_t run_start = i;
@@ -173,47 +176,49 @@ void WriteDescription(AreaWork& work, bool is_new) {
         }
       }
     }
-    if (got < work.block.size()) ended = true;
+    if (got < work.Block.size()) ended = true;
   }
   WriteDescriptionLine(work, {}, is_new);
 }
 
-void ListRecord(AreaWork& work) {
-  RunState& state = work.state;
-  FileHeaderRecord& record = work.record;
-  TakeText(record, offsets::kHeaderName, 12, work.name);
-  UpperCase(work.name);
+// A file counts once in the area's totals and once in the run's.
+void CountFile(ListingCursor& cursor, ListKind kind, std::int32_t size) {
+  for (auto* totals : {&cursor.AreaTotals, &cursor.RunTotals}) {
+    ListTotals& list = (*totals)[Index(kind)];
+    list.Files += 1;
+    list.Bytes += size;
+  }
+}
 
-  state.SpinnerStep = static_cast<std::uint8_t>(state.SpinnerStep % 4 + 1);
-  state.host.console().ShowSpinner("\\|/-"[state.SpinnerStep - 1]);
-  if (state.SpinnerStep == 4) state.SpinnerStep = 0;
+void ListRecord(AreaWork& work) {
+  ListingCursor& cursor = work.Cursor;
+  OutputLists& lists = work.Lists;
+  FileHeaderRecord& record = work.Record;
+  TakeText(record, offsets::kHeaderName, 12, work.Name);
+  UpperCase(work.Name);
+
+  cursor.SpinnerStep = static_cast<std::uint8_t>(cursor.SpinnerStep % 4 + 1);
+  work.Host.console().ShowSpinner("\\|/-"[cursor.SpinnerStep - 1]);
+  if (cursor.SpinnerStep == 4) cursor.SpinnerStep = 0;
 
   if (FileAttributes(record) & kFileNeverListed) return;
 
-  const bool is_new =
-      FileOtherStamp(record) >= state.CutoffStamp || FileStamp(record) >= state.CutoffStamp;
+  const std::uint32_t cutoff = work.Input.CutoffStamp;
+  const bool is_new = FileOtherStamp(record) >= cutoff || FileStamp(record) >= cutoff;
   const std::int32_t size = FileSize(record);
-  for (auto* totals : {&state.AreaTotals, &state.RunTotals}) {
-    ListTotals& all = (*totals)[Index(ListKind::AllFiles)];
-    all.Files += 1;
-    all.Bytes += size;
-  }
+  CountFile(cursor, ListKind::AllFiles, size);
 
-  if (!IsBlank(work.name)) {
+  if (!IsBlank(work.Name)) {
     ComposeFileLine(work, is_new);
-    WriteTo(state, *state.AllFilesList, work.file_line);
+    WriteTo(*lists.AllFilesList, work.FileLine);
     if (is_new) {
-      if (state.AreaHeaderPending) {
-        state.AreaHeaderPending = false;
-        CopyTemplate(state, "AHEADER.TXT", *state.NewFilesList, ListKind::NewFiles,
-                     TemplateScope::Area);
+      if (cursor.AreaHeaderPending) {
+        cursor.AreaHeaderPending = false;
+        CopyTemplate(work.Host, work.Input, cursor, "AHEADER.TXT",
+                     {{*lists.NewFilesList, ListKind::NewFiles}}, TemplateScope::Area);
       }
-      WriteTo(state, *state.NewFilesList, work.file_line);
-      for (auto* totals : {&state.AreaTotals, &state.RunTotals}) {
-        ListTotals& fresh = (*totals)[Index(ListKind::NewFiles)];
-        fresh.Files += 1;
-        fresh.Bytes += size;
-      }
+      WriteTo(*lists.NewFilesList, work.FileLine);
+      CountFile(cursor, ListKind::NewFiles, size);
     }
   }
   WriteDescription(work, is_new);
@@ -221,47 +226,60 @@ void ListRecord(AreaWork& work) {
 
 }  // namespace
 
-void ProcessArea(RunState& state) {
+void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor,
+                 OutputLists& lists) {
+  const BbsData& bbs = input.Bbs;
+  AreaCursor& area = cursor.Area;
   // The run makes every area CurrentArea through its AreaList entry; without
   // one there is no area number and nothing to list.
-  if (!state.CurrentAreaEntry || *state.CurrentAreaEntry >= state.AreaList.size()) return;
+  if (!area.CurrentAreaEntry || *area.CurrentAreaEntry >= bbs.AreaList.size()) return;
 
-  state.AreaTotals = {};
-  state.AreaHeaderPending = true;
-  if (auto group = GroupOf(state, state.CurrentArea)) state.CurrentGroup = *group;
-  state.CurrentAreaNumber = state.AreaList[*state.CurrentAreaEntry].AreaNumber;
+  cursor.AreaTotals = {};
+  cursor.AreaHeaderPending = true;
+  if (auto group = GroupOf(bbs.GroupList, area.CurrentArea)) area.CurrentGroup = *group;
+  area.CurrentAreaNumber = bbs.AreaList[*area.CurrentAreaEntry].AreaNumber;
 
-  Opened<RecordFile> opened = state.host.OpenRecordFile(
-      HeaderPath(state.FileBaseDir, state.CurrentAreaNumber), kFileHeaderRecordSize);
-  if (!opened.file) return;  // an area without a readable header file is passed over
-  RecordFile& headers = *opened.file;
+  Opened<RecordFile> opened = host.OpenRecordFile(
+      HeaderPath(bbs.FileBaseDir, area.CurrentAreaNumber), kFileHeaderRecordSize);
+  if (!opened.File) return;  // an area without a readable header file is passed over
+  RecordFile& headers = *opened.File;
 
-  CopyTemplate(state, "AHEADER.TXT", *state.AllFilesList, ListKind::AllFiles,
+  CopyTemplate(host, input, cursor, "AHEADER.TXT", {{*lists.AllFilesList, ListKind::AllFiles}},
                TemplateScope::Area);
-  state.host.console().ShowProgress(AreaName(state.CurrentArea));
+  host.console().ShowProgress(AreaName(area.CurrentArea));
 
-  AreaWork work(state);
-  work.area_number = state.CurrentAreaNumber;
-  work.area_attributes = AreaAttributes(state.CurrentArea);
-  work.default_cost = AreaDefaultCost(state.CurrentArea);
-  work.file_line.reserve(kLineMax);
-  work.description_line.reserve(kLineMax);
+  AreaWork work(host, input, cursor, lists);
+  work.AreaNumber = area.CurrentAreaNumber;
+  work.AreaAttributes = AreaAttributes(area.CurrentArea);
+  work.DefaultCost = AreaDefaultCost(area.CurrentArea);
+  work.FileLine.reserve(kLineMax);
+  work.DescriptionLine.reserve(kLineMax);
   while (headers.BytesRemain()) {
-    state.host.CheckBreak();
-    CheckOk(state, headers.ReadRecord(work.record.bytes.data()), "ReadHeader");
+    host.CheckBreak();
+    CheckOk(headers.ReadRecord(work.Record.Bytes.data()), "ReadHeader");
     ListRecord(work);
   }
 
-  if (work.descriptions) CheckOk(state, work.descriptions->Close(), "CloseDescription");
-  CheckOk(state, headers.Close(), "CloseHeader");
+  if (work.Descriptions) CheckOk(work.Descriptions->Close(), "CloseDescription");
+  CheckOk(headers.Close(), "CloseHeader");
 
-  if (!state.AreaHeaderPending) {
-    ++state.NewAreaCount;
-    CopyTemplate(state, "AFOOTER.TXT", *state.NewFilesList, ListKind::NewFiles,
+  if (!cursor.AreaHeaderPending) {
+    ++cursor.NewAreaCount;
+    CopyTemplate(host, input, cursor, "AFOOTER.TXT", {{*lists.NewFilesList, ListKind::NewFiles}},
                  TemplateScope::Area);
   }
-  CopyTemplate(state, "AFOOTER.TXT", *state.AllFilesList, ListKind::AllFiles,
+  CopyTemplate(host, input, cursor, "AFOOTER.TXT", {{*lists.AllFilesList, ListKind::AllFiles}},
                TemplateScope::Area);
+}
+
+void ListEveryArea(Host& host, const ListingInput& input, ListingCursor& cursor,
+                   OutputLists& lists) {
+  const std::vector<AreaEntry>& areas = input.Bbs.AreaList;
+  for (std::size_t index = 0; index < areas.size(); ++index) {
+    cursor.Area.CurrentArea = areas[index].Record;
+    cursor.Area.CurrentAreaEntry = index;
+    ProcessArea(host, input, cursor, lists);
+  }
 }
 
 }  // namespace parvel

@@ -1,11 +1,19 @@
-// Writing one file area into both lists.
+// Writing the file areas into both lists.
 #pragma once
 
-#include "run/run_state.h"
+#include "host/host.h"
+#include "lists/listing_cursor.h"
+#include "lists/listing_input.h"
+#include "lists/output_lists.h"
 
 namespace parvel {
 
-// Lists CurrentArea into both open lists and updates the totals.
-void ProcessArea(RunState& state);
+// Lists the area in hand (CurrentArea, taken from CurrentAreaEntry) into
+// both lists and updates the totals.
+void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor,
+                 OutputLists& lists);
+// Makes each AreaList entry in turn the area in hand and lists it.
+void ListEveryArea(Host& host, const ListingInput& input, ListingCursor& cursor,
+                   OutputLists& lists);
 
 }  // namespace parvel

@@ -3,10 +3,11 @@
 #include <cstdint>
 
 #include "bbs/area_selection.h"
-#include "bbs/number_text.h"
-#include "host/text_file.h"
-#include "run/fatal_stop.h"
-#include "settings/text_ops.h"
+#include "core/limits.h"
+#include "core/number_text.h"
+#include "core/run_end.h"
+#include "core/text_file.h"
+#include "core/text_ops.h"
 
 namespace parvel {
 
@@ -27,9 +28,9 @@ std::uint8_t WidthOf(std::string_view digits) {
   return static_cast<std::uint8_t>(value % 256);
 }
 
-const ListTotals& ChosenTotals(const RunState& state, ListKind kind, TemplateScope scope) {
-  return scope == TemplateScope::Run ? state.RunTotals[Index(kind)]
-                                     : state.AreaTotals[Index(kind)];
+const ListTotals& ChosenTotals(const ListingCursor& cursor, ListKind kind, TemplateScope scope) {
+  return scope == TemplateScope::Run ? cursor.RunTotals[Index(kind)]
+                                     : cursor.AreaTotals[Index(kind)];
 }
 
 std::string NumberValue(std::int64_t n, std::uint8_t width) {
@@ -43,49 +44,51 @@ std::string TextValue(std::string text, std::uint8_t width) {
   return text;
 }
 
-std::string AreaNameValue(const RunState& state) {
-  if (!state.CurrentAreaEntry || *state.CurrentAreaEntry >= state.AreaList.size()) return {};
-  return AreaName(state.AreaList[*state.CurrentAreaEntry].record);
+std::string AreaNameValue(const BbsData& bbs, const AreaCursor& area) {
+  if (!area.CurrentAreaEntry || *area.CurrentAreaEntry >= bbs.AreaList.size()) return {};
+  return AreaName(bbs.AreaList[*area.CurrentAreaEntry].Record);
 }
 
-std::string GroupNameValue(const RunState& state) {
+std::string GroupNameValue(const BbsData& bbs, const AreaCursor& area) {
   // The name shown is that of the group last taken; it is shown only while
   // the area record in hand really has a group.
-  if (!GroupOf(state, state.CurrentArea)) return {};
-  if (!state.CurrentGroup || *state.CurrentGroup >= state.GroupList.size()) return {};
-  return GroupName(state.GroupList[*state.CurrentGroup]);
+  if (!GroupOf(bbs.GroupList, area.CurrentArea)) return {};
+  if (!area.CurrentGroup || *area.CurrentGroup >= bbs.GroupList.size()) return {};
+  return GroupName(bbs.GroupList[*area.CurrentGroup]);
 }
 
 // The text that replaces "@", `letter` and the width digits.
-std::string Replacement(const RunState& state, char letter, std::string_view digits,
-                        ListKind kind, TemplateScope scope) {
+std::string Replacement(const ListingInput& input, const ListingCursor& cursor, char letter,
+                        std::string_view digits, ListKind kind, TemplateScope scope) {
   const std::uint8_t width = WidthOf(digits);
+  const BbsData& bbs = input.Bbs;
+  const AreaCursor& area = cursor.Area;
   switch (letter) {
     case '#':
-      return NumberValue(state.CurrentAreaNumber, width);
+      return NumberValue(area.CurrentAreaNumber, width);
     case '$':
-      return NumberValue(AreaGroup(state.CurrentArea), width);
+      return NumberValue(AreaGroup(area.CurrentArea), width);
     case 'A':
-      return TextValue(AreaNameValue(state), width);
+      return TextValue(AreaNameValue(bbs, area), width);
     case 'B':
-      return TextValue(BbsName(state.BbsConfig), width);
+      return TextValue(BbsName(bbs.BbsConfig), width);
     case 'D':
-      return TextValue(state.TodayText, width);
+      return TextValue(std::string(input.TodayText), width);
     case 'F':
-      return NumberValue(ChosenTotals(state, kind, scope).Files, width);
+      return NumberValue(ChosenTotals(cursor, kind, scope).Files, width);
     case 'G':
-      return TextValue(GroupNameValue(state), width);
+      return TextValue(GroupNameValue(bbs, area), width);
     case 'K':
-      return NumberValue(Kilobytes(ChosenTotals(state, kind, scope).Bytes), width);
+      return NumberValue(Kilobytes(ChosenTotals(cursor, kind, scope).Bytes), width);
     case 'L':
-      return TextValue(kind == ListKind::AllFiles ? state.ListText : state.NewText, width);
+      return TextValue(kind == ListKind::AllFiles ? input.Settings.ListText : input.Settings.NewText, width);
     case 'N':
       return NumberValue(kind == ListKind::AllFiles
-                             ? static_cast<std::int64_t>(state.AreaList.size())
-                             : state.NewAreaCount,
+                             ? static_cast<std::int64_t>(bbs.AreaList.size())
+                             : cursor.NewAreaCount,
                          width);
     case 'S':
-      return TextValue(SysopName(state.BbsConfig), width);
+      return TextValue(SysopName(bbs.BbsConfig), width);
     default:
       // No code: the "@" and the character vanish, the digits stay as written.
       return std::string(digits);
@@ -99,7 +102,8 @@ void Splice(std::string& text, std::size_t at, std::size_t count, std::string_vi
 
 }  // namespace
 
-void ExpandTemplate(const RunState& state, std::string& line, ListKind kind, TemplateScope scope) {
+void ExpandTemplate(const ListingInput& input, const ListingCursor& cursor, std::string& line,
+                    ListKind kind, TemplateScope scope) {
   if (line.size() > kLineMax) line.resize(kLineMax);
   // Codes are found in an upper-cased copy that takes every replacement as
   // the line does; so a letter of the template counts in either case, but
@@ -119,46 +123,40 @@ void ExpandTemplate(const RunState& state, std::string& line, ListKind kind, Tem
     std::size_t digits_end = i + 2;
     while (digits_end < line.size() && IsDigit(line[digits_end])) ++digits_end;
     const std::string_view digits = std::string_view(line).substr(i + 2, digits_end - (i + 2));
-    const std::string value = Replacement(state, letter, digits, kind, scope);
+    const std::string value = Replacement(input, cursor, letter, digits, kind, scope);
     const std::size_t code_length = digits_end - i;
     Splice(line, i, code_length, value);
     Splice(working, i, code_length, value);
   }
 }
 
-void CopyTemplate(RunState& state, std::string_view name, ListFile& list, ListKind kind,
+void CopyTemplate(Host& host, const ListingInput& input, const ListingCursor& cursor,
+                  std::string_view name, std::initializer_list<TemplateTarget> targets,
                   TemplateScope scope) {
-  OpenedText opened = OpenTextFile(state.host, name);
-  if (!opened.file) return;  // every template is optional
-  TextFile& file = *opened.file;
+  OpenedText opened = OpenTextFile(host, name);
+  if (!opened.File) return;
+  TextFile& file = *opened.File;
   std::string line;
+  std::string expanded;
   int error = 0;
   while (!file.AtEnd(&error)) {
-    CheckOk(state, file.ReadLine(&line), "ReadTemplate");
-    ExpandTemplate(state, line, kind, scope);
-    CheckOk(state, list.WriteLine(line), "WriteList");
+    CheckOk(file.ReadLine(&line), "ReadTemplate");
+    for (const TemplateTarget& target : targets) {
+      expanded = line;
+      ExpandTemplate(input, cursor, expanded, target.Kind, scope);
+      CheckOk(target.List.WriteLine(expanded), "WriteList");
+    }
   }
-  CheckOk(state, error, "ReadTemplate");
-  CheckOk(state, file.Close(), "CloseTemplate");
+  CheckOk(error, "ReadTemplate");
+  CheckOk(file.Close(), "CloseTemplate");
 }
 
-void CopyRunTemplate(RunState& state, std::string_view name) {
-  OpenedText opened = OpenTextFile(state.host, name);
-  if (!opened.file) return;
-  TextFile& file = *opened.file;
-  std::string all_line;
-  std::string new_line;
-  int error = 0;
-  while (!file.AtEnd(&error)) {
-    CheckOk(state, file.ReadLine(&all_line), "ReadTemplate");
-    new_line = all_line;
-    ExpandTemplate(state, all_line, ListKind::AllFiles, TemplateScope::Run);
-    ExpandTemplate(state, new_line, ListKind::NewFiles, TemplateScope::Run);
-    CheckOk(state, state.AllFilesList->WriteLine(all_line), "WriteList");
-    CheckOk(state, state.NewFilesList->WriteLine(new_line), "WriteList");
-  }
-  CheckOk(state, error, "ReadTemplate");
-  CheckOk(state, file.Close(), "CloseTemplate");
+void CopyRunTemplate(Host& host, const ListingInput& input, const ListingCursor& cursor,
+                     OutputLists& lists, std::string_view name) {
+  CopyTemplate(host, input, cursor, name,
+               {{*lists.AllFilesList, ListKind::AllFiles},
+                {*lists.NewFilesList, ListKind::NewFiles}},
+               TemplateScope::Run);
 }
 
 }  // namespace parvel

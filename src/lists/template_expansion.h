@@ -1,20 +1,36 @@
 // Template files and their @-codes.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
-#include "run/run_state.h"
+#include "host/host.h"
+#include "lists/listing_cursor.h"
+#include "lists/listing_input.h"
+#include "lists/output_lists.h"
 
 namespace parvel {
 
 // Replaces the @-codes of `line` (at most 255 characters) with the values of
 // the run for the given list and scope.
-void ExpandTemplate(const RunState& state, std::string& line, ListKind kind, TemplateScope scope);
-// Copies the template file `name` into `list`, each line expanded.
-void CopyTemplate(RunState& state, std::string_view name, ListFile& list, ListKind kind,
+void ExpandTemplate(const ListingInput& input, const ListingCursor& cursor, std::string& line,
+                    ListKind kind, TemplateScope scope);
+
+// A list that a template is copied into, and the kind its codes take.
+struct TemplateTarget {
+  ListFile& List;
+  ListKind Kind;
+};
+
+// Copies the template file `name` line by line into each target, each line
+// expanded for the target's kind. A template that cannot be opened is
+// passed over: every template is optional.
+void CopyTemplate(Host& host, const ListingInput& input, const ListingCursor& cursor,
+                  std::string_view name, std::initializer_list<TemplateTarget> targets,
                   TemplateScope scope);
 // Copies the template file `name` into both lists at run scope.
-void CopyRunTemplate(RunState& state, std::string_view name);
+void CopyRunTemplate(Host& host, const ListingInput& input, const ListingCursor& cursor,
+                     OutputLists& lists, std::string_view name);
 
 }  // namespace parvel

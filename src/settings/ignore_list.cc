@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "settings/text_ops.h"
+#include "core/text_ops.h"
 
 namespace parvel {
 
@@ -19,12 +19,12 @@ int CompareText(std::string_view a, std::string_view b) {
 
 void InsertIgnored(IgnoreNameList& list, std::string_view name) {
   if (name.empty()) return;
-  list.names.emplace(name);
+  list.Names.emplace(name);
 }
 
 bool IsIgnored(const IgnoreNameList& list, std::string_view name) {
-  if (list.names.empty()) return false;
-  return list.names.find(UpperCaseCopy(name)) != list.names.end();
+  if (list.Names.empty()) return false;
+  return list.Names.find(UpperCaseCopy(name)) != list.Names.end();
 }
 
 }  // namespace parvel

@@ -20,7 +20,7 @@ struct TextOrder {
 struct IgnoreNameList {
   // A tree rather than a sorted array: a settings file of many thousand
   // names in falling order must not take quadratic time to read.
-  std::set<std::string, TextOrder> names;  // ascending, no two equal
+  std::set<std::string, TextOrder> Names;  // ascending, no two equal
 };
 
 // Inserts `name` (already upper-cased) at its place; an equal entry already

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "run/fatal_stop.h"
+#include "core/limits.h"
+#include "core/run_end.h"
+#include "core/text_ops.h"
 #include "settings/ignore_list.h"
-#include "settings/text_ops.h"
 
 namespace parvel {
 
@@ -82,26 +83,26 @@ std::uint8_t FlagMaskValue(const std::string& rest) {
   return mask;
 }
 
-void ApplySetting(RunState& state, const std::string& keyword, std::string& rest) {
+void ApplySetting(ListSettings& values, const std::string& keyword, std::string& rest) {
   if (keyword == "ALLFILES") {
-    AssignBounded(state.AllFilesPath, TextValue(rest), kListPathMax);
+    AssignBounded(values.AllFilesPath, TextValue(rest), kListPathMax);
   } else if (keyword == "NEWFILES") {
-    AssignBounded(state.NewFilesPath, TextValue(rest), kListPathMax);
+    AssignBounded(values.NewFilesPath, TextValue(rest), kListPathMax);
   } else if (keyword == "NEWTEXT") {
-    AssignBounded(state.NewText, TextValue(rest), kCaptionMax);
+    AssignBounded(values.NewText, TextValue(rest), kCaptionMax);
   } else if (keyword == "LISTTEXT") {
-    AssignBounded(state.ListText, TextValue(rest), kCaptionMax);
+    AssignBounded(values.ListText, TextValue(rest), kCaptionMax);
   } else if (keyword == "SECURITY") {
-    state.SecurityLevel = NumberValue(rest);
+    values.Caller.SecurityLevel = NumberValue(rest);
   } else if (keyword == "DAYSBACK") {
-    state.DaysBack = NumberValue(rest);
+    values.DaysBack = NumberValue(rest);
   } else if (keyword == "SHOWUPLOADER") {
-    state.ShowUploader = WordValue(rest) != "NO";
+    values.ShowUploader = WordValue(rest) != "NO";
   } else if (keyword == "IGNORE") {
-    InsertIgnored(state.IgnoreList, TextValue(rest));
+    InsertIgnored(values.IgnoreList, TextValue(rest));
   } else if (keyword.size() == 6 && keyword.compare(1, 5, "FLAGS") == 0 && keyword[0] >= 'A' &&
              keyword[0] <= 'D') {
-    state.RequiredFlags[static_cast<std::size_t>(keyword[0] - 'A')] = FlagMaskValue(rest);
+    values.Caller.RequiredFlags[static_cast<std::size_t>(keyword[0] - 'A')] = FlagMaskValue(rest);
   }
   // Any other keyword means nothing and changes nothing.
 }
@@ -120,26 +121,26 @@ std::string NextWord(std::string& text) {
   return word;
 }
 
-void ParseSettingsLine(RunState& state, TextFile& settings) {
+void ParseSettingsLine(ListSettings& values, TextFile& settings) {
   std::string line;
-  CheckOk(state, settings.ReadLine(&line), "ReadSettings");
+  CheckOk(settings.ReadLine(&line), "ReadSettings");
   if (!line.empty() && line[0] == ';') return;  // only the very first byte marks a comment
   if (IsBlank(line)) return;
   // Every value, paths and names included, is taken in upper case.
   UpperCase(line);
   std::string keyword = NextWord(line);
-  ApplySetting(state, keyword, line);
+  ApplySetting(values, keyword, line);
 }
 
-void ReadSettingsFile(RunState& state) {
-  OpenedText opened = OpenTextFile(state.host, "PARVEL.CFG");
+void ReadSettingsFile(Host& host, ListSettings& values) {
+  OpenedText opened = OpenTextFile(host, "PARVEL.CFG");
   // The settings file is optional: without one every setting stays as it was.
-  if (!opened.file) return;
-  TextFile& settings = *opened.file;
+  if (!opened.File) return;
+  TextFile& settings = *opened.File;
   int error = 0;
-  while (!settings.AtEnd(&error)) ParseSettingsLine(state, settings);
-  CheckOk(state, error, "ReadSettings");
-  CheckOk(state, settings.Close(), "ReadSettings");
+  while (!settings.AtEnd(&error)) ParseSettingsLine(values, settings);
+  CheckOk(error, "ReadSettings");
+  CheckOk(settings.Close(), "ReadSettings");
 }
 
 }  // namespace parvel

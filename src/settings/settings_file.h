@@ -4,8 +4,9 @@
 #include <array>
 #include <string>
 
-#include "host/text_file.h"
-#include "run/run_state.h"
+#include "core/text_file.h"
+#include "host/host.h"
+#include "settings/list_settings.h"
 
 namespace parvel {
 
@@ -17,8 +18,8 @@ extern const std::array<bool, 256> WordDelimiters;
 // that ended the word stays at the front of `text`.
 std::string NextWord(std::string& text);
 // Reads the next line of `settings` and applies it.
-void ParseSettingsLine(RunState& state, TextFile& settings);
+void ParseSettingsLine(ListSettings& values, TextFile& settings);
 // Reads PARVEL.CFG from the current directory, if it can be opened.
-void ReadSettingsFile(RunState& state);
+void ReadSettingsFile(Host& host, ListSettings& values);
 
 }  // namespace parvel

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/dos_error.h"
 #include "mkbbs/bbs_writer.h"
-#include "run/run_end.h"
 #include "run/run_sequence.h"
+#include "support/early_end.h"
 #include "support/fake_host.h"
 
 namespace parvel {
@@ -26,23 +27,19 @@ void AddBbs(testing::FakeHost& host, const BbsPlan& bbs, const std::string& home
 AreaPlan Area(std::uint16_t security, std::uint16_t group = 0, FlagSet flags = {0, 0, 0, 0},
               FlagSet not_flags = {0, 0, 0, 0}) {
   AreaPlan a;
-  a.security = security;
-  a.group = group;
-  a.flags = flags;
-  a.not_flags = not_flags;
+  a.Security = security;
+  a.Group = group;
+  a.Flags = flags;
+  a.NotFlags = not_flags;
   return a;
 }
 
-// Runs `body` and returns the exit code of the run end it throws.
-template <class Body>
-int EndCode(Body body) {
-  try {
-    body();
-  } catch (const RunEnd& end) {
-    return end.exit_code;
-  }
-  return -1;
-}
+// The parts that loading the BBS writes, and the caller whose view it selects.
+struct BbsLoad {
+  BbsData Bbs;
+  AreaCursor Cursor;
+  CallerView Caller;
+};
 
 class AreaSelection : public ::testing::Test {
  protected:
@@ -53,22 +50,25 @@ class AreaSelection : public ::testing::Test {
                         GroupPlan{"needs A1", 0, {0x01, 0, 0, 0}, {0, 0, 0, 0}},
                         GroupPlan{"forbids B2", 0, {0, 0, 0, 0}, {0, 0x02, 0, 0}},
                         GroupPlan{"needs D8", 0, {0, 0, 0, 0x80}, {0, 0, 0, 0}}}) {
-      state.GroupList.push_back(mkbbs::EncodeGroup(g));
+      groups.push_back(mkbbs::EncodeGroup(g));
     }
-    state.SecurityLevel = 10;
-    state.RequiredFlags = {0x01, 0x02, 0, 0};
+    caller.SecurityLevel = 10;
+    caller.RequiredFlags = {0x01, 0x02, 0, 0};
   }
-  bool Selected(const AreaPlan& a) { return AreaIsSelected(state, mkbbs::EncodeArea(a)); }
+  bool Selected(const AreaPlan& a) {
+    return AreaIsSelected(groups, caller, mkbbs::EncodeArea(a), current_group);
+  }
 
-  testing::FakeHost host;
-  RunState state{host};
+  std::vector<FileGroupRecord> groups;
+  CallerView caller;
+  std::optional<std::size_t> current_group;
 };
 
 TEST_F(AreaSelection, SecurityFlagsAndGroups) {
   struct Case {
-    const char* what;
-    AreaPlan area;
-    bool selected;
+    const char* What;
+    AreaPlan Area;
+    bool Selected;
   };
   const Case cases[] = {
       {"security 0", Area(0), true},
@@ -90,121 +90,125 @@ TEST_F(AreaSelection, SecurityFlagsAndGroups) {
       {"group flag not held", Area(0, 5), false},
       {"area fails before the group is asked", Area(0, 1, {0, 0x04, 0, 0}), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(Selected(c.area), c.selected) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(Selected(c.Area), c.Selected) << c.What;
 }
 
 TEST_F(AreaSelection, HighestLevelPassesEverySecurity) {
-  state.SecurityLevel = 65535;
+  caller.SecurityLevel = 65535;
   EXPECT_TRUE(Selected(Area(65535, 2)));
 }
 
 TEST_F(AreaSelection, NoFlagsHeldExcludesEveryRequirementAndNoNotFlag) {
-  state.RequiredFlags = {0, 0, 0, 0};
+  caller.RequiredFlags = {0, 0, 0, 0};
   EXPECT_FALSE(Selected(Area(0, 0, {0, 0, 0, 0x01})));
   EXPECT_FALSE(Selected(Area(0, 3)));
   EXPECT_TRUE(Selected(Area(0, 4, {0, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF})));
 }
 
 TEST_F(AreaSelection, CurrentGroupFollowsTheGroupsLookedUp) {
-  state.CurrentGroup = std::nullopt;
+  current_group = std::nullopt;
   Selected(Area(11, 1));  // fails before the group is looked up
-  EXPECT_EQ(state.CurrentGroup, std::nullopt);
+  EXPECT_EQ(current_group, std::nullopt);
   Selected(Area(0, 2));  // excluded by the group, which was looked up
-  EXPECT_EQ(state.CurrentGroup, 1u);
+  EXPECT_EQ(current_group, 1u);
   Selected(Area(0, 0));
   Selected(Area(0, 9));
-  EXPECT_EQ(state.CurrentGroup, 1u);
+  EXPECT_EQ(current_group, 1u);
   Selected(Area(0, 4));
-  EXPECT_EQ(state.CurrentGroup, 3u);
+  EXPECT_EQ(current_group, 3u);
 }
 
 TEST(LoadAreas, KeepsNumbersWithGapsAndLeavesTheLastRecordCurrent) {
   testing::FakeHost host;
   BbsPlan bbs;
-  bbs.groups = {GroupPlan{"one", 0, {}, {}}, GroupPlan{"two", 0, {}, {}},
+  bbs.Groups = {GroupPlan{"one", 0, {}, {}}, GroupPlan{"two", 0, {}, {}},
                 GroupPlan{"three", 0, {}, {}}};
-  bbs.areas = {Area(0, 2), Area(50, 1), AreaPlan{}, Area(99, 3)};
-  bbs.areas[3].name = "last";
+  bbs.Areas = {Area(0, 2), Area(50, 1), AreaPlan{}, Area(99, 3)};
+  bbs.Areas[3].Name = "last";
   AddBbs(host, bbs, "C:\\RA\\");
-  RunState state(host);
-  state.BbsDir = "C:\\RA\\";
+  BbsLoad loaded;
+  loaded.Bbs.BbsDir = "C:\\RA\\";
 
-  LoadGroups(state);
-  ASSERT_EQ(state.GroupList.size(), 3u);
-  EXPECT_EQ(GroupName(state.GroupList[2]), "three");
-  EXPECT_EQ(state.CurrentGroup, 2u);
+  LoadGroups(host, loaded.Bbs, loaded.Cursor);
+  ASSERT_EQ(loaded.Bbs.GroupList.size(), 3u);
+  EXPECT_EQ(GroupName(loaded.Bbs.GroupList[2]), "three");
+  EXPECT_EQ(loaded.Cursor.CurrentGroup, 2u);
 
-  LoadAreas(state);
-  ASSERT_EQ(state.AreaList.size(), 2u);
-  EXPECT_EQ(state.AreaList[0].AreaNumber, 1);
-  EXPECT_EQ(state.AreaList[1].AreaNumber, 3);  // the all-zero record
-  EXPECT_EQ(state.AreaList[1].record.bytes, FileAreaRecord{}.bytes);
-  EXPECT_EQ(AreaName(state.CurrentArea), "last");
-  EXPECT_EQ(state.CurrentAreaEntry, 1u);
-  EXPECT_EQ(state.CurrentGroup, 1u);  // area 1 looked up group 2; the others failed first
+  LoadAreas(host, loaded.Caller, loaded.Bbs, loaded.Cursor);
+  ASSERT_EQ(loaded.Bbs.AreaList.size(), 2u);
+  EXPECT_EQ(loaded.Bbs.AreaList[0].AreaNumber, 1);
+  EXPECT_EQ(loaded.Bbs.AreaList[1].AreaNumber, 3);  // the all-zero record
+  EXPECT_EQ(loaded.Bbs.AreaList[1].Record.Bytes, FileAreaRecord{}.Bytes);
+  EXPECT_EQ(AreaName(loaded.Cursor.CurrentArea), "last");
+  EXPECT_EQ(loaded.Cursor.CurrentAreaEntry, 1u);
+  EXPECT_EQ(loaded.Cursor.CurrentGroup, 1u);  // area 1 looked up group 2; the others failed first
 }
 
 TEST(LoadAreas, EmptyFilesGiveEmptyLists) {
   testing::FakeHost host;
   AddBbs(host, BbsPlan{});
-  RunState state(host);
-  LoadGroups(state);
-  LoadAreas(state);
-  EXPECT_TRUE(state.GroupList.empty());
-  EXPECT_TRUE(state.AreaList.empty());
-  EXPECT_EQ(state.CurrentGroup, std::nullopt);
-  EXPECT_EQ(state.CurrentAreaEntry, std::nullopt);
+  BbsLoad loaded;
+  LoadGroups(host, loaded.Bbs, loaded.Cursor);
+  LoadAreas(host, loaded.Caller, loaded.Bbs, loaded.Cursor);
+  EXPECT_TRUE(loaded.Bbs.GroupList.empty());
+  EXPECT_TRUE(loaded.Bbs.AreaList.empty());
+  EXPECT_EQ(loaded.Cursor.CurrentGroup, std::nullopt);
+  EXPECT_EQ(loaded.Cursor.CurrentAreaEntry, std::nullopt);
 }
 
 TEST(LoadAreas, ManyRecordsAndTheHighestGroupNumber) {
   testing::FakeHost host;
   BbsPlan bbs;
-  bbs.groups.resize(3);
+  bbs.Groups.resize(3);
   AddBbs(host, bbs);
   FileAreaRecord record = mkbbs::EncodeArea(Area(0, 65535));
   std::string files;
-  for (int i = 0; i < 70000; ++i) files.append(reinterpret_cast<const char*>(record.bytes.data()), 168);
+  for (int i = 0; i < 70000; ++i) files.append(reinterpret_cast<const char*>(record.Bytes.data()), 168);
   host.AddFile("FILES.RA", files);
-  RunState state(host);
-  LoadGroups(state);
-  LoadAreas(state);
+  BbsLoad loaded;
+  LoadGroups(host, loaded.Bbs, loaded.Cursor);
+  LoadAreas(host, loaded.Caller, loaded.Bbs, loaded.Cursor);
   // Area numbers are 16 bits: the records behind area 65535 have none and
   // are not listed (they would name the files of areas 1 and on again).
-  ASSERT_EQ(state.AreaList.size(), 65535u);
-  EXPECT_EQ(state.AreaList.back().AreaNumber, 65535);
-  EXPECT_EQ(state.CurrentGroup, 2u);
+  ASSERT_EQ(loaded.Bbs.AreaList.size(), 65535u);
+  EXPECT_EQ(loaded.Bbs.AreaList.back().AreaNumber, 65535);
+  EXPECT_EQ(loaded.Cursor.CurrentGroup, 2u);
 }
 
 // Record files whose reads or closes fail, or whose length is absurd.
 class FailingRecordHost : public testing::FakeHost {
  public:
-  struct File : RecordFile {
-    std::uint64_t length;
-    int read_error, close_error;
-    bool remain = true;
-    File(std::uint64_t l, int r, int c) : length(l), read_error(r), close_error(c) {}
-    bool BytesRemain() override { return remain && read_error != 0; }
+  class File : public RecordFile {
+   public:
+    File(std::uint64_t length, int read_error, int close_error)
+        : length_(length), read_error_(read_error), close_error_(close_error) {}
+    bool BytesRemain() override { return remain_ && read_error_ != 0; }
     int ReadRecord(unsigned char*) override {
-      remain = false;
-      return read_error;
+      remain_ = false;
+      return read_error_;
     }
-    std::uint64_t Length() override { return length; }
-    int Close() override { return close_error; }
+    std::uint64_t Length() override { return length_; }
+    int Close() override { return close_error_; }
+
+   private:
+    std::uint64_t length_;
+    int read_error_, close_error_;
+    bool remain_ = true;
   };
   Opened<RecordFile> OpenRecordFile(std::string_view path, std::size_t size) override {
-    if (FakeHost::Normalise(path) != failing) return FakeHost::OpenRecordFile(path, size);
-    return {std::make_unique<File>(length, read_error, close_error), 0};
+    if (FakeHost::Normalise(path) != Failing) return FakeHost::OpenRecordFile(path, size);
+    return {std::make_unique<File>(FileLength, ReadError, CloseError), 0};
   }
-  std::string failing;
-  std::uint64_t length = 0;
-  int read_error = 0, close_error = 0;
+  std::string Failing;
+  std::uint64_t FileLength = 0;
+  int ReadError = 0, CloseError = 0;
 };
 
 TEST(LoadAreas, ReadAndCloseErrorsEndTheRunWithTheirNumber) {
   struct Case {
-    const char* file;
-    std::uint64_t length;
-    int read_error, close_error, code;
+    const char* File;
+    std::uint64_t Length;
+    int ReadError, CloseError, Code;
   };
   const Case cases[] = {
       {"FGROUPS.RA", 153, dos::kGeneralFailure, 0, dos::kGeneralFailure},
@@ -217,29 +221,29 @@ TEST(LoadAreas, ReadAndCloseErrorsEndTheRunWithTheirNumber) {
   for (const Case& c : cases) {
     FailingRecordHost host;
     AddBbs(host, BbsPlan{});
-    host.failing = c.file;
-    host.length = c.length;
-    host.read_error = c.read_error;
-    host.close_error = c.close_error;
-    RunState state(host);
-    EXPECT_EQ(EndCode([&] {
-                LoadGroups(state);
-                LoadAreas(state);
+    host.Failing = c.File;
+    host.FileLength = c.Length;
+    host.ReadError = c.ReadError;
+    host.CloseError = c.CloseError;
+    BbsLoad loaded;
+    EXPECT_EQ(testing::EndCodeOf([&] {
+                LoadGroups(host, loaded.Bbs, loaded.Cursor);
+                LoadAreas(host, loaded.Caller, loaded.Bbs, loaded.Cursor);
               }),
-              c.code)
-        << c.file << " " << c.read_error << " " << c.close_error;
+              c.Code)
+        << c.File << " " << c.ReadError << " " << c.CloseError;
   }
 }
 
 // Whole runs: the stops for missing, unopenable and damaged BBS files.
 TEST(LoadAreas, MissingUnopenableAndDamagedFilesEndTheRun) {
   struct Case {
-    const char* what;
-    const char* remove;
-    const char* unopenable;
-    const char* append_to;
-    int code;
-    std::string console_end;
+    const char* What;
+    const char* Remove;
+    const char* Unopenable;
+    const char* AppendTo;
+    int Code;
+    std::string ConsoleEnd;
   };
   const Case cases[] = {
       {"no FGROUPS.RA", "FGROUPS.RA", nullptr, nullptr, 1, "Cannot find FGROUPS.RA"},
@@ -254,18 +258,18 @@ TEST(LoadAreas, MissingUnopenableAndDamagedFilesEndTheRun) {
   for (const Case& c : cases) {
     testing::FakeHost host;
     BbsPlan bbs;
-    bbs.groups.resize(2);
-    bbs.areas.resize(2);
+    bbs.Groups.resize(2);
+    bbs.Areas.resize(2);
     AddBbs(host, bbs);
-    if (c.remove) host.RemoveFile(c.remove);
-    if (c.unopenable) host.SetOpenError(c.unopenable, dos::kAccessDenied);
-    if (c.append_to) host.AddFile(c.append_to, host.FileBytes(c.append_to) + "xyz");
-    EXPECT_EQ(RunParvel(host), c.code) << c.what;
-    const std::string& text = host.console_.text;
-    EXPECT_TRUE(text.size() >= c.console_end.size() &&
-                text.compare(text.size() - c.console_end.size(), std::string::npos,
-                             c.console_end) == 0)
-        << c.what << ": " << text;
+    if (c.Remove) host.RemoveFile(c.Remove);
+    if (c.Unopenable) host.SetOpenError(c.Unopenable, dos::kAccessDenied);
+    if (c.AppendTo) host.AddFile(c.AppendTo, host.FileBytes(c.AppendTo) + "xyz");
+    EXPECT_EQ(RunParvel(host), c.Code) << c.What;
+    const std::string& text = host.Screen.Text;
+    EXPECT_TRUE(text.size() >= c.ConsoleEnd.size() &&
+                text.compare(text.size() - c.ConsoleEnd.size(), std::string::npos,
+                             c.ConsoleEnd) == 0)
+        << c.What << ": " << text;
   }
 }
 

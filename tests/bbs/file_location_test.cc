@@ -15,20 +15,20 @@ namespace {
 class TracingHost : public testing::FakeHost {
  public:
   bool OrdinaryFileExists(std::string_view dos_path) override {
-    tried.emplace_back(dos_path);
+    Tried.emplace_back(dos_path);
     return FakeHost::OrdinaryFileExists(dos_path);
   }
-  std::vector<std::string> tried;
+  std::vector<std::string> Tried;
 };
 
 struct SearchCase {
-  const char* what;
-  std::vector<std::string> files;
-  std::vector<std::string> directories;
-  std::string list;
-  bool found;
-  std::string result;  // the list afterwards
-  std::vector<std::string> tried;
+  const char* What;
+  std::vector<std::string> Files;
+  std::vector<std::string> Directories;
+  std::string List;
+  bool Found;
+  std::string Result;  // the list afterwards
+  std::vector<std::string> Tried;
 };
 
 TEST(FindOnSearchList, Cases) {
@@ -49,15 +49,21 @@ TEST(FindOnSearchList, Cases) {
        "CONFIG.RA;.;C:\\RA\\", true, "C:\\RA\\CONFIG.RA", {".\\CONFIG.RA", "C:\\RA\\CONFIG.RA"}},
       {"nowhere", {}, {}, "CONFIG.RA;.;C:\\RA\\", false, "", {".\\CONFIG.RA", "C:\\RA\\CONFIG.RA"}},
       {"no directory at all", {"CONFIG.RA"}, {}, "CONFIG.RA", false, "", {}},
+      // "C:\" and the name make 79 characters; the test sees no more.
+      {"the existence test looks at the first 79 characters",
+       {"C:\\" + std::string(76, 'A')}, {}, "" + std::string(76, 'A') + "JUNK;C:\\", true,
+       "C:\\" + std::string(76, 'A') + "JUNK", {"C:\\" + std::string(76, 'A')}},
+      {"a name one shorter is cut inside its tail", {"C:\\" + std::string(76, 'A')}, {},
+       std::string(75, 'A') + "JUNK;C:\\", false, "", {"C:\\" + std::string(75, 'A') + "J"}},
   };
   for (const SearchCase& c : cases) {
     TracingHost host;
-    for (const std::string& f : c.files) host.AddFile(f, "x");
-    for (const std::string& d : c.directories) host.AddDirectory(d);
-    std::string list = c.list;
-    EXPECT_EQ(FindOnSearchList(host, list), c.found) << c.what;
-    EXPECT_EQ(list, c.result) << c.what;
-    EXPECT_EQ(host.tried, c.tried) << c.what;
+    for (const std::string& f : c.Files) host.AddFile(f, "x");
+    for (const std::string& d : c.Directories) host.AddDirectory(d);
+    std::string list = c.List;
+    EXPECT_EQ(FindOnSearchList(host, list), c.Found) << c.What;
+    EXPECT_EQ(list, c.Result) << c.What;
+    EXPECT_EQ(host.Tried, c.Tried) << c.What;
   }
 }
 
@@ -71,9 +77,9 @@ TEST(FindOnSearchList, RunTriesTheCurrentDirectoryThenEachHomeDirectory) {
   };
   for (const auto& [ra, tried] : cases) {
     TracingHost host;
-    if (ra) host.environment["RA"] = ra;
+    if (ra) host.Environment["RA"] = ra;
     EXPECT_EQ(RunParvel(host), 1);
-    EXPECT_EQ(host.tried, tried) << (ra ? ra : "unset");
+    EXPECT_EQ(host.Tried, tried) << (ra ? ra : "unset");
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "run/banner.h"
 #include "support/process.h"
+#include "support/temp_dir.h"
 
 namespace parvel::testing {
 
@@ -17,12 +18,13 @@ inline std::string BannerOutputCp437() {
   return text + "\n";
 }
 
-// Runs parvel in `directory` without a terminal, in the C locale unless
-// `environment` says otherwise.
+// Runs parvel in `directory` without a terminal, in the C locale and without
+// the fatal stop's pause unless `environment` says otherwise.
 inline ProcessResult RunParvelIn(const std::string& directory,
                                  std::map<std::string, std::string> environment = {},
                                  const std::vector<std::string>& arguments = {}) {
-  if (environment.count("LC_ALL") == 0) environment["LC_ALL"] = "C";
+  environment.emplace("LC_ALL", "C");
+  environment.emplace("PARVEL_TEST_PAUSE_MS", "0");
   return RunProgram(PARVEL_BINARY, arguments, environment, directory);
 }
 

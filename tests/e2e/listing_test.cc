@@ -7,6 +7,7 @@
 
 #include "e2e/e2e_support.h"
 #include "mkbbs/bbs_writer.h"
+#include "support/crlf_lines.h"
 
 namespace parvel::testing {
 namespace {
@@ -17,19 +18,12 @@ using mkbbs::DosDateTime;
 using mkbbs::FilePlan;
 using mkbbs::GroupPlan;
 
-// Lines joined with CR LF after each.
-std::string Crlf(std::initializer_list<std::string> lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 FilePlan File(std::string name, std::int32_t size, DosDateTime date, std::string description) {
   FilePlan file;
-  file.name = std::move(name);
-  file.size = size;
-  file.file_date = date;
-  file.description = std::move(description);
+  file.Name = std::move(name);
+  file.Size = size;
+  file.FileDate = date;
+  file.Description = std::move(description);
   return file;
 }
 
@@ -37,67 +31,67 @@ class ListingTest : public ::testing::Test {
  protected:
   void WriteBbsHere(const BbsPlan& bbs) {
     std::string error;
-    ASSERT_TRUE(mkbbs::WriteBbs(bbs, dir_.path(), &error)) << error;
+    ASSERT_TRUE(mkbbs::WriteBbs(bbs, dir.path(), &error)) << error;
   }
   ProcessResult Run(const std::string& today = "1996-12-01") {
-    return RunParvelIn(dir_.path(), {{"PARVEL_TODAY", today}});
+    return RunParvelIn(dir.path(), {{"PARVEL_TODAY", today}});
   }
-  std::string AllFiles() { return ReadFileBytes(dir_ / "ALLFILES.LST"); }
-  std::string NewFiles() { return ReadFileBytes(dir_ / "NEWFILES.LST"); }
+  std::string AllFiles() { return ReadFileBytes(dir / "ALLFILES.LST"); }
+  std::string NewFiles() { return ReadFileBytes(dir / "NEWFILES.LST"); }
 
-  TempDir dir_;
+  TempDir dir;
 };
 
 // Two groups, four areas; the last area of FILES.RA is not selected.
 BbsPlan HarbourBbs() {
   BbsPlan bbs;
-  bbs.bbs_name = "The Harbour";
-  bbs.sysop_name = "Sam Sysop";
-  bbs.file_base_path = "FILES\\";
-  bbs.groups = {GroupPlan{"Main Group", 0, {}, {}}, GroupPlan{"Secret", 100, {}, {}}};
+  bbs.BbsName = "The Harbour";
+  bbs.SysopName = "Sam Sysop";
+  bbs.FileBasePath = "FILES\\";
+  bbs.Groups = {GroupPlan{"Main Group", 0, {}, {}}, GroupPlan{"Secret", 100, {}, {}}};
 
   AreaPlan utilities;
-  utilities.name = "Utilities";
-  utilities.group = 1;
+  utilities.Name = "Utilities";
+  utilities.Group = 1;
   FilePlan readme = File("readme.txt", 1500, {1996, 3, 7}, "First line\r\nsecond line");
-  readme.times_downloaded = 5;
-  utilities.files = {readme};
+  readme.TimesDownloaded = 5;
+  utilities.Files = {readme};
 
   AreaPlan games;
-  games.name = "Games";
-  games.default_cost = 5;
+  games.Name = "Games";
+  games.DefaultCost = 5;
   FilePlan game = File("GAMES12.ZIP", 1234567, {1996, 11, 25}, "Games");
-  game.times_downloaded = 12;
-  game.uploader = "Modem Rider";
-  games.files = {game};
+  game.TimesDownloaded = 12;
+  game.Uploader = "Modem Rider";
+  games.Files = {game};
 
   AreaPlan empty;
-  empty.name = "Empty";
-  empty.group = 1;
+  empty.Name = "Empty";
+  empty.Group = 1;
 
   AreaPlan hidden;
-  hidden.name = "Hidden";
-  hidden.group = 2;
-  hidden.files = {File("SECRET.ZIP", 10, {1996, 11, 30}, "")};
+  hidden.Name = "Hidden";
+  hidden.Group = 2;
+  hidden.Files = {File("SECRET.ZIP", 10, {1996, 11, 30}, "")};
 
-  bbs.areas = {utilities, games, empty, hidden};
+  bbs.Areas = {utilities, games, empty, hidden};
   return bbs;
 }
 
 TEST_F(ListingTest, WorkedFileLinesAndWhatEachTemplateShowsWhen) {
   WriteBbsHere(HarbourBbs());
   const std::string codes = "@L|@F|@K|@N|@#|@A|@$|@G";
-  WriteFileBytes(dir_ / "HEADER.TXT", "H " + codes + "|@B|@S|@D\r\n");
-  WriteFileBytes(dir_ / "AHEADER.TXT", "AH " + codes + "\r\n");
-  WriteFileBytes(dir_ / "AFOOTER.TXT", "AF " + codes + "\r\n");
-  WriteFileBytes(dir_ / "FOOTER.TXT", "F " + codes + "\r\n");
-  WriteFileBytes(dir_ / "PARVEL.CFG", "ListText All files\r\nNEWTEXT New files\r\n");
+  WriteFileBytes(dir / "HEADER.TXT", "H " + codes + "|@B|@S|@D\r\n");
+  WriteFileBytes(dir / "AHEADER.TXT", "AH " + codes + "\r\n");
+  WriteFileBytes(dir / "AFOOTER.TXT", "AF " + codes + "\r\n");
+  WriteFileBytes(dir / "FOOTER.TXT", "F " + codes + "\r\n");
+  WriteFileBytes(dir / "PARVEL.CFG", "ListText All files\r\nNEWTEXT New files\r\n");
 
   ProcessResult run = Run();
-  ASSERT_EQ(run.exit_code, 0) << run.output;
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
   // Today 1996-12-01 and 14 days back: the cutoff is 1996-11-17.
   EXPECT_EQ(AllFiles(),
-            Crlf({"H ALL FILES|0|0|3|0|Empty|2|Secret|The Harbour|Sam Sysop|12/01/96",
+            CrLfLines({"H ALL FILES|0|0|3|0|Empty|2|Secret|The Harbour|Sam Sysop|12/01/96",
                   "AH ALL FILES|0|0|3|1|Utilities|1|Main Group",
                   "README.TXT      2k   7-3-96   [005]",
                   "First line",
@@ -113,7 +107,7 @@ TEST_F(ListingTest, WorkedFileLinesAndWhatEachTemplateShowsWhen) {
                   "AF ALL FILES|0|0|3|3|Empty|1|Main Group",
                   "F ALL FILES|2|1208|3|3|Empty|1|Main Group"}));
   EXPECT_EQ(NewFiles(),
-            Crlf({"H NEW FILES|0|0|0|0|Empty|2|Secret|The Harbour|Sam Sysop|12/01/96",
+            CrLfLines({"H NEW FILES|0|0|0|0|Empty|2|Secret|The Harbour|Sam Sysop|12/01/96",
                   "AH NEW FILES|0|0|0|2|Games|0|",
                   "GAMES12.ZIP  1206k 25-11-96 * [012]  Cost: 5  Uploader: Modem Rider",
                   "Games",
@@ -121,33 +115,33 @@ TEST_F(ListingTest, WorkedFileLinesAndWhatEachTemplateShowsWhen) {
                   "AF NEW FILES|1|1206|1|2|Games|0|",
                   "F NEW FILES|1|1206|1|3|Empty|1|Main Group"}));
   // The console ends with the progress of the last area listed and two line ends.
-  EXPECT_NE(run.output.find("Processing   Utilities\nProcessing   Games\nProcessing   Empty\n\n\n"),
+  EXPECT_NE(run.Output.find("Processing   Utilities\nProcessing   Games\nProcessing   Empty\n\n\n"),
             std::string::npos)
-      << run.output;
+      << run.Output;
 }
 
 TEST_F(ListingTest, WorkedTemplateExample) {
   BbsPlan bbs;
-  bbs.file_base_path = "FILES\\";
+  bbs.FileBasePath = "FILES\\";
   for (int n = 1; n <= 6; ++n) {
     AreaPlan closed;
-    closed.name = "Closed";
-    closed.security = 200;
-    bbs.areas.push_back(closed);
+    closed.Name = "Closed";
+    closed.Security = 200;
+    bbs.Areas.push_back(closed);
   }
   AreaPlan utilities;
-  utilities.name = "Utilities";
+  utilities.Name = "Utilities";
   for (int n = 0; n < 12; ++n) {
     std::string name = "F";
     name += std::to_string(n);
     name += ".ZIP";
-    utilities.files.push_back(File(name, n == 0 ? 3456789 - 11 : 1, {1990, 1, 1}, ""));
+    utilities.Files.push_back(File(name, n == 0 ? 3456789 - 11 : 1, {1990, 1, 1}, ""));
   }
-  bbs.areas.push_back(utilities);
+  bbs.Areas.push_back(utilities);
   WriteBbsHere(bbs);
-  WriteFileBytes(dir_ / "AFOOTER.TXT", "@#3 @a12|@F5 files @K6k");
+  WriteFileBytes(dir / "AFOOTER.TXT", "@#3 @a12|@F5 files @K6k");
   ProcessResult run = Run();
-  ASSERT_EQ(run.exit_code, 0) << run.output;
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
   std::string all = AllFiles();
   const std::string footer = "\r\n  7 Utilities   |   12 files   3376k\r\n";
   ASSERT_GT(all.size(), footer.size());
@@ -157,9 +151,9 @@ TEST_F(ListingTest, WorkedTemplateExample) {
 
 TEST_F(ListingTest, DescriptionsBlankNamesAndMissingFiles) {
   BbsPlan bbs;
-  bbs.file_base_path = "FILES\\";
+  bbs.FileBasePath = "FILES\\";
   AreaPlan area;
-  area.name = "Mixed";
+  area.Name = "Mixed";
   const DosDateTime old_date{1990, 5, 17}, recent{1996, 11, 30};
   FilePlan orphan = File("", 100, recent, "orphan text");  // blank name, first new record
   FilePlan first_new = File("NEW1.ZIP", 2048, recent, "first\r\nsecond");
@@ -167,36 +161,36 @@ TEST_F(ListingTest, DescriptionsBlankNamesAndMissingFiles) {
   FilePlan long_line = File("LONG.ZIP", 1, old_date, std::string(300, 'x') + "\nend");
   FilePlan empty_desc = File("EMPTY.ZIP", 1024, old_date, "");
   FilePlan beyond = File("BEYOND.ZIP", 1025, old_date, "never shown");
-  beyond.has_offset_override = true;
-  beyond.offset_override = 0xFFFFFFFF;
+  beyond.HasOffsetOverride = true;
+  beyond.OffsetOverride = 0xFFFFFFFF;
   FilePlan controls = File("CTRL.ZIP", 5, old_date, std::string("a\x01" "b\tc\x1B" "d\x1A\x1C\x80\xFF", 11));
   FilePlan other_only = File("OTHER.ZIP", 7, old_date, "other");
-  other_only.other_date = recent;  // new by its second stamp alone
+  other_only.OtherDate = recent;  // new by its second stamp alone
   FilePlan skipped = File("GONE.ZIP", 99, recent, "never listed");
-  skipped.attributes = 0x20;
+  skipped.Attributes = 0x20;
   FilePlan last = File("LAST.ZIP", 3, old_date, "tail\nrest without end");
-  last.no_final_zero = true;
-  area.files = {orphan, first_new, trailing, long_line, empty_desc, beyond,
+  last.NoFinalZero = true;
+  area.Files = {orphan, first_new, trailing, long_line, empty_desc, beyond,
                 controls, other_only, skipped, last};
 
   AreaPlan no_header;
-  no_header.name = "No header";
-  no_header.write_header = false;
-  no_header.files = {File("X.ZIP", 1, recent, "x")};
+  no_header.Name = "No header";
+  no_header.WriteHeader = false;
+  no_header.Files = {File("X.ZIP", 1, recent, "x")};
 
   AreaPlan no_descriptions;
-  no_descriptions.name = "No descriptions";
-  no_descriptions.write_descriptions = false;
-  no_descriptions.files = {File("Y.ZIP", 1, old_date, "y")};
+  no_descriptions.Name = "No descriptions";
+  no_descriptions.WriteDescriptions = false;
+  no_descriptions.Files = {File("Y.ZIP", 1, old_date, "y")};
 
-  bbs.areas = {area, no_header, no_descriptions};
+  bbs.Areas = {area, no_header, no_descriptions};
   WriteBbsHere(bbs);
-  WriteFileBytes(dir_ / "AHEADER.TXT", "[@A @#]\r\n");
-  WriteFileBytes(dir_ / "AFOOTER.TXT", "[end @F @K]\r\n");
+  WriteFileBytes(dir / "AHEADER.TXT", "[@A @#]\r\n");
+  WriteFileBytes(dir / "AFOOTER.TXT", "[end @F @K]\r\n");
 
   ProcessResult run = Run();
-  ASSERT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_EQ(AllFiles(), Crlf({"[Mixed 1]",
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  EXPECT_EQ(AllFiles(), CrLfLines({"[Mixed 1]",
                               "orphan text",
                               "",
                               "NEW1.ZIP        2k 30-11-96 * [000]",
@@ -231,7 +225,7 @@ TEST_F(ListingTest, DescriptionsBlankNamesAndMissingFiles) {
                               "Y.ZIP           1k  17-5-90   [000]",
                               "[end 1 1]"}));
   // The blank-name record's description comes before the area header.
-  EXPECT_EQ(NewFiles(), Crlf({"orphan text",
+  EXPECT_EQ(NewFiles(), CrLfLines({"orphan text",
                               "",
                               "[Mixed 1]",
                               "NEW1.ZIP        2k 30-11-96 * [000]",
@@ -246,61 +240,61 @@ TEST_F(ListingTest, DescriptionsBlankNamesAndMissingFiles) {
 
 TEST_F(ListingTest, EmptyFilesRaAndNoTemplatesGiveEmptyLists) {
   BbsPlan bbs;
-  bbs.file_base_path = "FILES\\";
+  bbs.FileBasePath = "FILES\\";
   WriteBbsHere(bbs);
   ProcessResult run = Run();
-  ASSERT_EQ(run.exit_code, 0) << run.output;
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
   EXPECT_EQ(AllFiles(), "");
   EXPECT_EQ(NewFiles(), "");
-  EXPECT_EQ(run.output, BannerOutputCp437() + "\n\n");
+  EXPECT_EQ(run.Output, BannerOutputCp437() + "\n\n");
 }
 
 TEST_F(ListingTest, AFailedRunLeavesTheEarlierListsAsTheyWere) {
   WriteBbsHere(HarbourBbs());
-  ASSERT_EQ(Run().exit_code, 0);
+  ASSERT_EQ(Run().ExitCode, 0);
   const std::string earlier_new = NewFiles();
   const std::string earlier_all = AllFiles();
   ASSERT_FALSE(earlier_new.empty());
 
-  WriteFileBytes(dir_ / "PARVEL.CFG", "NEWFILES /dev/full\r\n");
+  WriteFileBytes(dir / "PARVEL.CFG", "NEWFILES /dev/full\r\n");
   ProcessResult full = Run();
-  EXPECT_EQ(full.exit_code, 101) << full.output;
-  EXPECT_NE(full.output.find("Runtime error 101 at "), std::string::npos) << full.output;
+  EXPECT_EQ(full.ExitCode, 101) << full.Output;
+  EXPECT_NE(full.Output.find("Runtime error 101 at "), std::string::npos) << full.Output;
   EXPECT_EQ(NewFiles(), earlier_new);
   EXPECT_EQ(AllFiles(), earlier_all);
 
-  WriteFileBytes(dir_ / "PARVEL.CFG", "ALLFILES /dev/full\r\nDAYSBACK 0\r\n");
+  WriteFileBytes(dir / "PARVEL.CFG", "ALLFILES /dev/full\r\nDAYSBACK 0\r\n");
   full = Run();
-  EXPECT_EQ(full.exit_code, 101) << full.output;
+  EXPECT_EQ(full.ExitCode, 101) << full.Output;
   EXPECT_EQ(NewFiles(), earlier_new);
   // No temporary file is left behind.
-  EXPECT_EQ(DirectoryEntries(dir_.path()),
+  EXPECT_EQ(DirectoryEntries(dir.path()),
             (std::vector<std::string>{"ALLFILES.LST", "CONFIG.RA", "FGROUPS.RA", "FILES",
                                       "FILES.RA", "NEWFILES.LST", "PARVEL.CFG"}));
 
-  WriteFileBytes(dir_ / "PARVEL.CFG", "ALLFILES nowhere\\ALL.LST\r\n");
+  WriteFileBytes(dir / "PARVEL.CFG", "ALLFILES nowhere\\ALL.LST\r\n");
   ProcessResult missing_dir = Run();
-  EXPECT_EQ(missing_dir.exit_code, 3) << missing_dir.output;
-  EXPECT_NE(missing_dir.output.find("Runtime error 003 at "), std::string::npos);
+  EXPECT_EQ(missing_dir.ExitCode, 3) << missing_dir.Output;
+  EXPECT_NE(missing_dir.Output.find("Runtime error 003 at "), std::string::npos);
 }
 
 TEST_F(ListingTest, SettingsMoveListsSelectionAndCutoff) {
   WriteBbsHere(HarbourBbs());
-  std::filesystem::create_directories(dir_ / "out");
-  WriteFileBytes(dir_ / "PARVEL.CFG",
+  std::filesystem::create_directories(dir / "out");
+  WriteFileBytes(dir / "PARVEL.CFG",
                  "allfiles out\\all.lst\r\nnewfiles out/new.lst\r\nSECURITY 100\r\n"
                  "DAYSBACK 1\r\nSHOWUPLOADER no\r\n");
   ProcessResult run = Run();
-  ASSERT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_FALSE(PathExists(dir_ / "ALLFILES.LST"));
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  EXPECT_FALSE(PathExists(dir / "ALLFILES.LST"));
   // The upper-cased paths find the lower-case directory; the new lists keep
   // the case they were written in.
-  EXPECT_EQ(DirectoryEntries(dir_ / "out"), (std::vector<std::string>{"ALL.LST", "NEW.LST"}));
-  std::string all = ReadFileBytes(dir_ / "out/ALL.LST");
+  EXPECT_EQ(DirectoryEntries(dir / "out"), (std::vector<std::string>{"ALL.LST", "NEW.LST"}));
+  std::string all = ReadFileBytes(dir / "out/ALL.LST");
   EXPECT_NE(all.find("SECRET.ZIP      1k 30-11-96 * [000]\r\n"), std::string::npos) << all;
   EXPECT_NE(all.find("GAMES12.ZIP  1206k 25-11-96   [012]  Cost: 5\r\n"), std::string::npos);
-  EXPECT_EQ(ReadFileBytes(dir_ / "out/NEW.LST"),
-            Crlf({"SECRET.ZIP      1k 30-11-96 * [000]", "", ""}));
+  EXPECT_EQ(ReadFileBytes(dir / "out/NEW.LST"),
+            CrLfLines({"SECRET.ZIP      1k 30-11-96 * [000]", "", ""}));
 }
 
 TEST_F(ListingTest, DamagedFileBaseAndTemplatesNeverCrash) {
@@ -313,18 +307,18 @@ TEST_F(ListingTest, DamagedFileBaseAndTemplatesNeverCrash) {
     return bytes;
   };
   for (int round = 0; round < 5; ++round) {
-    WriteFileBytes(dir_ / "FILES/HDR/FDB1.HDR", noise(194 * 40));
-    WriteFileBytes(dir_ / "FILES/TXT/FDB1.TXT", noise(5000));
+    WriteFileBytes(dir / "FILES/HDR/FDB1.HDR", noise(194 * 40));
+    WriteFileBytes(dir / "FILES/TXT/FDB1.TXT", noise(5000));
     for (const char* name : {"HEADER.TXT", "AHEADER.TXT", "AFOOTER.TXT", "FOOTER.TXT"}) {
-      WriteFileBytes(dir_ / name, noise(20000) + std::string(600, '@') + "@9999999999999999999");
+      WriteFileBytes(dir / name, noise(20000) + std::string(600, '@') + "@9999999999999999999");
     }
     ProcessResult run = Run();
-    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
   }
-  WriteFileBytes(dir_ / "FILES/HDR/FDB1.HDR", noise(194 * 3 + 5));
+  WriteFileBytes(dir / "FILES/HDR/FDB1.HDR", noise(194 * 3 + 5));
   ProcessResult short_record = Run();
-  EXPECT_EQ(short_record.exit_code, 100);
-  EXPECT_NE(short_record.output.find("Runtime error 100 at "), std::string::npos);
+  EXPECT_EQ(short_record.ExitCode, 100);
+  EXPECT_NE(short_record.Output.find("Runtime error 100 at "), std::string::npos);
 }
 
 }  // namespace

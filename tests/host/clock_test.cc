@@ -7,9 +7,9 @@ namespace {
 
 TEST(ParseIsoDate, TakesOnlyValidDatesOfTheDosRange) {
   struct Case {
-    const char* text;
-    bool valid;
-    int year, month, day;
+    const char* Text;
+    bool Valid;
+    int Year, Month, Day;
   };
   const Case cases[] = {
       {"1996-03-05", true, 1996, 3, 5},  {"1980-01-01", true, 1980, 1, 1},
@@ -23,13 +23,22 @@ TEST(ParseIsoDate, TakesOnlyValidDatesOfTheDosRange) {
       {"", false, 0, 0, 0},
   };
   for (const Case& c : cases) {
-    auto date = ParseIsoDate(c.text);
-    ASSERT_EQ(date.has_value(), c.valid) << c.text;
+    auto date = ParseIsoDate(c.Text);
+    ASSERT_EQ(date.has_value(), c.Valid) << c.Text;
     if (!date) continue;
-    EXPECT_EQ(date->year, c.year) << c.text;
-    EXPECT_EQ(date->month, c.month) << c.text;
-    EXPECT_EQ(date->day, c.day) << c.text;
+    EXPECT_EQ(date->Year, c.Year) << c.Text;
+    EXPECT_EQ(date->Month, c.Month) << c.Text;
+    EXPECT_EQ(date->Day, c.Day) << c.Text;
   }
+}
+
+TEST(PauseLimitFrom, TakesOnlyADecimalNumber) {
+  const std::pair<const char*, unsigned> cases[] = {
+      {"0", 0},          {"250", 250},           {"007", 7},
+      {"", kNoPauseLimit}, {"-1", kNoPauseLimit}, {"10ms", kNoPauseLimit},
+      {" 5", kNoPauseLimit}, {"1234567890", kNoPauseLimit},
+  };
+  for (const auto& [text, limit] : cases) EXPECT_EQ(PauseLimitFrom(text), limit) << text;
 }
 
 }  // namespace

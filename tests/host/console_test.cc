@@ -100,26 +100,26 @@ class PosixConsoleTest : public ::testing::Test {
   PosixConsoleTest() {
     InstallBreakHandlers();
     TakeBreak();
-    if (pipe(fds_) == 0) fcntl(fds_[0], F_SETFL, O_NONBLOCK);
+    if (pipe(fds) == 0) fcntl(fds[0], F_SETFL, O_NONBLOCK);
   }
   ~PosixConsoleTest() override {
-    if (fds_[0] >= 0) close(fds_[0]);
-    if (fds_[1] >= 0) close(fds_[1]);
+    if (fds[0] >= 0) close(fds[0]);
+    if (fds[1] >= 0) close(fds[1]);
   }
   std::string Drain() {
     std::string out;
     char chunk[4096];
-    for (ssize_t got; (got = read(fds_[0], chunk, sizeof chunk)) > 0;) out.append(chunk, got);
+    for (ssize_t got; (got = read(fds[0], chunk, sizeof chunk)) > 0;) out.append(chunk, got);
     return out;
   }
   static std::uint64_t Now() { return now_ms; }
 
   inline static std::uint64_t now_ms = 0;
-  int fds_[2] = {-1, -1};
+  int fds[2] = {-1, -1};
 };
 
 TEST_F(PosixConsoleTest, TheLatestSpinnerShowsBeforeTheNextOutput) {
-  PosixConsole console(fds_[1], kTerminal, Now);
+  PosixConsole console(fds[1], kTerminal, Now);
   now_ms = 5000;
   console.ShowProgress("Files");
   console.ShowSpinner('\\');
@@ -136,7 +136,7 @@ TEST_F(PosixConsoleTest, TheLatestSpinnerShowsBeforeTheNextOutput) {
 }
 
 TEST_F(PosixConsoleTest, WithoutATerminalNoEscapeIsEverWritten) {
-  PosixConsole console(fds_[1], kPipe, Now);
+  PosixConsole console(fds[1], kPipe, Now);
   console.SetTextColours(3, 0);
   console.Write("banner");
   console.ShowProgress("One");  // starts its own line
@@ -151,7 +151,7 @@ TEST_F(PosixConsoleTest, WithoutATerminalNoEscapeIsEverWritten) {
 }
 
 TEST_F(PosixConsoleTest, ABreakIsThrownOnceByTheNextOutput) {
-  PosixConsole console(fds_[1], kPipe, Now);
+  PosixConsole console(fds[1], kPipe, Now);
   RaiseBreakForTesting();
   EXPECT_THROW(console.ShowSpinner('|'), KeyboardBreak);
   console.Write("^C");
@@ -163,9 +163,9 @@ TEST_F(PosixConsoleTest, ABreakIsThrownOnceByTheNextOutput) {
 }
 
 TEST_F(PosixConsoleTest, AClosedPipeLosesTheTextButNothingElse) {
-  close(fds_[0]);
-  fds_[0] = -1;
-  PosixConsole console(fds_[1], kPipe, Now);
+  close(fds[0]);
+  fds[0] = -1;
+  PosixConsole console(fds[1], kPipe, Now);
   for (int i = 0; i < 1000; ++i) {
     console.Write("text that nobody reads");
     console.WriteLineEnd();

@@ -7,9 +7,9 @@ namespace {
 
 TEST(ParseDateFormat, ReadsOrderAndSeparatorOfRealFormats) {
   struct Case {
-    const char* format;
-    std::uint16_t date_format;
-    char separator;
+    const char* Format;
+    std::uint16_t DateFormat;
+    char Separator;
   };
   const Case cases[] = {
       {"%m/%d/%y", 0, '/'},          // C, POSIX, en_US
@@ -37,9 +37,9 @@ TEST(ParseDateFormat, ReadsOrderAndSeparatorOfRealFormats) {
       {"%x", 0, '/'},
   };
   for (const Case& c : cases) {
-    CountryInfo country = ParseDateFormat(c.format);
-    EXPECT_EQ(country.DateFormat, c.date_format) << c.format;
-    EXPECT_EQ(country.DateSeparator, c.separator) << c.format;
+    CountryInfo country = ParseDateFormat(c.Format);
+    EXPECT_EQ(country.DateFormat, c.DateFormat) << c.Format;
+    EXPECT_EQ(country.DateSeparator, c.Separator) << c.Format;
   }
 }
 

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace parvel {
 namespace {
@@ -19,8 +19,8 @@ mode_t ModeOf(const std::string& path) {
 
 std::unique_ptr<ListFile> Create(const std::string& path) {
   Opened<ListFile> opened = CreatePosixListFile(path);
-  EXPECT_EQ(opened.error, 0) << path;
-  return std::move(opened.file);
+  EXPECT_EQ(opened.Error, 0) << path;
+  return std::move(opened.File);
 }
 
 TEST(PosixListFile, ReplacesThePathOnlyAtCommit) {
@@ -92,7 +92,7 @@ TEST(PosixListFile, ReplacesTheTargetOfALinkAndKeepsTheLink) {
   EXPECT_EQ(dir.Read("pub/made.lst"), "new\r\n");
 
   symlink("loop", (dir / "loop").c_str());
-  EXPECT_EQ(CreatePosixListFile(dir / "loop").error, 3);
+  EXPECT_EQ(CreatePosixListFile(dir / "loop").Error, 3);
 }
 
 TEST(PosixListFile, DevicesAreWrittenInPlace) {
@@ -118,10 +118,10 @@ TEST(PosixListFile, PathsThatCannotBeListsAreRefused) {
   dir.MakeDirectory("ALLFILES.LST");
   dir.Write("LOCKED.LST", "earlier\r\n");
   chmod((dir / "LOCKED.LST").c_str(), 0444);
-  EXPECT_EQ(CreatePosixListFile(dir / "ALLFILES.LST").error, 5);
-  EXPECT_EQ(CreatePosixListFile(dir / "missing/ALLFILES.LST").error, 3);
+  EXPECT_EQ(CreatePosixListFile(dir / "ALLFILES.LST").Error, 5);
+  EXPECT_EQ(CreatePosixListFile(dir / "missing/ALLFILES.LST").Error, 3);
   if (geteuid() != 0) {
-    EXPECT_EQ(CreatePosixListFile(dir / "LOCKED.LST").error, 5);
+    EXPECT_EQ(CreatePosixListFile(dir / "LOCKED.LST").Error, 5);
     EXPECT_EQ(dir.Read("LOCKED.LST"), "earlier\r\n");
   }
   EXPECT_EQ(dir.Listing(), "ALLFILES.LST LOCKED.LST ");

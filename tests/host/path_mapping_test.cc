@@ -4,7 +4,8 @@
 
 #include <map>
 
-#include "temp_dir.h"
+#include "host/ascii_case.h"
+#include "support/temp_dir.h"
 
 namespace parvel {
 namespace {
@@ -22,8 +23,8 @@ TEST(TranslateDosPath, MapsDrivesAndSeparators) {
   EnvironmentReader environment =
       Drives({{"PARVEL_DRIVE_C", "/srv/c"}, {"PARVEL_DRIVE_D", "/srv/d/"}, {"PARVEL_DRIVE_E", ""}});
   struct Case {
-    std::string dos;
-    std::string host;  // empty: path not found
+    std::string Dos;
+    std::string Host;  // empty: path not found
   };
   const Case cases[] = {
       {"C:\\RA", "/srv/c/RA"},
@@ -42,12 +43,12 @@ TEST(TranslateDosPath, MapsDrivesAndSeparators) {
       {"z:", ""},
   };
   for (const Case& c : cases) {
-    MappedPath mapped = TranslateDosPath(c.dos, environment);
-    if (c.host.empty()) {
-      EXPECT_EQ(mapped.error, 3) << c.dos;
+    MappedPath mapped = TranslateDosPath(c.Dos, environment);
+    if (c.Host.empty()) {
+      EXPECT_EQ(mapped.Error, 3) << c.Dos;
     } else {
-      EXPECT_EQ(mapped.error, 0) << c.dos;
-      EXPECT_EQ(mapped.path, c.host) << c.dos;
+      EXPECT_EQ(mapped.Error, 0) << c.Dos;
+      EXPECT_EQ(mapped.Path, c.Host) << c.Dos;
     }
   }
 }
@@ -64,8 +65,8 @@ class PathMapperTest : public ::testing::Test {
   PathMapperTest() : mapper(Drives({{"PARVEL_DRIVE_C", dir.path()}})) {}
   std::string Map(std::string_view dos) {
     MappedPath mapped = mapper.Map(dos);
-    EXPECT_EQ(mapped.error, 0) << dos;
-    return mapped.path;
+    EXPECT_EQ(mapped.Error, 0) << dos;
+    return mapped.Path;
   }
   TempDir dir;
   PathMapper mapper;

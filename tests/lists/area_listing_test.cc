@@ -12,144 +12,144 @@ namespace {
 
 using mkbbs::AreaPlan;
 using mkbbs::FilePlan;
-using testing::Lines;
+using testing::CrLfLines;
 
 // An old file: 1500 bytes of 7 March 1996, downloaded 5 times.
 FilePlan OldFile(std::string name = "readme.txt") {
   FilePlan file;
-  file.name = std::move(name);
-  file.size = 1500;
-  file.file_date = {1996, 3, 7};
-  file.times_downloaded = 5;
+  file.Name = std::move(name);
+  file.Size = 1500;
+  file.FileDate = {1996, 3, 7};
+  file.TimesDownloaded = 5;
   return file;
 }
 
 FilePlan NewFile(std::string name) {
   FilePlan file = OldFile(std::move(name));
-  file.file_date = {1996, 11, 25};
+  file.FileDate = {1996, 11, 25};
   return file;
 }
 
 class AreaListingTest : public testing::ListFixture {
  protected:
   void ListAll() {
-    for (std::size_t i = 0; i < state.AreaList.size(); ++i) {
+    for (std::size_t i = 0; i < loaded.AreaList.size(); ++i) {
       Select(i);
-      ProcessArea(state);
+      Process();
     }
   }
   // Lists area `index` alone and returns what it added to the all-files list.
   std::string ListArea(std::size_t index) {
     std::size_t before = All().size();
     Select(index);
-    ProcessArea(state);
+    Process();
     return All().substr(before);
   }
 };
 
 TEST_F(AreaListingTest, FileLineColumnsAndAnnotations) {
   const struct {
-    std::string expected;
+    std::string Expected;
     std::function<void(AreaPlan&, FilePlan&)> arrange;
   } cases[] = {
       {"README.TXT      2k   7-3-96   [005]", [](AreaPlan&, FilePlan&) {}},
       {"GAMES12.ZIP  1206k 25-11-96 * [012]  Cost: 5  Uploader: Modem Rider",
        [](AreaPlan& a, FilePlan& f) {
-         a.default_cost = 5;
+         a.DefaultCost = 5;
          f = NewFile("GAMES12.ZIP");
-         f.size = 1234567;
-         f.times_downloaded = 12;
-         f.uploader = "Modem Rider";
+         f.Size = 1234567;
+         f.TimesDownloaded = 12;
+         f.Uploader = "Modem Rider";
        }},
       {"A               0k   7-3-96   [005]",
        [](AreaPlan&, FilePlan& f) {
-         f.name = "a";
-         f.size = 0;
+         f.Name = "a";
+         f.Size = 0;
        }},
-      {"README.TXT      1k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.size = 1; }},
-      {"README.TXT      1k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.size = 1024; }},
-      {"README.TXT      2k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.size = 1025; }},
-      {"README.TXT      0k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.size = -1; }},
+      {"README.TXT      1k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.Size = 1; }},
+      {"README.TXT      1k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.Size = 1024; }},
+      {"README.TXT      2k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.Size = 1025; }},
+      {"README.TXT      0k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.Size = -1; }},
       {"BIG.ZIP     2097152k   7-3-96   [005]",
        [](AreaPlan&, FilePlan& f) {
-         f.name = "big.zip";
-         f.size = 2147483647;
+         f.Name = "big.zip";
+         f.Size = 2147483647;
        }},
       {"README.TXT      2k  31-12-5 * [007]",
        [](AreaPlan&, FilePlan& f) {
-         f.file_date = {2005, 12, 31};
-         f.times_downloaded = 7;
+         f.FileDate = {2005, 12, 31};
+         f.TimesDownloaded = 7;
        }},
       {"README.TXT      2k    1-1-0 * [1234]",
        [](AreaPlan&, FilePlan& f) {
-         f.file_date = {2000, 1, 1};
-         f.times_downloaded = 1234;
+         f.FileDate = {2000, 1, 1};
+         f.TimesDownloaded = 1234;
        }},
       {"README.TXT      2k   0-0-80   [000]",
        [](AreaPlan&, FilePlan& f) {
-         f.file_date = {1980, 0, 0};
-         f.times_downloaded = 0;
+         f.FileDate = {1980, 0, 0};
+         f.TimesDownloaded = 0;
        }},
-      {"\x82T\xE9.ZIP         2k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.name = "\x82t\xE9.zip"; }},
+      {"\x82T\xE9.ZIP         2k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.Name = "\x82t\xE9.zip"; }},
       {"README.TXT      2k   7-3-96   [005]  No Ratio",
        [](AreaPlan& a, FilePlan& f) {
-         a.attributes = 0x10;
-         f.attributes = 0x44;
-         f.cost = 9;
+         a.Attributes = 0x10;
+         f.Attributes = 0x44;
+         f.Cost = 9;
        }},
       {"README.TXT      2k   7-3-96   [005]  Free",
        [](AreaPlan&, FilePlan& f) {
-         f.attributes = 0x04;
-         f.cost = 9;
+         f.Attributes = 0x04;
+         f.Cost = 9;
        }},
       {"README.TXT      2k   7-3-96   [005]  Free",
        [](AreaPlan& a, FilePlan& f) {
-         a.attributes = 0x10;
-         a.default_cost = 5;
-         f.cost = 3;
+         a.Attributes = 0x10;
+         a.DefaultCost = 5;
+         f.Cost = 3;
        }},
       {"README.TXT      2k   7-3-96   [005]  Cost: 3",
        [](AreaPlan& a, FilePlan& f) {
-         a.default_cost = 5;
-         f.cost = 3;
+         a.DefaultCost = 5;
+         f.Cost = 3;
        }},
-      {"README.TXT      2k   7-3-96   [005]  PW", [](AreaPlan&, FilePlan& f) { f.password = "x"; }},
+      {"README.TXT      2k   7-3-96   [005]  PW", [](AreaPlan&, FilePlan& f) { f.Password = "x"; }},
       {"README.TXT      2k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) {
-         f.password = "   ";
-         f.uploader = "  ";
+         f.Password = "   ";
+         f.Uploader = "  ";
        }},
-      {"README.TXT      2k   7-3-96   [005]  UNAVAIL", [](AreaPlan&, FilePlan& f) { f.attributes = 0x08; }},
+      {"README.TXT      2k   7-3-96   [005]  UNAVAIL", [](AreaPlan&, FilePlan& f) { f.Attributes = 0x08; }},
       {"README.TXT      2k   7-3-96   [005]  No Ratio  PW  UNAVAIL  Uploader: sam",
        [](AreaPlan&, FilePlan& f) {
-         f.attributes = 0x48;
-         f.password = "pw";
-         f.uploader = "sam";
+         f.Attributes = 0x48;
+         f.Password = "pw";
+         f.Uploader = "sam";
        }},
   };
   for (const auto& c : cases) {
     AreaPlan& area = AddArea("Area");
-    area.write_descriptions = false;  // file lines only
-    area.files.push_back(OldFile());
-    c.arrange(area, area.files.back());
+    area.WriteDescriptions = false;  // file lines only
+    area.Files.push_back(OldFile());
+    c.arrange(area, area.Files.back());
   }
   Build();
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(ListArea(i), Lines({cases[i].expected})) << "case " << i;
+    EXPECT_EQ(ListArea(i), CrLfLines({cases[i].Expected})) << "case " << i;
   }
 }
 
 TEST_F(AreaListingTest, UploaderIgnoredOrSwitchedOffIsNotShown) {
   AreaPlan& area = AddArea("Area");
-  area.write_descriptions = false;
-  area.files = {OldFile("a"), OldFile("b")};
-  area.files[0].uploader = "Modem Rider";
-  area.files[1].uploader = "Line Noise";
+  area.WriteDescriptions = false;
+  area.Files = {OldFile("a"), OldFile("b")};
+  area.Files[0].Uploader = "Modem Rider";
+  area.Files[1].Uploader = "Line Noise";
   Build();
-  InsertIgnored(state.IgnoreList, "MODEM RIDER");
+  InsertIgnored(settings.IgnoreList, "MODEM RIDER");
   ListArea(0);
-  state.ShowUploader = false;
+  settings.ShowUploader = false;
   ListArea(0);
-  EXPECT_EQ(All(), Lines({"A               2k   7-3-96   [005]",
+  EXPECT_EQ(All(), CrLfLines({"A               2k   7-3-96   [005]",
                           "B               2k   7-3-96   [005]  Uploader: Line Noise",
                           "A               2k   7-3-96   [005]",
                           "B               2k   7-3-96   [005]"}));
@@ -157,9 +157,9 @@ TEST_F(AreaListingTest, UploaderIgnoredOrSwitchedOffIsNotShown) {
 
 TEST_F(AreaListingTest, DescriptionBytes) {
   const struct {
-    std::string description;
-    bool final_zero;
-    std::vector<std::string> lines;  // after the file line, the separator included
+    std::string Description;
+    bool FinalZero;
+    std::vector<std::string> Lines;  // after the file line, the separator included
   } cases[] = {
       {"first\r\nsecond", true, {"first", "second", ""}},
       {"first\r\nsecond\r\n", true, {"first", "second", "", ""}},
@@ -173,29 +173,29 @@ TEST_F(AreaListingTest, DescriptionBytes) {
   };
   for (const auto& c : cases) {
     AreaPlan& area = AddArea("Area");
-    area.files.push_back(OldFile());
-    area.files.back().description = c.description;
-    area.files.back().no_final_zero = !c.final_zero;
+    area.Files.push_back(OldFile());
+    area.Files.back().Description = c.Description;
+    area.Files.back().NoFinalZero = !c.FinalZero;
   }
   Build();
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     std::vector<std::string> lines{"README.TXT      2k   7-3-96   [005]"};
-    lines.insert(lines.end(), cases[i].lines.begin(), cases[i].lines.end());
-    EXPECT_EQ(ListArea(i), Lines(lines)) << "case " << i;
+    lines.insert(lines.end(), cases[i].Lines.begin(), cases[i].Lines.end());
+    EXPECT_EQ(ListArea(i), CrLfLines(lines)) << "case " << i;
   }
 }
 
 TEST_F(AreaListingTest, OffsetAtOrBeyondTheEndGivesTheSeparatorAlone) {
   AreaPlan& area = AddArea("Area");
-  area.files = {OldFile("a"), OldFile("b"), OldFile("c")};
-  area.files[0].description = "text";
-  area.files[1].has_offset_override = true;
-  area.files[1].offset_override = 7;  // "text", its 0 and the 0 of each other file
-  area.files[2].has_offset_override = true;
-  area.files[2].offset_override = 0xFFFFFFFF;
+  area.Files = {OldFile("a"), OldFile("b"), OldFile("c")};
+  area.Files[0].Description = "text";
+  area.Files[1].HasOffsetOverride = true;
+  area.Files[1].OffsetOverride = 7;  // "text", its 0 and the 0 of each other file
+  area.Files[2].HasOffsetOverride = true;
+  area.Files[2].OffsetOverride = 0xFFFFFFFF;
   Build();
   ListAll();
-  EXPECT_EQ(All(), Lines({"A               2k   7-3-96   [005]", "text", "",
+  EXPECT_EQ(All(), CrLfLines({"A               2k   7-3-96   [005]", "text", "",
                           "B               2k   7-3-96   [005]", "",
                           "C               2k   7-3-96   [005]", ""}));
 }
@@ -204,43 +204,43 @@ TEST_F(AreaListingTest, NewFilesGoToTheNewListAfterTheAreaHeader) {
   host.AddFile("AHEADER.TXT", "== @A @F @N ==");
   host.AddFile("AFOOTER.TXT", "-- @F files @Kk, areas @N --");
   AreaPlan& area = AddArea("Fresh");
-  area.files.push_back(OldFile("old.zip"));
-  area.files.back().description = "old one";
+  area.Files.push_back(OldFile("old.zip"));
+  area.Files.back().Description = "old one";
   for (std::uint8_t never : {0x01, 0x02, 0x20}) {
-    area.files.push_back(NewFile("gone.zip"));
-    area.files.back().attributes = never;
-    area.files.back().description = "never shown";
+    area.Files.push_back(NewFile("gone.zip"));
+    area.Files.back().Attributes = never;
+    area.Files.back().Description = "never shown";
   }
   // No name: its description stands before the area header of the new list.
-  area.files.push_back(NewFile(""));
-  area.files.back().size = 100;
-  area.files.back().description = "orphan";
+  area.Files.push_back(NewFile(""));
+  area.Files.back().Size = 100;
+  area.Files.back().Description = "orphan";
   // New by its upload stamp alone; the date shown is still the file's.
-  area.files.push_back(OldFile("other.zip"));
-  area.files.back().other_date = {1996, 11, 1};
-  area.files.back().description = "by upload";
-  area.files.push_back(NewFile("new.zip"));
-  area.files.back().size = 2048;
+  area.Files.push_back(OldFile("other.zip"));
+  area.Files.back().OtherDate = {1996, 11, 1};
+  area.Files.back().Description = "by upload";
+  area.Files.push_back(NewFile("new.zip"));
+  area.Files.back().Size = 2048;
   // A stamp with its top bit set is later than any 20th-century cutoff.
-  area.files.push_back(OldFile("future.zip"));
-  area.files.back().file_date = {2050, 1, 1};
-  area.files.back().description = "later";
+  area.Files.push_back(OldFile("future.zip"));
+  area.Files.back().FileDate = {2050, 1, 1};
+  area.Files.back().Description = "later";
   Build();
   ListAll();
 
   const std::string other = "OTHER.ZIP       2k   7-3-96 * [005]";
   const std::string fresh = "NEW.ZIP         2k 25-11-96 * [005]";
   const std::string future = "FUTURE.ZIP      2k   1-1-50 * [005]";
-  EXPECT_EQ(All(), Lines({"== Fresh 0 1 ==", "OLD.ZIP         2k   7-3-96   [005]", "old one", "",
+  EXPECT_EQ(All(), CrLfLines({"== Fresh 0 1 ==", "OLD.ZIP         2k   7-3-96   [005]", "old one", "",
                           "orphan", "", other, "by upload", "", fresh, "", "", future, "later",
                           "", "-- 5 files 7k, areas 1 --"}));
-  EXPECT_EQ(New(), Lines({"orphan", "", "== Fresh 0 0 ==", other, "by upload", "", fresh, "", "",
+  EXPECT_EQ(New(), CrLfLines({"orphan", "", "== Fresh 0 0 ==", other, "by upload", "", fresh, "", "",
                           future, "later", "", "-- 3 files 5k, areas 1 --"}));
-  EXPECT_EQ(state.RunTotals[0].Files, 5);
-  EXPECT_EQ(state.RunTotals[0].Bytes, 6648);
-  EXPECT_EQ(state.RunTotals[1].Files, 3);
-  EXPECT_EQ(state.RunTotals[1].Bytes, 5048);
-  EXPECT_EQ(state.NewAreaCount, 1);
+  EXPECT_EQ(cursor.RunTotals[0].Files, 5);
+  EXPECT_EQ(cursor.RunTotals[0].Bytes, 6648);
+  EXPECT_EQ(cursor.RunTotals[1].Files, 3);
+  EXPECT_EQ(cursor.RunTotals[1].Bytes, 5048);
+  EXPECT_EQ(cursor.NewAreaCount, 1);
 }
 
 TEST_F(AreaListingTest, WhatEachTemplateShowsWhenItIsCopied) {
@@ -250,25 +250,25 @@ TEST_F(AreaListingTest, WhatEachTemplateShowsWhenItIsCopied) {
   host.AddFile("FOOTER.TXT", "F @F @K @N @# @A");
   AddGroup("Games");
   AreaPlan& one = AddArea("One", 1);
-  one.write_descriptions = false;
-  one.files = {OldFile("a"), NewFile("b")};
+  one.WriteDescriptions = false;
+  one.Files = {OldFile("a"), NewFile("b")};
   AreaPlan& two = AddArea("Two");
-  two.write_descriptions = false;
-  two.files = {OldFile("c")};
-  AddArea("Three").write_header = false;
+  two.WriteDescriptions = false;
+  two.Files = {OldFile("c")};
+  AddArea("Three").WriteHeader = false;
   Build();
-  state.CurrentGroup = 0;  // as the loading of the groups leaves it
+  cursor.Area.CurrentGroup = 0;  // as the loading of the groups leaves it
 
-  CopyRunTemplate(state, "HEADER.TXT");
+  CopyRun("HEADER.TXT");
   ListAll();
-  CopyRunTemplate(state, "FOOTER.TXT");
+  CopyRun("FOOTER.TXT");
 
   const std::string a = "A               2k   7-3-96   [005]";
   const std::string b = "B               2k 25-11-96 * [005]";
   const std::string c = "C               2k   7-3-96   [005]";
-  EXPECT_EQ(All(), Lines({"H 0 0 3 0 Three 0 []", "AH 0 3 1 One [Games]", a, b, "AF 2 3 3 1",
+  EXPECT_EQ(All(), CrLfLines({"H 0 0 3 0 Three 0 []", "AH 0 3 1 One [Games]", a, b, "AF 2 3 3 1",
                           "AH 0 3 2 Two []", c, "AF 1 2 3 2", "F 3 5 3 3 Three"}));
-  EXPECT_EQ(New(), Lines({"H 0 0 0 0 Three 0 []", "AH 0 0 1 One [Games]", b, "AF 1 2 1 1",
+  EXPECT_EQ(New(), CrLfLines({"H 0 0 0 0 Three 0 []", "AH 0 0 1 One [Games]", b, "AF 1 2 1 1",
                           "F 1 2 1 3 Three"}));
 }
 
@@ -276,75 +276,77 @@ TEST_F(AreaListingTest, UnreadableHeaderFileSkipsTheAreaSilently) {
   host.AddFile("AHEADER.TXT", "AH @F");
   host.AddFile("AFOOTER.TXT", "AF @F");
   AddGroup("Games");
-  AddArea("Missing", 1).write_header = false;
+  AddArea("Missing", 1).WriteHeader = false;
   AddArea("Directory");
-  AddArea("Empty").files.clear();
+  AddArea("Empty").Files.clear();
   Build();
   host.RemoveFile("FILES\\HDR\\FDB2.HDR");
   host.AddDirectory("FILES\\HDR\\FDB2.HDR");
-  state.AreaTotals[0] = {4, 4096};
+  cursor.AreaTotals[0] = {4, 4096};
 
   EXPECT_EQ(ListArea(0), "");
-  EXPECT_EQ(state.CurrentAreaNumber, 1);
-  EXPECT_EQ(state.CurrentGroup, 0u);
-  EXPECT_EQ(state.AreaTotals[0].Files, 0);
+  EXPECT_EQ(cursor.Area.CurrentAreaNumber, 1);
+  EXPECT_EQ(cursor.Area.CurrentGroup, 0u);
+  EXPECT_EQ(cursor.AreaTotals[0].Files, 0);
   EXPECT_EQ(ListArea(1), "");
-  EXPECT_EQ(host.console_.transcript, "");
+  EXPECT_EQ(host.Screen.Transcript, "");
   // An empty header file still lists the area, without any file.
-  EXPECT_EQ(ListArea(2), Lines({"AH 0", "AF 0"}));
+  EXPECT_EQ(ListArea(2), CrLfLines({"AH 0", "AF 0"}));
   EXPECT_EQ(New(), "");
-  EXPECT_EQ(host.console_.transcript, "<progress Empty>");
+  EXPECT_EQ(host.Screen.Transcript, "<progress Empty>");
 }
 
 TEST_F(AreaListingTest, DescriptionFileIsOpenedOnceOrTriedPerRecord) {
   for (bool descriptions : {true, false}) {
     AreaPlan& area = AddArea("Area");
-    area.write_descriptions = descriptions;
-    area.files = {OldFile("a"), OldFile("b"), OldFile("c")};
-    area.files[1].description = "bee";
+    area.WriteDescriptions = descriptions;
+    area.Files = {OldFile("a"), OldFile("b"), OldFile("c")};
+    area.Files[1].Description = "bee";
   }
   Build();
   const std::string a = "A               2k   7-3-96   [005]";
   const std::string b = "B               2k   7-3-96   [005]";
   const std::string c = "C               2k   7-3-96   [005]";
-  EXPECT_EQ(ListArea(0), Lines({a, "", "", b, "bee", "", c, "", ""}));
+  EXPECT_EQ(ListArea(0), CrLfLines({a, "", "", b, "bee", "", c, "", ""}));
   EXPECT_EQ(host.OpenCount("FILES\\TXT\\FDB1.TXT"), 1);
-  EXPECT_EQ(ListArea(1), Lines({a, b, c}));
+  EXPECT_EQ(ListArea(1), CrLfLines({a, b, c}));
   EXPECT_EQ(host.OpenCount("FILES\\TXT\\FDB2.TXT"), 3);
 }
 
 TEST_F(AreaListingTest, SpinnerRunsOnAcrossAreas) {
   AreaPlan& first = AddArea("First");
-  first.files = {OldFile(), OldFile()};
-  first.files[1].attributes = 0x20;  // moves the spinner all the same
-  AddArea("Skipped").write_header = false;
-  AddArea("Third").files = {OldFile(), OldFile(), OldFile()};
+  first.Files = {OldFile(), OldFile()};
+  first.Files[1].Attributes = 0x20;  // moves the spinner all the same
+  AddArea("Skipped").WriteHeader = false;
+  AddArea("Third").Files = {OldFile(), OldFile(), OldFile()};
   Build();
   ListAll();
-  EXPECT_EQ(host.console_.transcript,
+  EXPECT_EQ(host.Screen.Transcript,
             "<progress First><spin \\><spin |><progress Third><spin /><spin -><spin \\>");
-  EXPECT_EQ(state.SpinnerStep, 1);
+  EXPECT_EQ(cursor.SpinnerStep, 1);
 }
 
 TEST_F(AreaListingTest, FailuresEndTheRunWithTheirNumber) {
-  AddArea("Short").files = {OldFile("a"), OldFile("b")};
-  AddArea("Area").files = {OldFile("a"), OldFile("b")};
-  AddArea("Other").files = {OldFile("a")};
+  AddArea("Short").Files = {OldFile("a"), OldFile("b")};
+  AddArea("Area").Files = {OldFile("a"), OldFile("b")};
+  AddArea("Other").Files = {OldFile("a")};
   Build();
 
   // A partial last record cannot be read whole.
   const std::string header = "FILES\\HDR\\FDB1.HDR";
   host.AddFile(header, host.FileBytes(header) + std::string(50, 'x'));
-  EXPECT_EQ(ExitCodeOf([&] { ListArea(0); }), 100);
-  EXPECT_EQ(host.console_.text, "Runtime error 100 at ReadHeader.\n");
-
+  const struct {
+    std::size_t Area;
+    int Code;
+    const char* Location;
+  } ends[] = {{0, 100, "ReadHeader"}, {1, 101, "WriteList"}, {2, 162, "ReadDescription"}};
   host.FailListWrite("ALLFILES.LST", 10, 101);
-  EXPECT_EQ(ExitCodeOf([&] { ListArea(1); }), 101);
-  EXPECT_NE(host.console_.text.find("Runtime error 101 at WriteList."), std::string::npos);
-
   host.FailReads("FILES\\TXT\\FDB3.TXT", 162);
-  EXPECT_EQ(ExitCodeOf([&] { ListArea(2); }), 162);
-  EXPECT_NE(host.console_.text.find("Runtime error 162 at ReadDescription."), std::string::npos);
+  for (const auto& expected : ends) {
+    const testing::EarlyEnd end = testing::EarlyEndOf([&] { ListArea(expected.Area); });
+    EXPECT_EQ(end.Code, expected.Code) << expected.Location;
+    EXPECT_EQ(end.Location, expected.Location);
+  }
 }
 
 }  // namespace

@@ -7,35 +7,35 @@
 namespace parvel {
 namespace {
 
-using testing::Lines;
+using testing::CrLfLines;
 
 class ExpandTemplateTest : public testing::ListFixture {
  protected:
   ExpandTemplateTest() {
-    bbs.bbs_name = "The Harbour";
-    bbs.sysop_name = "Ann Keeper";
+    bbs.BbsName = "The Harbour";
+    bbs.SysopName = "Ann Keeper";
     AddGroup("Archives");
     AddGroup("Games");
     AddArea("Utilities", 2);
     Build();
-    state.CurrentAreaNumber = 7;
-    state.CurrentGroup = 1;
-    state.TodayText = "03/05/96";
-    state.ListText = "All of it";
-    state.NewText = "Fresh";
-    state.AreaTotals[0] = {12, 3456789};
+    cursor.Area.CurrentAreaNumber = 7;
+    cursor.Area.CurrentGroup = 1;
+    today_text = "03/05/96";
+    settings.ListText = "All of it";
+    settings.NewText = "Fresh";
+    cursor.AreaTotals[0] = {12, 3456789};
   }
 
   std::string Expand(std::string line, ListKind kind = ListKind::AllFiles,
                      TemplateScope scope = TemplateScope::Area) {
-    ExpandTemplate(state, line, kind, scope);
+    ExpandTemplate(Input(), cursor, line, kind, scope);
     return line;
   }
 };
 
 TEST_F(ExpandTemplateTest, CodesWidthsAndStrayCharacters) {
   const struct {
-    std::string line, expected;
+    std::string Line, Expected;
   } cases[] = {
       {"@#3 @a12|@F5 files @K6k", "  7 Utilities   |   12 files   3376k"},
       {"Total: @F", "Total: 12"},
@@ -63,14 +63,14 @@ TEST_F(ExpandTemplateTest, CodesWidthsAndStrayCharacters) {
       {"[@G8]", "[Games   ]"},
       {"@B13.", "The Harbour  ."},
   };
-  for (const auto& c : cases) EXPECT_EQ(Expand(c.line), c.expected) << c.line;
+  for (const auto& c : cases) EXPECT_EQ(Expand(c.Line), c.Expected) << c.Line;
 }
 
 TEST_F(ExpandTemplateTest, InsertedTextIsNeverScannedForCodes) {
   // Only an "@" right before an inserted text reads its first character, and
   // only in upper case, since the inserted text is not upper-cased.
   const struct {
-    std::string caption, line, expected;
+    std::string Caption, Line, Expected;
   } cases[] = {
       {"Files @B here", "@L", "Files @B here"},
       {"Fine", "@@L", "12ine"},
@@ -78,8 +78,8 @@ TEST_F(ExpandTemplateTest, InsertedTextIsNeverScannedForCodes) {
       {"@", "@L@L", "@@"},
   };
   for (const auto& c : cases) {
-    state.ListText = c.caption;
-    EXPECT_EQ(Expand(c.line), c.expected) << c.caption << " " << c.line;
+    settings.ListText = c.Caption;
+    EXPECT_EQ(Expand(c.Line), c.Expected) << c.Caption << " " << c.Line;
   }
 }
 
@@ -95,80 +95,75 @@ TEST_F(ExpandTemplateTest, GrowthBeyond255CutsTheEnd) {
 
 TEST_F(ExpandTemplateTest, NoGroupGivesAnEmptyNameButTheNumberStays) {
   for (std::uint16_t group : {0, 3}) {
-    state.CurrentArea.bytes[offsets::kAreaGroup] = static_cast<unsigned char>(group);
+    cursor.Area.CurrentArea.Bytes[offsets::kAreaGroup] = static_cast<unsigned char>(group);
     EXPECT_EQ(Expand("[@G][@G4][@$]"), "[][    ][" + std::to_string(group) + "]");
   }
 }
 
 TEST_F(ExpandTemplateTest, NoAreaEntryGivesAnEmptyAreaName) {
-  state.CurrentAreaEntry.reset();
+  cursor.Area.CurrentAreaEntry.reset();
   EXPECT_EQ(Expand("[@A3]"), "[   ]");
 }
 
 TEST_F(ExpandTemplateTest, SelectorsChooseTotalsCountsAndCaption) {
-  state.AreaTotals[0] = {12, 3456789};
-  state.AreaTotals[1] = {3, 2048};
-  state.RunTotals[0] = {40, 10240};
-  state.RunTotals[1] = {5, 1025};
-  state.NewAreaCount = 4;
+  cursor.AreaTotals[0] = {12, 3456789};
+  cursor.AreaTotals[1] = {3, 2048};
+  cursor.RunTotals[0] = {40, 10240};
+  cursor.RunTotals[1] = {5, 1025};
+  cursor.NewAreaCount = 4;
   // Bytes beyond 32 bits are never wrapped.
   const struct {
-    ListKind kind;
-    TemplateScope scope;
-    std::string expected;
+    ListKind Kind;
+    TemplateScope Scope;
+    std::string Expected;
   } cases[] = {
       {ListKind::AllFiles, TemplateScope::Area, "12 3376 1 All of it"},
       {ListKind::NewFiles, TemplateScope::Area, "3 2 4 Fresh"},
       {ListKind::AllFiles, TemplateScope::Run, "40 10 1 All of it"},
       {ListKind::NewFiles, TemplateScope::Run, "5 2 4 Fresh"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Expand("@F @K @N @L", c.kind, c.scope), c.expected);
-  state.RunTotals[0].Bytes = 5'000'000'000;
+  for (const auto& c : cases) EXPECT_EQ(Expand("@F @K @N @L", c.Kind, c.Scope), c.Expected);
+  cursor.RunTotals[0].Bytes = 5'000'000'000;
   EXPECT_EQ(Expand("@K", ListKind::AllFiles, TemplateScope::Run), "4882813");
 }
 
 TEST_F(ExpandTemplateTest, CopyTemplateReadsDosTextAndPassesBytesUnchanged) {
   host.AddFile("AHEADER.TXT", "one @#\r\ntwo\rthree\n\xB3\xC4 caf\x82\r\n\r\nlast@#2\x1Agone\r\n");
-  CopyTemplate(state, "AHEADER.TXT", *state.AllFilesList, ListKind::AllFiles,
-               TemplateScope::Area);
-  EXPECT_EQ(All(), Lines({"one 7", "two", "three", "\xB3\xC4 caf\x82", "", "last 7"}));
+  CopyArea("AHEADER.TXT");
+  EXPECT_EQ(All(), CrLfLines({"one 7", "two", "three", "\xB3\xC4 caf\x82", "", "last 7"}));
   EXPECT_EQ(New(), "");
 }
 
 TEST_F(ExpandTemplateTest, CopyRunTemplateExpandsEachLineForEachList) {
-  state.RunTotals[0] = {40, 0};
-  state.RunTotals[1] = {5, 0};
+  cursor.RunTotals[0] = {40, 0};
+  cursor.RunTotals[1] = {5, 0};
   host.AddFile("HEADER.TXT", "@L: @F files\r\nplain");
-  CopyRunTemplate(state, "HEADER.TXT");
-  EXPECT_EQ(All(), Lines({"All of it: 40 files", "plain"}));
-  EXPECT_EQ(New(), Lines({"Fresh: 5 files", "plain"}));
+  CopyRun("HEADER.TXT");
+  EXPECT_EQ(All(), CrLfLines({"All of it: 40 files", "plain"}));
+  EXPECT_EQ(New(), CrLfLines({"Fresh: 5 files", "plain"}));
 }
 
 TEST_F(ExpandTemplateTest, MissingTemplateWritesNothing) {
   host.AddDirectory("FOOTER.TXT");  // a directory cannot be opened either
-  CopyRunTemplate(state, "HEADER.TXT");
-  CopyRunTemplate(state, "FOOTER.TXT");
-  CopyTemplate(state, "AFOOTER.TXT", *state.AllFilesList, ListKind::AllFiles,
-               TemplateScope::Area);
+  CopyRun("HEADER.TXT");
+  CopyRun("FOOTER.TXT");
+  CopyArea("AFOOTER.TXT");
   EXPECT_EQ(All(), "");
   EXPECT_EQ(New(), "");
-  EXPECT_EQ(host.console_.transcript, "");
+  EXPECT_EQ(host.Screen.Transcript, "");
 }
 
 TEST_F(ExpandTemplateTest, ReadAndWriteFailuresEndTheRun) {
   host.AddFile("HEADER.TXT", "a\r\nb\r\n");
   host.FailListWrite("NEWFILES.LST", 2, 101);
-  EXPECT_EQ(ExitCodeOf([&] { CopyRunTemplate(state, "HEADER.TXT"); }), 101);
-  EXPECT_EQ(host.console_.text, "Runtime error 101 at WriteList.\n");
-  EXPECT_EQ(All(), Lines({"a", "b"}));
+  const testing::EarlyEnd end = testing::EarlyEndOf([&] { CopyRun("HEADER.TXT"); });
+  EXPECT_EQ(end.Code, 101);
+  EXPECT_EQ(end.Location, "WriteList");
+  EXPECT_EQ(All(), CrLfLines({"a", "b"}));
 
   host.AddFile("AFOOTER.TXT", "x\r\n");
   host.FailReads("AFOOTER.TXT", 162);
-  EXPECT_EQ(ExitCodeOf([&] {
-              CopyTemplate(state, "AFOOTER.TXT", *state.AllFilesList, ListKind::AllFiles,
-                           TemplateScope::Area);
-            }),
-            162);
+  EXPECT_EQ(testing::EndCodeOf([&] { CopyArea("AFOOTER.TXT"); }), 162);
 }
 
 }  // namespace

@@ -16,15 +16,15 @@ using testing::FakeHost;
 // A BBS of two areas with a file each, and the lists of an earlier run.
 void AddBbs(FakeHost& host) {
   mkbbs::BbsPlan bbs;
-  bbs.file_base_path = "FILES\\";
+  bbs.FileBasePath = "FILES\\";
   for (const char* name : {"First", "Second"}) {
-    mkbbs::AreaPlan& area = bbs.areas.emplace_back();
-    area.name = name;
-    mkbbs::FilePlan& file = area.files.emplace_back();
-    file.name = "A.ZIP";
-    file.size = 1;
-    file.file_date = {1995, 3, 1};  // a year before the fake host's today
-    file.description = "text";
+    mkbbs::AreaPlan& area = bbs.Areas.emplace_back();
+    area.Name = name;
+    mkbbs::FilePlan& file = area.Files.emplace_back();
+    file.Name = "A.ZIP";
+    file.Size = 1;
+    file.FileDate = {1995, 3, 1};  // a year before the fake host's today
+    file.Description = "text";
   }
   for (auto& [path, bytes] : mkbbs::BuildBbsFiles(bbs)) host.AddFile(path, bytes);
   host.AddFile("ALLFILES.LST", "earlier all\r\n");
@@ -44,43 +44,27 @@ TEST(RunEnds, CompleteRunReplacesBothLists) {
             "A.ZIP           1k   1-3-95   [000]\r\ntext\r\n\r\n"
             "A.ZIP           1k   1-3-95   [000]\r\ntext\r\n\r\n");
   EXPECT_EQ(host.FileBytes("NEWFILES.LST"), "");
-  EXPECT_EQ(host.console_.text.substr(host.console_.text.size() - 2), "\n\n");
+  EXPECT_EQ(host.Screen.Text.substr(host.Screen.Text.size() - 2), "\n\n");
 }
-
-// A host whose keyboard break arrives when the second area's header is read.
-class BreakingHost : public FakeHost {
- public:
-  Opened<RecordFile> OpenRecordFile(std::string_view path, std::size_t size) override {
-    if (Normalise(path) == "FILES\\HDR\\FDB2.HDR") break_pending = true;
-    return FakeHost::OpenRecordFile(path, size);
-  }
-};
 
 TEST(RunEnds, KeyboardBreakEndsWith255AndKeepsTheEarlierLists) {
-  BreakingHost host;
+  FakeHost host;
   AddBbs(host);
+  host.OnOpen("FILES\\HDR\\FDB2.HDR", [&] { host.BreakPending = true; });
   EXPECT_EQ(RunParvel(host), 255);
   ExpectEarlierLists(host);
-  const std::string& text = host.console_.text;
+  const std::string& text = host.Screen.Text;
   EXPECT_EQ(text.substr(text.size() - 3), "^C\n");
-  EXPECT_TRUE(host.console_.closed);
+  EXPECT_TRUE(host.Screen.Closed);
 }
 
-// A host that runs out of memory when FILES.RA is opened.
-class ExhaustedHost : public FakeHost {
- public:
-  Opened<RecordFile> OpenRecordFile(std::string_view path, std::size_t size) override {
-    if (Normalise(path) == "FILES.RA") throw std::bad_alloc();
-    return FakeHost::OpenRecordFile(path, size);
-  }
-};
-
 TEST(RunEnds, ExhaustedMemoryIsRunTimeError203) {
-  ExhaustedHost host;
+  FakeHost host;
   AddBbs(host);
+  host.OnOpen("FILES.RA", [] { throw std::bad_alloc(); });
   EXPECT_EQ(RunParvel(host), 203);
   ExpectEarlierLists(host);
-  EXPECT_NE(host.console_.text.find("\nRuntime error 203 at "), std::string::npos);
+  EXPECT_NE(host.Screen.Text.find("\nRuntime error 203 at "), std::string::npos);
 }
 
 TEST(RunEnds, FailedFlushOfEitherListKeepsBothEarlierLists) {
@@ -100,7 +84,20 @@ TEST(RunEnds, FailedListWriteEndsTheRunWithItsNumber) {
   host.AddFile("HEADER.TXT", "header\r\n");
   EXPECT_EQ(RunParvel(host), 5);
   ExpectEarlierLists(host);
-  EXPECT_NE(host.console_.text.find("Runtime error 005 at WriteList."), std::string::npos);
+  EXPECT_NE(host.Screen.Text.find("Runtime error 005 at WriteList."), std::string::npos);
+}
+
+// On a terminal an area's progress is a row without a line end.
+TEST(RunEnds, RunTimeErrorStandsOnALineOfItsOwn) {
+  FakeHost host;
+  AddBbs(host);
+  host.OnOpen("FILES\\HDR\\FDB1.HDR", [&] { host.Screen.Write("Processing   First"); });
+  host.FailListWrite("ALLFILES.LST", 1, 101);
+  EXPECT_EQ(RunParvel(host), 101);
+  const std::string& text = host.Screen.Text;
+  const std::string expected = "Processing   First\nRuntime error 101 at WriteList.\n";
+  EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
+  EXPECT_TRUE(host.Waits.empty());
 }
 
 TEST(RunEnds, FatalStopsComeBeforeAnyListIsCreated) {
@@ -112,7 +109,7 @@ TEST(RunEnds, FatalStopsComeBeforeAnyListIsCreated) {
     EXPECT_EQ(host.OpenCount("ALLFILES.LST"), 0) << missing;
     EXPECT_EQ(host.OpenCount("NEWFILES.LST"), 0) << missing;
     ExpectEarlierLists(host);
-    const std::string& text = host.console_.text;
+    const std::string& text = host.Screen.Text;
     EXPECT_EQ(text.substr(text.size() - 12 - std::string(missing).size()),
               std::string("Cannot find ") + missing);
   }
@@ -120,7 +117,7 @@ TEST(RunEnds, FatalStopsComeBeforeAnyListIsCreated) {
   AddBbs(host);
   host.SetOpenError("CONFIG.RA", 5);
   EXPECT_EQ(RunParvel(host), 1);
-  EXPECT_NE(host.console_.text.find("Cannot access .\\CONFIG.RA"), std::string::npos);
+  EXPECT_NE(host.Screen.Text.find("Cannot access .\\CONFIG.RA"), std::string::npos);
 }
 
 }  // namespace

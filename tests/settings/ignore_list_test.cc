@@ -21,7 +21,7 @@ TEST(IgnoreList, KeepsByteOrderWithoutDuplicates) {
   IgnoreNameList list = ListOf({"B", "A\x90", "AB", "A", "AB", "", "A "});
   // Unsigned bytes: 0x90 sorts after every ASCII letter; a prefix comes first;
   // the empty name and the second "AB" add nothing.
-  EXPECT_EQ(std::vector<std::string>(list.names.begin(), list.names.end()),
+  EXPECT_EQ(std::vector<std::string>(list.Names.begin(), list.Names.end()),
             (std::vector<std::string>{"A", "A ", "AB", "A\x90", "B"}));
 }
 
@@ -35,7 +35,7 @@ TEST(IgnoreList, MatchesOnlyTheWholeUpperCasedName) {
   for (int filler : {0, 20}) {
     IgnoreNameList list = ListOf({"JOHN SMITH", "\x82T\x82"});
     for (int k = 0; k < filler; ++k) InsertIgnored(list, std::to_string(k) + "Q");
-    SCOPED_TRACE(list.names.size());
+    SCOPED_TRACE(list.Names.size());
     EXPECT_TRUE(IsIgnored(list, "JOHN SMITH"));
     EXPECT_TRUE(IsIgnored(list, "john smith"));
     EXPECT_TRUE(IsIgnored(list, "John Smith"));
@@ -77,7 +77,7 @@ TEST(IgnoreList, FindsEveryEntryAndNoOtherAtEverySize) {
     std::shuffle(shuffled.begin(), shuffled.end(), random);
     IgnoreNameList list;
     for (const std::string& name : shuffled) InsertIgnored(list, name);
-    ASSERT_EQ(std::vector<std::string>(list.names.begin(), list.names.end()),
+    ASSERT_EQ(std::vector<std::string>(list.Names.begin(), list.Names.end()),
               std::vector<std::string>(wanted.begin(), wanted.end()))
         << size;
 

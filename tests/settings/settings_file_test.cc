@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/dos_error.h"
-#include "run/run_end.h"
+#include "support/early_end.h"
 #include "support/fake_host.h"
 
 namespace parvel {
@@ -18,18 +18,18 @@ using Fields = std::map<std::string, std::string>;
 
 // Every setting of the run as text, so a case can name the ones it changes
 // and all the others are checked to keep their initial values.
-Fields FieldsOf(const RunState& state) {
+Fields FieldsOf(const ListSettings& settings) {
   std::string flags;
-  for (std::uint8_t set : state.RequiredFlags) flags += std::to_string(set) + ",";
+  for (std::uint8_t set : settings.Caller.RequiredFlags) flags += std::to_string(set) + ",";
   std::string ignored;
-  for (const std::string& name : state.IgnoreList.names) ignored += "[" + name + "]";
-  return {{"ALLFILES", state.AllFilesPath},
-          {"NEWFILES", state.NewFilesPath},
-          {"LISTTEXT", state.ListText},
-          {"NEWTEXT", state.NewText},
-          {"SECURITY", std::to_string(state.SecurityLevel)},
-          {"DAYSBACK", std::to_string(state.DaysBack)},
-          {"SHOWUPLOADER", state.ShowUploader ? "yes" : "no"},
+  for (const std::string& name : settings.IgnoreList.Names) ignored += "[" + name + "]";
+  return {{"ALLFILES", settings.AllFilesPath},
+          {"NEWFILES", settings.NewFilesPath},
+          {"LISTTEXT", settings.ListText},
+          {"NEWTEXT", settings.NewText},
+          {"SECURITY", std::to_string(settings.Caller.SecurityLevel)},
+          {"DAYSBACK", std::to_string(settings.DaysBack)},
+          {"SHOWUPLOADER", settings.ShowUploader ? "yes" : "no"},
           {"FLAGS", flags},
           {"IGNORE", ignored}};
 }
@@ -37,14 +37,14 @@ Fields FieldsOf(const RunState& state) {
 Fields ReadSettings(const std::string& file_bytes) {
   testing::FakeHost host;
   host.AddFile("PARVEL.CFG", file_bytes);
-  RunState state(host);
-  ReadSettingsFile(state);
-  return FieldsOf(state);
+  ListSettings settings;
+  ReadSettingsFile(host, settings);
+  return FieldsOf(settings);
 }
 
 struct SettingsCase {
-  std::string file;
-  Fields changed;
+  std::string File;
+  Fields Changed;
 };
 
 TEST(SettingsFile, LinesSetTheirFields) {
@@ -126,17 +126,17 @@ TEST(SettingsFile, LinesSetTheirFields) {
       {"", {}},
   };
   testing::FakeHost host;
-  RunState initial(host);
+  ListSettings initial;
   for (const SettingsCase& c : cases) {
     Fields expected = FieldsOf(initial);
-    for (const auto& [field, value] : c.changed) expected[field] = value;
-    EXPECT_EQ(ReadSettings(c.file), expected) << "file: " << c.file;
+    for (const auto& [field, value] : c.Changed) expected[field] = value;
+    EXPECT_EQ(ReadSettings(c.File), expected) << "file: " << c.File;
   }
 }
 
 TEST(SettingsFile, NextWordCutsTheFrontWord) {
   struct Case {
-    std::string text, word, rest;
+    std::string Text, Word, Rest;
   };
   const Case cases[] = {
       {"  ab,cd", "ab", ",cd"},
@@ -147,9 +147,9 @@ TEST(SettingsFile, NextWordCutsTheFrontWord) {
       {std::string("\0x y", 4), "x", " y"},
   };
   for (const Case& c : cases) {
-    std::string text = c.text;
-    EXPECT_EQ(NextWord(text), c.word) << c.text;
-    EXPECT_EQ(text, c.rest) << c.text;
+    std::string text = c.Text;
+    EXPECT_EQ(NextWord(text), c.Word) << c.Text;
+    EXPECT_EQ(text, c.Rest) << c.Text;
   }
 }
 
@@ -160,11 +160,11 @@ TEST(SettingsFile, MissingOrUnopenableFileKeepsEverySetting) {
       host.AddFile("PARVEL.CFG", "SECURITY 5\r\n");
       host.SetOpenError("PARVEL.CFG", dos::kAccessDenied);
     }
-    RunState state(host);
-    RunState initial(host);
-    ReadSettingsFile(state);
-    EXPECT_EQ(FieldsOf(state), FieldsOf(initial));
-    EXPECT_EQ(host.console_.transcript, "");
+    ListSettings settings;
+    ListSettings initial;
+    ReadSettingsFile(host, settings);
+    EXPECT_EQ(FieldsOf(settings), FieldsOf(initial));
+    EXPECT_EQ(host.Screen.Transcript, "");
   }
 }
 
@@ -172,14 +172,10 @@ TEST(SettingsFile, ReadFailureEndsTheRunWithItsNumber) {
   testing::FakeHost host;
   host.AddFile("PARVEL.CFG", "SECURITY 5\r\n");
   host.FailReads("PARVEL.CFG", dos::kGeneralFailure);
-  RunState state(host);
-  try {
-    ReadSettingsFile(state);
-    FAIL() << "the read failure was not reported";
-  } catch (const RunEnd& end) {
-    EXPECT_EQ(end.exit_code, dos::kGeneralFailure);
-  }
-  EXPECT_EQ(host.console_.text, "Runtime error 162 at ReadSettings.\n");
+  ListSettings settings;
+  const testing::EarlyEnd end = testing::EarlyEndOf([&] { ReadSettingsFile(host, settings); });
+  EXPECT_EQ(end.Code, dos::kGeneralFailure);
+  EXPECT_EQ(end.Location, "ReadSettings");
 }
 
 // Whatever the file holds, reading it ends normally and leaves every field
@@ -198,13 +194,13 @@ TEST(SettingsFile, AnyBytesAreReadSafely) {
   for (const std::string& file : files) {
     testing::FakeHost host;
     host.AddFile("PARVEL.CFG", file);
-    RunState state(host);
-    EXPECT_NO_THROW(ReadSettingsFile(state));
-    EXPECT_LE(state.AllFilesPath.size(), 80u);
-    EXPECT_LE(state.NewFilesPath.size(), 80u);
-    EXPECT_LE(state.ListText.size(), 60u);
-    EXPECT_LE(state.NewText.size(), 60u);
-    for (const std::string& name : state.IgnoreList.names) {
+    ListSettings settings;
+    EXPECT_NO_THROW(ReadSettingsFile(host, settings));
+    EXPECT_LE(settings.AllFilesPath.size(), 80u);
+    EXPECT_LE(settings.NewFilesPath.size(), 80u);
+    EXPECT_LE(settings.ListText.size(), 60u);
+    EXPECT_LE(settings.NewText.size(), 60u);
+    for (const std::string& name : settings.IgnoreList.Names) {
       EXPECT_FALSE(name.empty());
       EXPECT_LE(name.size(), 255u);
     }

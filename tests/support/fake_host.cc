@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/ascii_case.h"
 #include "host/dos_error.h"
 
 namespace parvel::testing {
@@ -13,13 +14,13 @@ void FakeConsole::CheckBreak() { host_.CheckBreak(); }
 
 void FakeConsole::SetTextColours(std::uint8_t foreground, std::uint8_t background) {
   CheckBreak();
-  transcript += "<c " + std::to_string(foreground) + "," + std::to_string(background) + ">";
+  Transcript += "<c " + std::to_string(foreground) + "," + std::to_string(background) + ">";
 }
 
 void FakeConsole::Write(std::string_view cp437) {
   CheckBreak();
-  transcript.append(cp437);
-  text.append(cp437);
+  Transcript.append(cp437);
+  Text.append(cp437);
   if (!cp437.empty()) at_line_start_ = false;
 }
 
@@ -27,28 +28,28 @@ void FakeConsole::WriteBbsText(std::string_view cp437) { Write(cp437); }
 
 void FakeConsole::WriteLineEnd() {
   CheckBreak();
-  transcript += "\n";
-  text += "\n";
+  Transcript += "\n";
+  Text += "\n";
   at_line_start_ = true;
 }
 
 void FakeConsole::ShowProgress(std::string_view area_name) {
   CheckBreak();
-  transcript += "<progress ";
-  transcript.append(area_name);
-  transcript += ">";
+  Transcript += "<progress ";
+  Transcript.append(area_name);
+  Transcript += ">";
 }
 
 void FakeConsole::ShowSpinner(char spinner) {
   CheckBreak();
-  transcript += "<spin ";
-  transcript.push_back(spinner);
-  transcript += ">";
+  Transcript += "<spin ";
+  Transcript.push_back(spinner);
+  Transcript += ">";
 }
 
 void FakeConsole::Beep(std::uint16_t hertz, std::uint16_t milliseconds) {
   CheckBreak();
-  transcript += "<beep " + std::to_string(hertz) + "," + std::to_string(milliseconds) + ">";
+  Transcript += "<beep " + std::to_string(hertz) + "," + std::to_string(milliseconds) + ">";
 }
 
 void FakeConsole::EnsureLineStart() {
@@ -138,14 +139,13 @@ class FakeListFile : public ListFile {
   int writes_ = 0;
 };
 
-FakeHost::FakeHost() : console_(*this) {}
+FakeHost::FakeHost() : Screen(*this) {}
 
 std::string FakeHost::Normalise(std::string_view dos_path) {
   std::string key;
   for (char c : dos_path) {
     if (c == '/') c = '\\';
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    key.push_back(c);
+    key.push_back(AsciiUpper(c));
   }
   while (key.rfind(".\\", 0) == 0) key.erase(0, 2);
   for (std::size_t at; (at = key.find("\\.\\")) != std::string::npos;) key.erase(at, 2);
@@ -168,6 +168,9 @@ std::string FakeHost::FileBytes(std::string_view dos_path) const {
 void FakeHost::SetOpenError(std::string_view dos_path, int error) {
   open_errors_[Normalise(dos_path)] = error;
 }
+void FakeHost::OnOpen(std::string_view dos_path, std::function<void()> action) {
+  open_actions_[Normalise(dos_path)] = std::move(action);
+}
 void FakeHost::FailListWrite(std::string_view dos_path, int nth, int error) {
   list_write_failures_[Normalise(dos_path)] = {nth, error};
 }
@@ -183,12 +186,19 @@ int FakeHost::OpenCount(std::string_view dos_path) const {
 }
 
 std::string FakeHost::GetEnvironment(std::string_view name) {
-  auto found = environment.find(std::string(name));
-  return found == environment.end() ? std::string() : found->second;
+  auto found = Environment.find(std::string(name));
+  return found == Environment.end() ? std::string() : found->second;
 }
 
 bool FakeHost::OrdinaryFileExists(std::string_view dos_path) {
-  return files_.count(Normalise(dos_path.substr(0, 79))) != 0;
+  return files_.count(Normalise(dos_path)) != 0;
+}
+
+std::string FakeHost::NoteOpen(std::string_view dos_path) {
+  std::string key = Normalise(dos_path);
+  ++open_counts_[key];
+  if (auto action = open_actions_.find(key); action != open_actions_.end()) action->second();
+  return key;
 }
 
 int FakeHost::OpenError(const std::string& key) const {
@@ -201,44 +211,41 @@ int FakeHost::OpenError(const std::string& key) const {
 }
 
 Opened<RecordFile> FakeHost::OpenRecordFile(std::string_view dos_path, std::size_t record_size) {
-  std::string key = Normalise(dos_path);
-  ++open_counts_[key];
+  const std::string key = NoteOpen(dos_path);
   Opened<RecordFile> opened;
-  opened.error = OpenError(key);
-  if (opened.error == 0) opened.file = std::make_unique<FakeRecordFile>(files_[key], record_size);
+  opened.Error = OpenError(key);
+  if (opened.Error == 0) opened.File = std::make_unique<FakeRecordFile>(files_[key], record_size);
   return opened;
 }
 
 Opened<ByteFile> FakeHost::OpenByteFile(std::string_view dos_path) {
-  std::string key = Normalise(dos_path);
-  ++open_counts_[key];
+  const std::string key = NoteOpen(dos_path);
   Opened<ByteFile> opened;
-  opened.error = OpenError(key);
-  if (opened.error == 0) {
+  opened.Error = OpenError(key);
+  if (opened.Error == 0) {
     auto failure = read_failures_.find(key);
-    opened.file = std::make_unique<FakeByteFile>(
+    opened.File = std::make_unique<FakeByteFile>(
         files_[key], failure == read_failures_.end() ? 0 : failure->second);
   }
   return opened;
 }
 
 Opened<ListFile> FakeHost::CreateListFile(std::string_view dos_path) {
-  std::string key = Normalise(dos_path);
-  ++open_counts_[key];
+  const std::string key = NoteOpen(dos_path);
   Opened<ListFile> opened;
   if (auto arranged = open_errors_.find(key); arranged != open_errors_.end()) {
-    opened.error = arranged->second;
+    opened.Error = arranged->second;
   } else if (directories_.count(key) != 0) {
-    opened.error = dos::kAccessDenied;
+    opened.Error = dos::kAccessDenied;
   } else {
-    opened.file = std::make_unique<FakeListFile>(*this, key);
+    opened.File = std::make_unique<FakeListFile>(*this, key);
   }
   return opened;
 }
 
 void FakeHost::CheckBreak() {
-  if (break_pending) {
-    break_pending = false;
+  if (BreakPending) {
+    BreakPending = false;
     throw KeyboardBreak{};
   }
 }

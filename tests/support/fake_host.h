@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -29,14 +30,14 @@ class FakeConsole : public Console {
   void ShowSpinner(char spinner) override;
   void Beep(std::uint16_t hertz, std::uint16_t milliseconds) override;
   void EnsureLineStart() override;
-  void Close() override { closed = true; }
+  void Close() override { Closed = true; }
 
   // Everything in order: texts as written, "\n" for line ends, and markers
   // "<c FG,BG>", "<progress NAME>", "<spin C>", "<beep HZ,MS>".
-  std::string transcript;
+  std::string Transcript;
   // The texts and line ends alone.
-  std::string text;
-  bool closed = false;
+  std::string Text;
+  bool Closed = false;
 
  private:
   void CheckBreak();
@@ -58,6 +59,8 @@ class FakeHost : public Host {
 
   // Arranged failures.
   void SetOpenError(std::string_view dos_path, int error);
+  // Runs `action` whenever the file at `dos_path` is opened or created.
+  void OnOpen(std::string_view dos_path, std::function<void()> action);
   // The list at `dos_path` fails its write number `nth` (counting from 1) with `error`.
   void FailListWrite(std::string_view dos_path, int nth, int error);
   // The list at `dos_path` fails its flush with `error`.
@@ -72,25 +75,27 @@ class FakeHost : public Host {
 
   // Host.
   std::string GetEnvironment(std::string_view name) override;
-  CalendarDate Today() override { return today; }
-  CountryInfo ReadCountryInfo() override { return country; }
+  CalendarDate Today() override { return TodayDate; }
+  CountryInfo ReadCountryInfo() override { return Country; }
   bool OrdinaryFileExists(std::string_view dos_path) override;
   Opened<RecordFile> OpenRecordFile(std::string_view dos_path, std::size_t record_size) override;
   Opened<ByteFile> OpenByteFile(std::string_view dos_path) override;
   Opened<ListFile> CreateListFile(std::string_view dos_path) override;
-  Console& console() override { return console_; }
-  void Wait(unsigned milliseconds) override { waits.push_back(milliseconds); }
+  Console& console() override { return Screen; }
+  void Wait(unsigned milliseconds) override { Waits.push_back(milliseconds); }
   void CheckBreak() override;
 
-  std::map<std::string, std::string> environment;
-  CalendarDate today{1996, 3, 5};
-  CountryInfo country{};
-  std::vector<unsigned> waits;
-  bool break_pending = false;
-  FakeConsole console_;
+  std::map<std::string, std::string> Environment;
+  CalendarDate TodayDate{1996, 3, 5};
+  CountryInfo Country{};
+  std::vector<unsigned> Waits;
+  bool BreakPending = false;
+  FakeConsole Screen;
 
  private:
   friend class FakeListFile;
+  // Counts an open of the path, runs its action and returns its key.
+  std::string NoteOpen(std::string_view dos_path);
   int OpenError(const std::string& key) const;
 
   std::map<std::string, std::string> files_;
@@ -100,6 +105,7 @@ class FakeHost : public Host {
   std::map<std::string, int> list_flush_failures_;
   std::map<std::string, int> read_failures_;
   std::map<std::string, int> open_counts_;
+  std::map<std::string, std::function<void()>> open_actions_;
 };
 
 }  // namespace parvel::testing

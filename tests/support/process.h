@@ -1,4 +1,4 @@
-// Runs a program for end-to-end tests and temporary directories to run it in.
+// Runs a program for end-to-end tests.
 #pragma once
 
 #include <map>
@@ -8,8 +8,8 @@
 namespace parvel::testing {
 
 struct ProcessResult {
-  int exit_code = -1;
-  std::string output;  // standard output and standard error
+  int ExitCode = -1;
+  std::string Output;  // standard output and standard error
 };
 
 // Runs `program` with `arguments` in `directory`, with exactly `environment`
@@ -17,27 +17,5 @@ struct ProcessResult {
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment,
                          const std::string& directory);
-
-// A fresh directory below the system's temporary directory, removed with
-// everything in it when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-// Whole-file helpers.
-std::string ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::string& bytes);
-bool PathExists(const std::string& path);
-// The names in a directory, sorted.
-std::vector<std::string> DirectoryEntries(const std::string& path);
 
 }  // namespace parvel::testing

@@ -5,7 +5,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "settings/text_ops.h"
+#include "core/limits.h"
+#include "core/text_ops.h"
 
 namespace parvel::mkbbs {
 
@@ -40,7 +41,7 @@ void PutFlags(unsigned char* p, const FlagSet& flags) { std::copy(flags.begin(),
 
 template <class Record>
 std::string Bytes(const Record& record) {
-  return std::string(reinterpret_cast<const char*>(record.bytes.data()), record.bytes.size());
+  return std::string(reinterpret_cast<const char*>(record.Bytes.data()), record.Bytes.size());
 }
 
 constexpr std::size_t kHighestAreaNumber = 65535;
@@ -49,60 +50,60 @@ constexpr std::size_t kHighestAreaNumber = 65535;
 
 std::uint32_t PackStamp(const DosDateTime& when) {
   // Seven bits of year: 1980 to 2107; anything outside is pinned to the ends.
-  unsigned year = std::clamp<unsigned>(when.year, 1980, 2107) - 1980;
-  std::uint32_t date = (year << 9) | ((when.month & 0x0Fu) << 5) | (when.day & 0x1Fu);
+  unsigned year = std::clamp<unsigned>(when.Year, 1980, 2107) - 1980;
+  std::uint32_t date = (year << 9) | ((when.Month & 0x0Fu) << 5) | (when.Day & 0x1Fu);
   std::uint32_t time =
-      ((when.hour & 0x1Fu) << 11) | ((when.minute & 0x3Fu) << 5) | ((when.second / 2u) & 0x1Fu);
+      ((when.Hour & 0x1Fu) << 11) | ((when.Minute & 0x3Fu) << 5) | ((when.Second / 2u) & 0x1Fu);
   return (date << 16) | time;
 }
 
 BbsConfigRecord EncodeConfig(const BbsPlan& bbs) {
   BbsConfigRecord r;
-  PutText(r.bytes.data(), offsets::kConfigBbsName, kBbsNameRoom, bbs.bbs_name);
-  PutText(r.bytes.data(), offsets::kConfigSysopName, kConfigTextRoom, bbs.sysop_name);
-  PutText(r.bytes.data(), offsets::kConfigFileBasePath, kConfigTextRoom, bbs.file_base_path);
+  PutText(r.Bytes.data(), offsets::kConfigBbsName, kBbsNameRoom, bbs.BbsName);
+  PutText(r.Bytes.data(), offsets::kConfigSysopName, kConfigTextRoom, bbs.SysopName);
+  PutText(r.Bytes.data(), offsets::kConfigFileBasePath, kConfigTextRoom, bbs.FileBasePath);
   return r;
 }
 
 FileGroupRecord EncodeGroup(const GroupPlan& group) {
   FileGroupRecord r;
-  PutText(r.bytes.data(), offsets::kGroupName, kNameRoom, group.name);
-  PutU16(&r.bytes[offsets::kGroupSecurity], group.security);
-  PutFlags(&r.bytes[offsets::kGroupFlags], group.flags);
-  PutFlags(&r.bytes[offsets::kGroupNotFlags], group.not_flags);
+  PutText(r.Bytes.data(), offsets::kGroupName, kNameRoom, group.Name);
+  PutU16(&r.Bytes[offsets::kGroupSecurity], group.Security);
+  PutFlags(&r.Bytes[offsets::kGroupFlags], group.Flags);
+  PutFlags(&r.Bytes[offsets::kGroupNotFlags], group.NotFlags);
   return r;
 }
 
 FileAreaRecord EncodeArea(const AreaPlan& area) {
   FileAreaRecord r;
-  PutText(r.bytes.data(), offsets::kAreaName, kNameRoom, area.name);
-  r.bytes[offsets::kAreaAttributes] = area.attributes;
-  PutU16(&r.bytes[offsets::kAreaGroup], area.group);
-  PutU16(&r.bytes[offsets::kAreaDefaultCost], area.default_cost);
-  PutU16(&r.bytes[offsets::kAreaSecurity], area.security);
-  PutFlags(&r.bytes[offsets::kAreaFlags], area.flags);
-  PutFlags(&r.bytes[offsets::kAreaNotFlags], area.not_flags);
+  PutText(r.Bytes.data(), offsets::kAreaName, kNameRoom, area.Name);
+  r.Bytes[offsets::kAreaAttributes] = area.Attributes;
+  PutU16(&r.Bytes[offsets::kAreaGroup], area.Group);
+  PutU16(&r.Bytes[offsets::kAreaDefaultCost], area.DefaultCost);
+  PutU16(&r.Bytes[offsets::kAreaSecurity], area.Security);
+  PutFlags(&r.Bytes[offsets::kAreaFlags], area.Flags);
+  PutFlags(&r.Bytes[offsets::kAreaNotFlags], area.NotFlags);
   return r;
 }
 
 FileHeaderRecord EncodeHeader(const FilePlan& file, std::uint32_t description_offset) {
   FileHeaderRecord r;
-  PutText(r.bytes.data(), offsets::kHeaderName, kFileNameRoom, file.name);
-  PutU32(&r.bytes[offsets::kHeaderSize], static_cast<std::uint32_t>(file.size));
-  PutText(r.bytes.data(), offsets::kHeaderUploader, kUploaderRoom, file.uploader);
-  PutU32(&r.bytes[offsets::kHeaderOtherStamp], PackStamp(file.other_date));
-  PutU32(&r.bytes[offsets::kHeaderFileStamp], PackStamp(file.file_date));
-  PutU16(&r.bytes[offsets::kHeaderTimesDownloaded], file.times_downloaded);
-  r.bytes[offsets::kHeaderAttributes] = file.attributes;
-  PutText(r.bytes.data(), offsets::kHeaderPassword, kPasswordRoom, file.password);
-  PutU16(&r.bytes[offsets::kHeaderCost], file.cost);
-  PutU32(&r.bytes[offsets::kHeaderDescriptionOffset], description_offset);
+  PutText(r.Bytes.data(), offsets::kHeaderName, kFileNameRoom, file.Name);
+  PutU32(&r.Bytes[offsets::kHeaderSize], static_cast<std::uint32_t>(file.Size));
+  PutText(r.Bytes.data(), offsets::kHeaderUploader, kUploaderRoom, file.Uploader);
+  PutU32(&r.Bytes[offsets::kHeaderOtherStamp], PackStamp(file.OtherDate));
+  PutU32(&r.Bytes[offsets::kHeaderFileStamp], PackStamp(file.FileDate));
+  PutU16(&r.Bytes[offsets::kHeaderTimesDownloaded], file.TimesDownloaded);
+  r.Bytes[offsets::kHeaderAttributes] = file.Attributes;
+  PutText(r.Bytes.data(), offsets::kHeaderPassword, kPasswordRoom, file.Password);
+  PutU16(&r.Bytes[offsets::kHeaderCost], file.Cost);
+  PutU32(&r.Bytes[offsets::kHeaderDescriptionOffset], description_offset);
   return r;
 }
 
 std::string FileBaseDirOf(const BbsPlan& bbs) {
   std::string dir;
-  AssignBounded(dir, bbs.file_base_path, 79);
+  AssignBounded(dir, bbs.FileBasePath, kPathMax);
   EnsureTrailingBackslash(dir);
   return dir;
 }
@@ -111,13 +112,13 @@ void EncodeAreaFiles(const AreaPlan& area, std::string& header_bytes,
                      std::string& description_bytes) {
   header_bytes.clear();
   description_bytes.clear();
-  header_bytes.reserve(area.files.size() * kFileHeaderRecordSize);
-  for (const FilePlan& file : area.files) {
-    std::uint32_t offset = file.has_offset_override
-                               ? file.offset_override
+  header_bytes.reserve(area.Files.size() * kFileHeaderRecordSize);
+  for (const FilePlan& file : area.Files) {
+    std::uint32_t offset = file.HasOffsetOverride
+                               ? file.OffsetOverride
                                : static_cast<std::uint32_t>(description_bytes.size());
-    description_bytes += file.description;
-    if (!file.no_final_zero) description_bytes.push_back('\0');
+    description_bytes += file.Description;
+    if (!file.NoFinalZero) description_bytes.push_back('\0');
     header_bytes += Bytes(EncodeHeader(file, offset));
   }
 }
@@ -126,11 +127,11 @@ std::map<std::string, std::string> BuildBbsHomeFiles(const BbsPlan& bbs) {
   std::map<std::string, std::string> files;
   files["CONFIG.RA"] = Bytes(EncodeConfig(bbs));
   std::string& groups = files["FGROUPS.RA"];
-  groups.reserve(bbs.groups.size() * kFileGroupRecordSize);
-  for (const GroupPlan& group : bbs.groups) groups += Bytes(EncodeGroup(group));
+  groups.reserve(bbs.Groups.size() * kFileGroupRecordSize);
+  for (const GroupPlan& group : bbs.Groups) groups += Bytes(EncodeGroup(group));
   std::string& areas = files["FILES.RA"];
-  areas.reserve(bbs.areas.size() * kFileAreaRecordSize);
-  for (const AreaPlan& area : bbs.areas) areas += Bytes(EncodeArea(area));
+  areas.reserve(bbs.Areas.size() * kFileAreaRecordSize);
+  for (const AreaPlan& area : bbs.Areas) areas += Bytes(EncodeArea(area));
   return files;
 }
 
@@ -138,14 +139,14 @@ std::map<std::string, std::string> BuildBbsFiles(const BbsPlan& bbs) {
   std::map<std::string, std::string> files = BuildBbsHomeFiles(bbs);
   std::string base = FileBaseDirOf(bbs);
   // Area numbers are 16 bits wide: an area beyond 65535 has no files of its own.
-  std::size_t numbered = std::min(bbs.areas.size(), kHighestAreaNumber);
+  std::size_t numbered = std::min(bbs.Areas.size(), kHighestAreaNumber);
   for (std::size_t index = 0; index < numbered; ++index) {
-    const AreaPlan& area = bbs.areas[index];
+    const AreaPlan& area = bbs.Areas[index];
     auto number = static_cast<std::uint16_t>(index + 1);
     std::string header_bytes, description_bytes;
     EncodeAreaFiles(area, header_bytes, description_bytes);
-    if (area.write_header) files[HeaderPath(base, number)] = std::move(header_bytes);
-    if (area.write_descriptions) files[DescriptionPath(base, number)] = std::move(description_bytes);
+    if (area.WriteHeader) files[HeaderPath(base, number)] = std::move(header_bytes);
+    if (area.WriteDescriptions) files[DescriptionPath(base, number)] = std::move(description_bytes);
   }
   return files;
 }

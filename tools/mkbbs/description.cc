@@ -7,13 +7,16 @@
 #include <optional>
 #include <string_view>
 
+#include "core/limits.h"
+#include "host/ascii_case.h"
+
 namespace parvel::mkbbs {
 
 namespace {
 
 // What a line is wrong about; the parser adds the line number.
 struct BadLine {
-  std::string what;
+  std::string What;
 };
 
 // Input echoed in a message, in quotes; bytes outside printable ASCII are
@@ -85,7 +88,7 @@ FlagSet Flags(std::string_view text) {
     std::string_view word = text.substr(0, space);
     text.remove_prefix(word.size());
     if (word == "-") continue;
-    char set = word[0] >= 'a' ? static_cast<char>(word[0] - 32) : word[0];
+    const char set = AsciiUpper(word[0]);
     if (word.size() != 2 || set < 'A' || set > 'D' || word[1] < '1' || word[1] > '8') {
       throw BadLine{"a flag is a set A-D and a number 1-8 (\"A1\"), not " + Quote(word)};
     }
@@ -107,21 +110,21 @@ DosDateTime Date(std::string_view text) {
   if (day_part.size() != 10 || day_part[4] != '-' || day_part[7] != '-') throw bad();
   DosDateTime when;
   try {
-    when.year = static_cast<std::uint16_t>(Integer(day_part.substr(0, 4), 1980, 2107, "year"));
-    when.month = static_cast<std::uint8_t>(Integer(day_part.substr(5, 2), 1, 12, "month"));
+    when.Year = static_cast<std::uint16_t>(Integer(day_part.substr(0, 4), 1980, 2107, "year"));
+    when.Month = static_cast<std::uint8_t>(Integer(day_part.substr(5, 2), 1, 12, "month"));
     static constexpr int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = when.year % 4 == 0 && (when.year % 100 != 0 || when.year % 400 == 0);
-    int days = when.month == 2 && !leap ? 28 : kMonthDays[when.month - 1];
-    when.day = static_cast<std::uint8_t>(Integer(day_part.substr(8, 2), 1, days, "day"));
+    bool leap = when.Year % 4 == 0 && (when.Year % 100 != 0 || when.Year % 400 == 0);
+    int days = when.Month == 2 && !leap ? 28 : kMonthDays[when.Month - 1];
+    when.Day = static_cast<std::uint8_t>(Integer(day_part.substr(8, 2), 1, days, "day"));
     if (!time_part.empty()) {
       if ((time_part.size() != 5 && time_part.size() != 8) || time_part[2] != ':' ||
           (time_part.size() == 8 && time_part[5] != ':')) {
         throw bad();
       }
-      when.hour = static_cast<std::uint8_t>(Integer(time_part.substr(0, 2), 0, 23, "hour"));
-      when.minute = static_cast<std::uint8_t>(Integer(time_part.substr(3, 2), 0, 59, "minute"));
+      when.Hour = static_cast<std::uint8_t>(Integer(time_part.substr(0, 2), 0, 23, "hour"));
+      when.Minute = static_cast<std::uint8_t>(Integer(time_part.substr(3, 2), 0, 59, "minute"));
       if (time_part.size() == 8) {
-        when.second = static_cast<std::uint8_t>(Integer(time_part.substr(6, 2), 0, 59, "second"));
+        when.Second = static_cast<std::uint8_t>(Integer(time_part.substr(6, 2), 0, 59, "second"));
       }
     }
   } catch (const BadLine&) {
@@ -161,8 +164,8 @@ class Parser {
       if (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
       while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
       FilePlan& file = File(keyword);
-      if (has_description_) file.description.push_back('\n');
-      file.description.append(text);
+      if (has_description_) file.Description.push_back('\n');
+      file.Description.append(text);
       has_description_ = true;
       return;
     }
@@ -172,11 +175,11 @@ class Parser {
  private:
   void Keyword(std::string_view keyword, std::string_view value) {
     if (keyword == "bbs") {
-      bbs_.bbs_name = Text(value, 115, "the BBS name");
+      bbs_.BbsName = Text(value, 115, "the BBS name");
     } else if (keyword == "sysop") {
-      bbs_.sysop_name = Text(value, 255, "the sysop name");
+      bbs_.SysopName = Text(value, 255, "the sysop name");
     } else if (keyword == "filebase") {
-      bbs_.file_base_path = Text(value, 79, "the file-base path");
+      bbs_.FileBasePath = Text(value, kPathMax, "the file-base path");
       // The file base is written below the output directory, so it must not
       // leave it.
       std::string path(1, '\\');
@@ -188,28 +191,28 @@ class Parser {
         throw BadLine{"the file-base path must be relative, without a drive or \"..\""};
       }
     } else if (keyword == "filegroup") {
-      bbs_.groups.emplace_back();
-      bbs_.groups.back().name = Text(value, 40, "a group name");
-      section_ = Section::kGroup;
+      bbs_.Groups.emplace_back();
+      bbs_.Groups.back().Name = Text(value, 40, "a group name");
+      section_ = Section::Group;
     } else if (keyword == "area") {
-      if (bbs_.areas.size() == 65535) throw BadLine{"an area beyond area 65535"};
-      bbs_.areas.emplace_back();
-      bbs_.areas.back().name = Text(value, 40, "an area name");
-      section_ = Section::kArea;
+      if (bbs_.Areas.size() == 65535) throw BadLine{"an area beyond area 65535"};
+      bbs_.Areas.emplace_back();
+      bbs_.Areas.back().Name = Text(value, 40, "an area name");
+      section_ = Section::Area;
     } else if (keyword == "file") {
-      if (section_ != Section::kArea && section_ != Section::kFile) {
+      if (section_ != Section::Area && section_ != Section::File) {
         throw BadLine{"\"file\" outside an area"};
       }
-      AreaPlan& area = bbs_.areas.back();
-      area.files.emplace_back();
-      area.files.back().name = Text(value, 12, "a file name");
+      AreaPlan& area = bbs_.Areas.back();
+      area.Files.emplace_back();
+      area.Files.back().Name = Text(value, 12, "a file name");
       has_description_ = false;
-      section_ = Section::kFile;
-    } else if (section_ == Section::kGroup) {
+      section_ = Section::File;
+    } else if (section_ == Section::Group) {
       GroupKeyword(keyword, value);
-    } else if (section_ == Section::kArea) {
+    } else if (section_ == Section::Area) {
       AreaKeyword(keyword, value);
-    } else if (section_ == Section::kFile) {
+    } else if (section_ == Section::File) {
       FileKeyword(keyword, value);
     } else {
       throw BadLine{Quote(keyword) + " is no keyword before a filegroup, area or file"};
@@ -217,60 +220,60 @@ class Parser {
   }
 
   void GroupKeyword(std::string_view keyword, std::string_view value) {
-    GroupPlan& group = bbs_.groups.back();
-    if (keyword == "security") group.security = U16(value, "a security level");
-    else if (keyword == "flags") group.flags = Flags(value);
-    else if (keyword == "notflags") group.not_flags = Flags(value);
+    GroupPlan& group = bbs_.Groups.back();
+    if (keyword == "security") group.Security = U16(value, "a security level");
+    else if (keyword == "flags") group.Flags = Flags(value);
+    else if (keyword == "notflags") group.NotFlags = Flags(value);
     else Unknown(keyword, "a filegroup");
   }
 
   void AreaKeyword(std::string_view keyword, std::string_view value) {
-    AreaPlan& area = bbs_.areas.back();
-    if (keyword == "group") area.group = U16(value, "a group number");
-    else if (keyword == "security") area.security = U16(value, "a security level");
-    else if (keyword == "flags") area.flags = Flags(value);
-    else if (keyword == "notflags") area.not_flags = Flags(value);
-    else if (keyword == "cost") area.default_cost = U16(value, "a cost");
-    else if (keyword == "free") Mark(keyword, value, area.attributes, kAreaAllFree);
-    else if (keyword == "attributes") area.attributes = Byte(value, "an attribute byte");
-    else if (keyword == "noheader") Switch(keyword, value, area.write_header, false);
-    else if (keyword == "nodescriptions") Switch(keyword, value, area.write_descriptions, false);
+    AreaPlan& area = bbs_.Areas.back();
+    if (keyword == "group") area.Group = U16(value, "a group number");
+    else if (keyword == "security") area.Security = U16(value, "a security level");
+    else if (keyword == "flags") area.Flags = Flags(value);
+    else if (keyword == "notflags") area.NotFlags = Flags(value);
+    else if (keyword == "cost") area.DefaultCost = U16(value, "a cost");
+    else if (keyword == "free") Mark(keyword, value, area.Attributes, kAreaAllFree);
+    else if (keyword == "attributes") area.Attributes = Byte(value, "an attribute byte");
+    else if (keyword == "noheader") Switch(keyword, value, area.WriteHeader, false);
+    else if (keyword == "nodescriptions") Switch(keyword, value, area.WriteDescriptions, false);
     else Unknown(keyword, "an area");
   }
 
   void FileKeyword(std::string_view keyword, std::string_view value) {
     FilePlan& file = File(keyword);
     if (keyword == "size") {
-      file.size = static_cast<std::int32_t>(Integer(value, std::numeric_limits<std::int32_t>::min(),
+      file.Size = static_cast<std::int32_t>(Integer(value, std::numeric_limits<std::int32_t>::min(),
                                                     std::numeric_limits<std::int32_t>::max(),
                                                     "a size"));
     } else if (keyword == "date") {
-      file.file_date = Date(value);
+      file.FileDate = Date(value);
     } else if (keyword == "other") {
-      file.other_date = Date(value);
+      file.OtherDate = Date(value);
     } else if (keyword == "downloads") {
-      file.times_downloaded = U16(value, "a download count");
+      file.TimesDownloaded = U16(value, "a download count");
     } else if (keyword == "cost") {
-      file.cost = U16(value, "a cost");
+      file.Cost = U16(value, "a cost");
     } else if (keyword == "password") {
-      file.password = Text(value, 95, "a password");
+      file.Password = Text(value, 95, "a password");
     } else if (keyword == "uploader") {
-      file.uploader = Text(value, 35, "an uploader name");
+      file.Uploader = Text(value, 35, "an uploader name");
     } else if (keyword == "free") {
-      Mark(keyword, value, file.attributes, kFileFree);
+      Mark(keyword, value, file.Attributes, kFileFree);
     } else if (keyword == "unavailable") {
-      Mark(keyword, value, file.attributes, kFileUnavailable);
+      Mark(keyword, value, file.Attributes, kFileUnavailable);
     } else if (keyword == "noratio") {
-      Mark(keyword, value, file.attributes, kFileNoRatio);
+      Mark(keyword, value, file.Attributes, kFileNoRatio);
     } else if (keyword == "unlisted") {
-      Mark(keyword, value, file.attributes, 0x01);
+      Mark(keyword, value, file.Attributes, 0x01);
     } else if (keyword == "attributes") {
-      file.attributes = Byte(value, "an attribute byte");
+      file.Attributes = Byte(value, "an attribute byte");
     } else if (keyword == "offset") {
-      file.has_offset_override = true;
-      file.offset_override = static_cast<std::uint32_t>(Integer(value, 0, 0xFFFFFFFF, "an offset"));
+      file.HasOffsetOverride = true;
+      file.OffsetOverride = static_cast<std::uint32_t>(Integer(value, 0, 0xFFFFFFFF, "an offset"));
     } else if (keyword == "nozero") {
-      Switch(keyword, value, file.no_final_zero, true);
+      Switch(keyword, value, file.NoFinalZero, true);
     } else {
       Unknown(keyword, "a file");
     }
@@ -281,13 +284,13 @@ class Parser {
   }
 
   FilePlan& File(std::string_view keyword) {
-    if (section_ != Section::kFile) throw BadLine{Quote(keyword) + " outside a file"};
-    return bbs_.areas.back().files.back();
+    if (section_ != Section::File) throw BadLine{Quote(keyword) + " outside a file"};
+    return bbs_.Areas.back().Files.back();
   }
 
-  enum class Section { kNone, kGroup, kArea, kFile };
+  enum class Section { None, Group, Area, File };
   BbsPlan& bbs_;
-  Section section_ = Section::kNone;
+  Section section_ = Section::None;
   bool has_description_ = false;
 };
 
@@ -303,7 +306,7 @@ bool ParseDescription(std::istream& in, BbsPlan* bbs, std::string* error) {
       parser.Line(line);
     }
   } catch (const BadLine& bad) {
-    if (error) *error = "line " + std::to_string(number) + ": " + bad.what;
+    if (error) *error = "line " + std::to_string(number) + ": " + bad.What;
     return false;
   }
   if (in.bad()) {

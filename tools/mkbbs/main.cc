@@ -47,9 +47,9 @@ int Scale(int argc, char** argv) {
   }
   if (argc == 6 && !Number(argv[5], UINT64_MAX, &seed)) return Usage("SEED must be a number");
   parvel::mkbbs::ScaleOptions options;
-  options.areas = static_cast<std::uint32_t>(areas);
-  options.files_per_area = static_cast<std::uint32_t>(files);
-  options.seed = seed;
+  options.Areas = static_cast<std::uint32_t>(areas);
+  options.FilesPerArea = static_cast<std::uint32_t>(files);
+  options.Seed = seed;
   std::string error;
   if (!parvel::mkbbs::WriteScaleBbs(options, argv[4], &error)) {
     std::cerr << "mkbbs: " << error << "\n";

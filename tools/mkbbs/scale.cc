@@ -1,5 +1,6 @@
 #include "mkbbs/scale.h"
 
+#include "host/ascii_case.h"
 #include "mkbbs/bbs_writer.h"
 
 namespace parvel::mkbbs {
@@ -44,24 +45,24 @@ std::string Sentence(Random& random, std::size_t length) {
     if (!text.empty()) text.push_back(' ');
     text += Pick(random, kWords);
   }
-  if (!text.empty()) text[0] = static_cast<char>(text[0] - 32);
+  if (!text.empty()) text[0] = AsciiUpper(text[0]);
   return text;
 }
 
 DosDateTime RandomDate(Random& random) {
   DosDateTime when;
   if (random.OneIn(20)) {
-    when.year = 2026;
-    when.month = 12;
-    when.day = static_cast<std::uint8_t>(1 + random.Below(22));
+    when.Year = 2026;
+    when.Month = 12;
+    when.Day = static_cast<std::uint8_t>(1 + random.Below(22));
   } else {
-    when.year = static_cast<std::uint16_t>(1990 + random.Below(37));
-    when.month = static_cast<std::uint8_t>(1 + random.Below(12));
-    when.day = static_cast<std::uint8_t>(1 + random.Below(28));
+    when.Year = static_cast<std::uint16_t>(1990 + random.Below(37));
+    when.Month = static_cast<std::uint8_t>(1 + random.Below(12));
+    when.Day = static_cast<std::uint8_t>(1 + random.Below(28));
   }
-  when.hour = static_cast<std::uint8_t>(random.Below(24));
-  when.minute = static_cast<std::uint8_t>(random.Below(60));
-  when.second = static_cast<std::uint8_t>(2 * random.Below(30));
+  when.Hour = static_cast<std::uint8_t>(random.Below(24));
+  when.Minute = static_cast<std::uint8_t>(random.Below(60));
+  when.Second = static_cast<std::uint8_t>(2 * random.Below(30));
   return when;
 }
 
@@ -69,25 +70,25 @@ FilePlan RandomFile(Random& random, std::uint32_t index) {
   FilePlan file;
   // Eight characters: four letters and the index in base 36, unique in an area.
   static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  for (int i = 0; i < 4; ++i) file.name.push_back(static_cast<char>('A' + random.Below(26)));
+  for (int i = 0; i < 4; ++i) file.Name.push_back(static_cast<char>('A' + random.Below(26)));
   std::string suffix;
   for (std::uint32_t n = index, i = 0; i < 4; ++i, n /= 36) suffix.insert(suffix.begin(), kDigits[n % 36]);
-  file.name += suffix + Pick(random, kExtensions);
-  file.size = static_cast<std::int32_t>(random.Below(4000000));
-  file.file_date = RandomDate(random);
-  file.other_date = random.OneIn(4) ? RandomDate(random) : file.file_date;
-  file.times_downloaded = static_cast<std::uint16_t>(random.Below(1000));
-  if (random.OneIn(50)) file.attributes |= kFileFree;
-  if (random.OneIn(100)) file.attributes |= kFileUnavailable;
-  if (random.OneIn(100)) file.attributes |= kFileNoRatio;
-  if (random.OneIn(200)) file.attributes |= 0x01;
-  if (random.OneIn(100)) file.password = "SECRET";
-  if (random.OneIn(10)) file.cost = static_cast<std::uint16_t>(1 + random.Below(20));
-  file.uploader = Pick(random, kUploaders);
+  file.Name += suffix + Pick(random, kExtensions);
+  file.Size = static_cast<std::int32_t>(random.Below(4000000));
+  file.FileDate = RandomDate(random);
+  file.OtherDate = random.OneIn(4) ? RandomDate(random) : file.FileDate;
+  file.TimesDownloaded = static_cast<std::uint16_t>(random.Below(1000));
+  if (random.OneIn(50)) file.Attributes |= kFileFree;
+  if (random.OneIn(100)) file.Attributes |= kFileUnavailable;
+  if (random.OneIn(100)) file.Attributes |= kFileNoRatio;
+  if (random.OneIn(200)) file.Attributes |= 0x01;
+  if (random.OneIn(100)) file.Password = "SECRET";
+  if (random.OneIn(10)) file.Cost = static_cast<std::uint16_t>(1 + random.Below(20));
+  file.Uploader = Pick(random, kUploaders);
   std::uint32_t lines = 1 + random.Below(5);
   for (std::uint32_t line = 0; line < lines; ++line) {
-    if (line) file.description.push_back('\n');
-    file.description += Sentence(random, 20 + random.Below(40));
+    if (line) file.Description.push_back('\n');
+    file.Description += Sentence(random, 20 + random.Below(40));
   }
   return file;
 }
@@ -95,39 +96,39 @@ FilePlan RandomFile(Random& random, std::uint32_t index) {
 }  // namespace
 
 bool WriteScaleBbs(const ScaleOptions& options, const std::string& directory, std::string* error) {
-  Random random(options.seed);
+  Random random(options.Seed);
   BbsPlan bbs;
-  bbs.bbs_name = "The Benchmark BBS";
-  bbs.sysop_name = "Sysop";
-  bbs.file_base_path = "FILES\\";
+  bbs.BbsName = "The Benchmark BBS";
+  bbs.SysopName = "Sysop";
+  bbs.FileBasePath = "FILES\\";
   const std::uint16_t kGroupSecurity[] = {0, 5, 10, 10, 10, 20, 0, 100};
   for (std::uint16_t security : kGroupSecurity) {
     GroupPlan group;
-    group.name = "Group " + std::to_string(bbs.groups.size() + 1);
-    group.security = security;
-    bbs.groups.push_back(group);
+    group.Name = "Group " + std::to_string(bbs.Groups.size() + 1);
+    group.Security = security;
+    bbs.Groups.push_back(group);
   }
-  for (std::uint32_t n = 1; n <= options.areas; ++n) {
+  for (std::uint32_t n = 1; n <= options.Areas; ++n) {
     AreaPlan area;
-    area.name = "Area " + std::to_string(n) + " " + Sentence(random, 10);
-    area.group = static_cast<std::uint16_t>(random.Below(9));
-    area.security = static_cast<std::uint16_t>(random.Below(11));
-    if (random.OneIn(20)) area.flags[0] = 0x01;
-    if (random.OneIn(10)) area.attributes = kAreaAllFree;
-    area.default_cost = static_cast<std::uint16_t>(random.Below(3));
-    bbs.areas.push_back(area);
+    area.Name = "Area " + std::to_string(n) + " " + Sentence(random, 10);
+    area.Group = static_cast<std::uint16_t>(random.Below(9));
+    area.Security = static_cast<std::uint16_t>(random.Below(11));
+    if (random.OneIn(20)) area.Flags[0] = 0x01;
+    if (random.OneIn(10)) area.Attributes = kAreaAllFree;
+    area.DefaultCost = static_cast<std::uint16_t>(random.Below(3));
+    bbs.Areas.push_back(area);
   }
   for (const auto& [key, bytes] : BuildBbsHomeFiles(bbs)) {
     if (!WriteBbsFile(directory, key, bytes, error)) return false;
   }
   std::string base = FileBaseDirOf(bbs);
   std::string header_bytes, description_bytes;
-  for (std::uint32_t n = 1; n <= options.areas; ++n) {
-    AreaPlan& area = bbs.areas[n - 1];
-    area.files.reserve(options.files_per_area);
-    for (std::uint32_t i = 0; i < options.files_per_area; ++i) area.files.push_back(RandomFile(random, i));
+  for (std::uint32_t n = 1; n <= options.Areas; ++n) {
+    AreaPlan& area = bbs.Areas[n - 1];
+    area.Files.reserve(options.FilesPerArea);
+    for (std::uint32_t i = 0; i < options.FilesPerArea; ++i) area.Files.push_back(RandomFile(random, i));
     EncodeAreaFiles(area, header_bytes, description_bytes);
-    area.files = {};
+    area.Files = {};
     auto number = static_cast<std::uint16_t>(n);
     if (!WriteBbsFile(directory, HeaderPath(base, number), header_bytes, error)) return false;
     if (!WriteBbsFile(directory, DescriptionPath(base, number), description_bytes, error)) return false;

@@ -8,9 +8,9 @@
 namespace parvel::mkbbs {
 
 struct ScaleOptions {
-  std::uint32_t areas = 0;           // at most 65535
-  std::uint32_t files_per_area = 0;  // at most kMaxScaleFiles
-  std::uint64_t seed = 1;
+  std::uint32_t Areas = 0;           // at most 65535
+  std::uint32_t FilesPerArea = 0;  // at most kMaxScaleFiles
+  std::uint64_t Seed = 1;
 };
 
 inline constexpr std::uint32_t kMaxScaleFiles = 1000000;

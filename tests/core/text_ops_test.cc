@@ -1,4 +1,4 @@
-#include "settings/text_ops.h"
+#include "core/text_ops.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,11 @@ namespace parvel {
 namespace {
 
 TEST(TextOps, PadRightNeverShortens) {
-  struct Case { std::string text; int width; std::string expected; };
+  struct Case {
+    std::string Text;
+    int Width;
+    std::string Expected;
+  };
   const Case cases[] = {
       {"", 5, "     "},
       {"abcdefghij", 5, "abcdefghij"},
@@ -15,21 +19,25 @@ TEST(TextOps, PadRightNeverShortens) {
       {"", 255, std::string(255, ' ')},
   };
   for (const Case& c : cases) {
-    std::string text = c.text;
-    PadRight(text, static_cast<std::uint8_t>(c.width));
-    EXPECT_EQ(text, c.expected) << '"' << c.text << "\" to " << c.width;
+    std::string text = c.Text;
+    PadRight(text, static_cast<std::uint8_t>(c.Width));
+    EXPECT_EQ(text, c.Expected) << '"' << c.Text << "\" to " << c.Width;
   }
 }
 
 TEST(TextOps, RightJustifyNeverShortens) {
-  struct Case { std::string text; int width; std::string expected; };
+  struct Case {
+    std::string Text;
+    int Width;
+    std::string Expected;
+  };
   const Case cases[] = {
       {"", 3, "   "}, {"42", 6, "    42"}, {"42", 0, "42"}, {"123", 2, "123"}, {"123", 3, "123"},
   };
   for (const Case& c : cases) {
-    std::string text = c.text;
-    RightJustify(text, static_cast<std::uint8_t>(c.width));
-    EXPECT_EQ(text, c.expected) << '"' << c.text << "\" to " << c.width;
+    std::string text = c.Text;
+    RightJustify(text, static_cast<std::uint8_t>(c.Width));
+    EXPECT_EQ(text, c.Expected) << '"' << c.Text << "\" to " << c.Width;
   }
 }
 
@@ -60,7 +68,10 @@ TEST(TextOps, IsBlankMeansEmptyOrSpacesOnly) {
 }
 
 TEST(TextOps, EnsureTrailingBackslash) {
-  struct Case { std::string text; std::string expected; };
+  struct Case {
+    std::string Text;
+    std::string Expected;
+  };
   const Case cases[] = {
       {"C:", "C:\\"},
       {"C:\\RA\\", "C:\\RA\\"},
@@ -70,9 +81,9 @@ TEST(TextOps, EnsureTrailingBackslash) {
       {std::string(78, 'a'), std::string(78, 'a') + "\\"},
   };
   for (const Case& c : cases) {
-    std::string text = c.text;
+    std::string text = c.Text;
     EnsureTrailingBackslash(text);
-    EXPECT_EQ(text, c.expected) << '"' << c.text << '"';
+    EXPECT_EQ(text, c.Expected) << '"' << c.Text << '"';
   }
 }
 

@@ -1,6 +1,6 @@
 // The decoders against bytes placed by hand at the documented offsets, so a
 // mistake shared by the writer and the reader cannot hide.
-#include "bbs/records.h"
+#include "core/records.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@ namespace {
 
 template <class Record>
 void Put(Record& r, std::size_t offset, std::initializer_list<int> bytes) {
-  for (int b : bytes) r.bytes.at(offset++) = static_cast<unsigned char>(b);
+  for (int b : bytes) r.Bytes.at(offset++) = static_cast<unsigned char>(b);
 }
 template <class Record>
 void PutText(Record& r, std::size_t offset, int length, const std::string& chars) {
-  r.bytes.at(offset) = static_cast<unsigned char>(length);
-  for (char c : chars) r.bytes.at(++offset) = static_cast<unsigned char>(c);
+  r.Bytes.at(offset) = static_cast<unsigned char>(length);
+  for (char c : chars) r.Bytes.at(++offset) = static_cast<unsigned char>(c);
 }
 
 TEST(Records, ConfigTexts) {
@@ -26,8 +26,8 @@ TEST(Records, ConfigTexts) {
   EXPECT_EQ(SysopName(r), "Bob");
   EXPECT_EQ(FileBasePath(r), "C:\\FILES\\");
   // A text without a room of its own runs up to the end of the record.
-  r.bytes[6331 - 3] = 255;
-  EXPECT_EQ(ReadOpenText(r.bytes.data(), r.bytes.size(), 6331 - 3).size(), 2u);
+  r.Bytes[6331 - 3] = 255;
+  EXPECT_EQ(ReadOpenText(r.Bytes.data(), r.Bytes.size(), 6331 - 3).size(), 2u);
 }
 
 TEST(Records, GroupFields) {
@@ -90,19 +90,19 @@ TEST(Records, HeaderFields) {
 TEST(Records, NoLengthByteReadsPastItsRoom) {
   for (int length = 0; length < 256; ++length) {
     FileHeaderRecord h;
-    h.bytes.fill('x');
-    h.bytes[0] = h.bytes[21] = h.bytes[72] = static_cast<unsigned char>(length);
+    h.Bytes.fill('x');
+    h.Bytes[0] = h.Bytes[21] = h.Bytes[72] = static_cast<unsigned char>(length);
     EXPECT_EQ(FileName(h).size(), std::min(length, 12));
     EXPECT_EQ(FileUploader(h).size(), std::min(length, 35));
     EXPECT_EQ(FilePassword(h).size(), static_cast<std::size_t>(std::min(length, 194 - 73)));
     FileAreaRecord a;
-    a.bytes[4] = static_cast<unsigned char>(length);
+    a.Bytes[4] = static_cast<unsigned char>(length);
     EXPECT_EQ(AreaName(a).size(), std::min(length, 40));
     FileGroupRecord g;
-    g.bytes[2] = static_cast<unsigned char>(length);
+    g.Bytes[2] = static_cast<unsigned char>(length);
     EXPECT_EQ(GroupName(g).size(), std::min(length, 40));
     BbsConfigRecord c;
-    c.bytes[3089] = static_cast<unsigned char>(length);
+    c.Bytes[3089] = static_cast<unsigned char>(length);
     EXPECT_EQ(FileBasePath(c).size(), static_cast<std::size_t>(length));
   }
 }

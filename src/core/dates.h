@@ -5,7 +5,6 @@
 #include <string>
 
 #include "host/host.h"
-#include "run/run_state.h"
 
 namespace parvel {
 
@@ -16,8 +15,5 @@ std::string TodayTextFor(const CalendarDate& today, const CountryInfo& country);
 // stepped back by the fixed table, February 28 days), at 00:00:00; never
 // earlier than 1980-01-01.
 std::uint32_t CutoffStampFor(const CalendarDate& today, std::uint16_t days_back);
-
-void BuildTodayText(RunState& state);
-void ComputeCutoff(RunState& state);
 
 }  // namespace parvel

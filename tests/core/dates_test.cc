@@ -1,16 +1,15 @@
-#include "run/dates.h"
+#include "core/dates.h"
 
 #include <gtest/gtest.h>
 
-#include "support/fake_host.h"
 
 namespace parvel {
 namespace {
 
 struct CutoffCase {
-  CalendarDate today;
-  std::uint16_t days_back;
-  std::uint16_t date_half;  // the time half is always 0
+  CalendarDate Today;
+  std::uint16_t DaysBack;
+  std::uint16_t DateHalf;  // the time half is always 0
 };
 
 TEST(Cutoff, StepsBackByTheFixedMonthTable) {
@@ -32,17 +31,17 @@ TEST(Cutoff, StepsBackByTheFixedMonthTable) {
       {{2120, 1, 1}, 0, 0xFF9F},     // a clock past it keeps the last stamp
   };
   for (const CutoffCase& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.today.year << "-" << int(c.today.month) << "-"
-                                    << int(c.today.day) << " minus " << c.days_back);
-    EXPECT_EQ(CutoffStampFor(c.today, c.days_back), std::uint32_t{c.date_half} << 16);
+    SCOPED_TRACE(::testing::Message() << c.Today.Year << "-" << int(c.Today.Month) << "-"
+                                    << int(c.Today.Day) << " minus " << c.DaysBack);
+    EXPECT_EQ(CutoffStampFor(c.Today, c.DaysBack), std::uint32_t{c.DateHalf} << 16);
   }
 }
 
 TEST(TodayText, WritesTheCountrysOrder) {
   struct Case {
-    CalendarDate today;
-    CountryInfo country;
-    const char* text;
+    CalendarDate Today;
+    CountryInfo Country;
+    const char* Text;
   };
   const Case cases[] = {
       {{1996, 3, 5}, {0, '-'}, "03-05-96"},
@@ -54,20 +53,8 @@ TEST(TodayText, WritesTheCountrysOrder) {
       {{2009, 1, 2}, {2, ' '}, "09 01 02"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TodayTextFor(c.today, c.country), c.text) << c.text;
+    EXPECT_EQ(TodayTextFor(c.Today, c.Country), c.Text) << c.Text;
   }
-}
-
-TEST(Dates, RunStateTakesHostDateCountryAndDaysBack) {
-  testing::FakeHost host;
-  host.today = {1996, 1, 10};
-  RunState state(host);
-  state.Country = {1, '.'};
-  state.DaysBack = 14;
-  BuildTodayText(state);
-  ComputeCutoff(state);
-  EXPECT_EQ(state.TodayText, "10.01.96");
-  EXPECT_EQ(state.CutoffStamp, 0x1F9Bu << 16);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-#include "host/text_file.h"
+#include "core/text_file.h"
 
+#include "core/limits.h"
 #include "host/dos_error.h"
 
 namespace parvel {
@@ -43,7 +44,7 @@ int TextFile::ReadLine(std::string* line) {
       if (position_ < filled_ && buffer_[position_] == kLF) ++position_;
       return dos::kOk;
     }
-    if (line->size() < kMaxLine) line->push_back(static_cast<char>(byte));
+    if (line->size() < kLineMax) line->push_back(static_cast<char>(byte));
   }
 }
 
@@ -52,8 +53,8 @@ int TextFile::Close() { return bytes_->Close(); }
 OpenedText OpenTextFile(Host& host, std::string_view dos_path) {
   Opened<ByteFile> opened = host.OpenByteFile(dos_path);
   OpenedText result;
-  result.error = opened.error;
-  if (opened.file) result.file = std::make_unique<TextFile>(std::move(opened.file));
+  result.Error = opened.Error;
+  if (opened.File) result.File = std::make_unique<TextFile>(std::move(opened.File));
   return result;
 }
 

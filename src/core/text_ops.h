@@ -17,7 +17,7 @@ std::string RepeatChar(char character, std::uint8_t count);
 void UpperCase(std::string& text);
 std::string UpperCaseCopy(std::string_view text);
 bool IsBlank(std::string_view text);
-// Appends "\" within the maximum of 79, unless the text is blank or already
+// Appends "\" within the path limit of 79, unless the text is blank or already
 // ends in one.
 void EnsureTrailingBackslash(std::string& directory);
 std::uint8_t MinByte(std::uint8_t a, std::uint8_t b);

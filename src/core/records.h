@@ -19,21 +19,21 @@ inline constexpr std::size_t kFileHeaderRecordSize = 194;
 using FlagSet = std::array<std::uint8_t, 4>;
 
 struct BbsConfigRecord {
-  std::array<unsigned char, kBbsConfigRecordSize> bytes{};
+  std::array<unsigned char, kBbsConfigRecordSize> Bytes{};
 };
 struct FileGroupRecord {
-  std::array<unsigned char, kFileGroupRecordSize> bytes{};
+  std::array<unsigned char, kFileGroupRecordSize> Bytes{};
 };
 struct FileAreaRecord {
-  std::array<unsigned char, kFileAreaRecordSize> bytes{};
+  std::array<unsigned char, kFileAreaRecordSize> Bytes{};
 };
 struct FileHeaderRecord {
-  std::array<unsigned char, kFileHeaderRecordSize> bytes{};
+  std::array<unsigned char, kFileHeaderRecordSize> Bytes{};
 };
 
 // An area record as read, and its 1-based position in FILES.RA.
 struct AreaEntry {
-  FileAreaRecord record;
+  FileAreaRecord Record;
   std::uint16_t AreaNumber = 0;
 };
 

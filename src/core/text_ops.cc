@@ -1,4 +1,7 @@
-#include "settings/text_ops.h"
+#include "core/text_ops.h"
+
+#include "core/limits.h"
+#include "host/ascii_case.h"
 
 namespace parvel {
 
@@ -19,9 +22,7 @@ std::string RepeatChar(char character, std::uint8_t count) {
 }
 
 void UpperCase(std::string& text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
+  for (char& c : text) c = AsciiUpper(c);
 }
 
 std::string UpperCaseCopy(std::string_view text) {
@@ -35,9 +36,8 @@ bool IsBlank(std::string_view text) {
 }
 
 void EnsureTrailingBackslash(std::string& directory) {
-  constexpr std::size_t kMax = 79;
   if (IsBlank(directory) || directory.back() == '\\') return;
-  if (directory.size() < kMax) directory.push_back('\\');
+  if (directory.size() < kPathMax) directory.push_back('\\');
 }
 
 std::uint8_t MinByte(std::uint8_t a, std::uint8_t b) { return a < b ? a : b; }

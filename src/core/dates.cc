@@ -1,6 +1,4 @@
-#include "run/dates.h"
-
-#include "settings/text_ops.h"
+#include "core/dates.h"
 
 namespace parvel {
 
@@ -26,9 +24,9 @@ std::uint32_t PackedDate(int year, int month, int day) {
 }  // namespace
 
 std::string TodayTextFor(const CalendarDate& today, const CountryInfo& country) {
-  std::string year = TwoDigits(today.year % 100);
-  std::string month = TwoDigits(today.month);
-  std::string day = TwoDigits(today.day);
+  std::string year = TwoDigits(today.Year % 100);
+  std::string month = TwoDigits(today.Month);
+  std::string day = TwoDigits(today.Day);
   const char separator = country.DateSeparator;
   std::string text;
   switch (country.DateFormat) {
@@ -41,9 +39,9 @@ std::string TodayTextFor(const CalendarDate& today, const CountryInfo& country) 
 }
 
 std::uint32_t CutoffStampFor(const CalendarDate& today, std::uint16_t days_back) {
-  int year = today.year;
-  int month = today.month;
-  std::int32_t day = static_cast<std::int32_t>(today.day) - days_back;
+  int year = today.Year;
+  int month = today.Month;
+  std::int32_t day = static_cast<std::int32_t>(today.Day) - days_back;
   // Months are stepped back by a fixed table in which February always has
   // 28 days. Each step adds at least 28 days, so the loop ends; it stops
   // early once the date has passed the first stamp there is.
@@ -60,14 +58,6 @@ std::uint32_t CutoffStampFor(const CalendarDate& today, std::uint16_t days_back)
   if (year < kFirstYear) return PackedDate(kFirstYear, 1, 1);
   if (year > kLastYear) return PackedDate(kLastYear, 12, 31);
   return PackedDate(year, month, day);
-}
-
-void BuildTodayText(RunState& state) {
-  AssignBounded(state.TodayText, TodayTextFor(state.host.Today(), state.Country), kTodayTextMax);
-}
-
-void ComputeCutoff(RunState& state) {
-  state.CutoffStamp = CutoffStampFor(state.host.Today(), state.DaysBack);
 }
 
 }  // namespace parvel

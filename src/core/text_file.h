@@ -14,8 +14,6 @@ namespace parvel {
 
 class TextFile {
  public:
-  static constexpr std::size_t kMaxLine = 255;
-
   explicit TextFile(std::unique_ptr<ByteFile> bytes);
 
   // True when no further line can be read. Returns the DOS error of a failed
@@ -36,10 +34,10 @@ class TextFile {
   bool physical_end_ = false;
 };
 
-// Opens a text file for reading; null in `file` when it cannot be opened.
+// Opens a text file for reading; null in `File` when it cannot be opened.
 struct OpenedText {
-  std::unique_ptr<TextFile> file;
-  int error = 0;
+  std::unique_ptr<TextFile> File;
+  int Error = 0;
 };
 OpenedText OpenTextFile(Host& host, std::string_view dos_path);
 

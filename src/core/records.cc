@@ -1,8 +1,9 @@
-#include "bbs/records.h"
+#include "core/records.h"
 
 #include <algorithm>
 
-#include "bbs/number_text.h"
+#include "core/limits.h"
+#include "core/number_text.h"
 
 namespace parvel {
 
@@ -38,67 +39,69 @@ FlagSet ReadFlags(const unsigned char* p) { return {p[0], p[1], p[2], p[3]}; }
 }  // namespace
 
 std::string BbsName(const BbsConfigRecord& r) {
-  return ReadOpenText(r.bytes.data(), r.bytes.size(), offsets::kConfigBbsName);
+  return ReadOpenText(r.Bytes.data(), r.Bytes.size(), offsets::kConfigBbsName);
 }
 std::string SysopName(const BbsConfigRecord& r) {
-  return ReadOpenText(r.bytes.data(), r.bytes.size(), offsets::kConfigSysopName);
+  return ReadOpenText(r.Bytes.data(), r.Bytes.size(), offsets::kConfigSysopName);
 }
 std::string FileBasePath(const BbsConfigRecord& r) {
-  return ReadOpenText(r.bytes.data(), r.bytes.size(), offsets::kConfigFileBasePath);
+  return ReadOpenText(r.Bytes.data(), r.Bytes.size(), offsets::kConfigFileBasePath);
 }
 
 std::string GroupName(const FileGroupRecord& r) {
-  return ReadBoundedText(r.bytes.data(), offsets::kGroupName, 40);
+  return ReadBoundedText(r.Bytes.data(), offsets::kGroupName, 40);
 }
 std::uint16_t GroupSecurity(const FileGroupRecord& r) {
-  return ReadU16(&r.bytes[offsets::kGroupSecurity]);
+  return ReadU16(&r.Bytes[offsets::kGroupSecurity]);
 }
-FlagSet GroupFlags(const FileGroupRecord& r) { return ReadFlags(&r.bytes[offsets::kGroupFlags]); }
+FlagSet GroupFlags(const FileGroupRecord& r) { return ReadFlags(&r.Bytes[offsets::kGroupFlags]); }
 FlagSet GroupNotFlags(const FileGroupRecord& r) {
-  return ReadFlags(&r.bytes[offsets::kGroupNotFlags]);
+  return ReadFlags(&r.Bytes[offsets::kGroupNotFlags]);
 }
 
 std::string AreaName(const FileAreaRecord& r) {
-  return ReadBoundedText(r.bytes.data(), offsets::kAreaName, 40);
+  return ReadBoundedText(r.Bytes.data(), offsets::kAreaName, 40);
 }
-std::uint8_t AreaAttributes(const FileAreaRecord& r) { return r.bytes[offsets::kAreaAttributes]; }
-std::uint16_t AreaGroup(const FileAreaRecord& r) { return ReadU16(&r.bytes[offsets::kAreaGroup]); }
+std::uint8_t AreaAttributes(const FileAreaRecord& r) { return r.Bytes[offsets::kAreaAttributes]; }
+std::uint16_t AreaGroup(const FileAreaRecord& r) { return ReadU16(&r.Bytes[offsets::kAreaGroup]); }
 std::uint16_t AreaDefaultCost(const FileAreaRecord& r) {
-  return ReadU16(&r.bytes[offsets::kAreaDefaultCost]);
+  return ReadU16(&r.Bytes[offsets::kAreaDefaultCost]);
 }
 std::uint16_t AreaSecurity(const FileAreaRecord& r) {
-  return ReadU16(&r.bytes[offsets::kAreaSecurity]);
+  return ReadU16(&r.Bytes[offsets::kAreaSecurity]);
 }
-FlagSet AreaFlags(const FileAreaRecord& r) { return ReadFlags(&r.bytes[offsets::kAreaFlags]); }
-FlagSet AreaNotFlags(const FileAreaRecord& r) { return ReadFlags(&r.bytes[offsets::kAreaNotFlags]); }
+FlagSet AreaFlags(const FileAreaRecord& r) { return ReadFlags(&r.Bytes[offsets::kAreaFlags]); }
+FlagSet AreaNotFlags(const FileAreaRecord& r) {
+  return ReadFlags(&r.Bytes[offsets::kAreaNotFlags]);
+}
 
 std::string FileName(const FileHeaderRecord& r) {
-  return ReadBoundedText(r.bytes.data(), offsets::kHeaderName, 12);
+  return ReadBoundedText(r.Bytes.data(), offsets::kHeaderName, 12);
 }
 std::int32_t FileSize(const FileHeaderRecord& r) {
-  return static_cast<std::int32_t>(ReadU32(&r.bytes[offsets::kHeaderSize]));
+  return static_cast<std::int32_t>(ReadU32(&r.Bytes[offsets::kHeaderSize]));
 }
 std::string FileUploader(const FileHeaderRecord& r) {
-  return ReadBoundedText(r.bytes.data(), offsets::kHeaderUploader, 35);
+  return ReadBoundedText(r.Bytes.data(), offsets::kHeaderUploader, 35);
 }
 std::uint32_t FileOtherStamp(const FileHeaderRecord& r) {
-  return ReadU32(&r.bytes[offsets::kHeaderOtherStamp]);
+  return ReadU32(&r.Bytes[offsets::kHeaderOtherStamp]);
 }
 std::uint32_t FileStamp(const FileHeaderRecord& r) {
-  return ReadU32(&r.bytes[offsets::kHeaderFileStamp]);
+  return ReadU32(&r.Bytes[offsets::kHeaderFileStamp]);
 }
 std::uint16_t FileTimesDownloaded(const FileHeaderRecord& r) {
-  return ReadU16(&r.bytes[offsets::kHeaderTimesDownloaded]);
+  return ReadU16(&r.Bytes[offsets::kHeaderTimesDownloaded]);
 }
 std::uint8_t FileAttributes(const FileHeaderRecord& r) {
-  return r.bytes[offsets::kHeaderAttributes];
+  return r.Bytes[offsets::kHeaderAttributes];
 }
 std::string FilePassword(const FileHeaderRecord& r) {
-  return ReadOpenText(r.bytes.data(), r.bytes.size(), offsets::kHeaderPassword);
+  return ReadOpenText(r.Bytes.data(), r.Bytes.size(), offsets::kHeaderPassword);
 }
-std::uint16_t FileCost(const FileHeaderRecord& r) { return ReadU16(&r.bytes[offsets::kHeaderCost]); }
+std::uint16_t FileCost(const FileHeaderRecord& r) { return ReadU16(&r.Bytes[offsets::kHeaderCost]); }
 std::uint32_t FileDescriptionOffset(const FileHeaderRecord& r) {
-  return ReadU32(&r.bytes[offsets::kHeaderDescriptionOffset]);
+  return ReadU32(&r.Bytes[offsets::kHeaderDescriptionOffset]);
 }
 
 std::string AreaBaseName(std::uint16_t area_number) { return "FDB" + NumberText(area_number); }
@@ -107,7 +110,7 @@ namespace {
 std::string AreaFilePath(const std::string& file_base_dir, const char* subdirectory,
                          std::uint16_t area_number, const char* extension) {
   std::string path = file_base_dir + subdirectory + AreaBaseName(area_number) + extension;
-  if (path.size() > 255) path.resize(255);
+  if (path.size() > kLineMax) path.resize(kLineMax);
   return path;
 }
 }  // namespace

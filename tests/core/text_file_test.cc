@@ -1,4 +1,4 @@
-#include "host/text_file.h"
+#include "core/text_file.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@ std::vector<std::string> Lines(const std::string& bytes) {
   testing::FakeHost host;
   host.AddFile("T.TXT", bytes);
   OpenedText opened = OpenTextFile(host, "T.TXT");
-  EXPECT_TRUE(opened.file);
+  EXPECT_TRUE(opened.File);
   std::vector<std::string> lines;
   int error = 0;
-  while (!opened.file->AtEnd(&error)) {
+  while (!opened.File->AtEnd(&error)) {
     std::string line;
-    EXPECT_EQ(opened.file->ReadLine(&line), 0);
+    EXPECT_EQ(opened.File->ReadLine(&line), 0);
     lines.push_back(line);
   }
   EXPECT_EQ(error, 0);
@@ -27,7 +27,10 @@ std::vector<std::string> Lines(const std::string& bytes) {
 using V = std::vector<std::string>;
 
 TEST(TextFile, LineRules) {
-  struct Case { std::string bytes; V lines; };
+  struct Case {
+    std::string Bytes;
+    V Lines;
+  };
   const Case cases[] = {
       {"", {}},
       {"one", {"one"}},
@@ -44,7 +47,7 @@ TEST(TextFile, LineRules) {
       {std::string(300, 'x') + "\r\nnext", {std::string(255, 'x'), "next"}},
       {std::string(20000, 'y') + "\nz", {std::string(255, 'y'), "z"}},  // across buffer refills
   };
-  for (const Case& c : cases) EXPECT_EQ(Lines(c.bytes), c.lines) << c.bytes.substr(0, 40);
+  for (const Case& c : cases) EXPECT_EQ(Lines(c.Bytes), c.Lines) << c.Bytes.substr(0, 40);
 }
 
 TEST(TextFile, CrLfSplitAcrossABufferRefill) {
@@ -59,17 +62,17 @@ TEST(TextFile, ReadErrorIsReported) {
   host.FailReads("T.TXT", dos::kGeneralFailure);
   OpenedText opened = OpenTextFile(host, "T.TXT");
   int error = 0;
-  EXPECT_TRUE(opened.file->AtEnd(&error));
+  EXPECT_TRUE(opened.File->AtEnd(&error));
   EXPECT_EQ(error, dos::kGeneralFailure);
   std::string line;
-  EXPECT_EQ(opened.file->ReadLine(&line), dos::kGeneralFailure);
+  EXPECT_EQ(opened.File->ReadLine(&line), dos::kGeneralFailure);
 }
 
 TEST(TextFile, MissingFileGivesTheOpenError) {
   testing::FakeHost host;
   OpenedText opened = OpenTextFile(host, "NONE.TXT");
-  EXPECT_FALSE(opened.file);
-  EXPECT_EQ(opened.error, dos::kFileNotFound);
+  EXPECT_FALSE(opened.File);
+  EXPECT_EQ(opened.Error, dos::kFileNotFound);
 }
 
 }  // namespace

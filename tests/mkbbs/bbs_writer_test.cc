@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bbs/records.h"
+#include "core/records.h"
 
 namespace parvel::mkbbs {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 FileHeaderRecord HeaderAt(const std::string& bytes, std::size_t index) {
   FileHeaderRecord r;
   std::copy_n(bytes.data() + index * kFileHeaderRecordSize, kFileHeaderRecordSize,
-              reinterpret_cast<char*>(r.bytes.data()));
+              reinterpret_cast<char*>(r.Bytes.data()));
   return r;
 }
 
@@ -24,22 +24,22 @@ TEST(PackStamp, DateHighTimeLow) {
 
 TEST(BuildBbsFiles, PlacesEveryFileAndConcatenatesDescriptions) {
   BbsPlan bbs;
-  bbs.file_base_path = "FILES";
+  bbs.FileBasePath = "FILES";
   AreaPlan area;
-  area.files.resize(4);
-  area.files[0].description = "one\nline";
-  area.files[1].description = "";
-  area.files[2].description = "three";
-  area.files[2].has_offset_override = true;
-  area.files[2].offset_override = 999;
-  area.files[3].description = "last";
-  area.files[3].no_final_zero = true;
-  bbs.areas.push_back(area);
+  area.Files.resize(4);
+  area.Files[0].Description = "one\nline";
+  area.Files[1].Description = "";
+  area.Files[2].Description = "three";
+  area.Files[2].HasOffsetOverride = true;
+  area.Files[2].OffsetOverride = 999;
+  area.Files[3].Description = "last";
+  area.Files[3].NoFinalZero = true;
+  bbs.Areas.push_back(area);
   AreaPlan bare;
-  bare.write_header = false;
-  bare.write_descriptions = false;
-  bbs.areas.push_back(bare);
-  bbs.groups.resize(3);
+  bare.WriteHeader = false;
+  bare.WriteDescriptions = false;
+  bbs.Areas.push_back(bare);
+  bbs.Groups.resize(3);
 
   auto files = BuildBbsFiles(bbs);
   std::vector<std::string> keys;
@@ -60,10 +60,10 @@ TEST(BuildBbsFiles, PlacesEveryFileAndConcatenatesDescriptions) {
 
 TEST(BuildBbsFiles, CutsTextsToTheirRooms) {
   FilePlan file;
-  file.name = "ABCDEFGHIJKLMNOP";
-  file.uploader = std::string(50, 'u');
-  file.password = std::string(200, 'p');
-  file.cost = 0x1234;
+  file.Name = "ABCDEFGHIJKLMNOP";
+  file.Uploader = std::string(50, 'u');
+  file.Password = std::string(200, 'p');
+  file.Cost = 0x1234;
   FileHeaderRecord r = EncodeHeader(file, 0);
   EXPECT_EQ(FileName(r), "ABCDEFGHIJKL");
   EXPECT_EQ(FileUploader(r), std::string(35, 'u'));

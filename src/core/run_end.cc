@@ -1,0 +1,28 @@
+#include "core/run_end.h"
+
+#include <algorithm>
+
+namespace parvel {
+
+void FatalStop(std::string_view message, std::uint8_t exit_code) {
+  throw FatalStopEnd{std::string(message), exit_code};
+}
+
+void RunTimeError(int number, std::string_view location) {
+  throw RunTimeErrorEnd{number, std::string(location)};
+}
+
+void CheckOk(int number, std::string_view location) {
+  if (number != 0) RunTimeError(number, location);
+}
+
+std::string RunTimeErrorLine(int number, std::string_view location) {
+  std::string digits = std::to_string(number % 1000);
+  digits.insert(0, 3 - std::min<std::size_t>(3, digits.size()), '0');
+  std::string line = "Runtime error " + digits + " at ";
+  line.append(location);
+  line.push_back('.');
+  return line;
+}
+
+}  // namespace parvel

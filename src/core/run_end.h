@@ -1,0 +1,35 @@
+// The early ends of a run, as plain data. Code at any depth ends the run by
+// throwing one of them; only the top of the run (run/run_sequence.cc) shows
+// it on the console and turns it into an exit code, after every unfinished
+// list is gone. Nothing deep in the program prints an end or calls exit().
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace parvel {
+
+// A foreseen failure ("Cannot find FILES.RA"): shown in light red, with a
+// beep and a pause; the run ends with ExitCode.
+struct FatalStopEnd {
+  std::string Message;
+  std::uint8_t ExitCode = 1;
+};
+
+// Any other failed operation: "Runtime error NNN at LOCATION."; the run
+// ends with the number as exit code.
+struct RunTimeErrorEnd {
+  int Number = 0;
+  std::string Location;
+};
+
+[[noreturn]] void FatalStop(std::string_view message, std::uint8_t exit_code);
+[[noreturn]] void RunTimeError(int number, std::string_view location);
+// Calls RunTimeError unless `number` is 0.
+void CheckOk(int number, std::string_view location);
+
+// The run-time error line as the console shows it.
+std::string RunTimeErrorLine(int number, std::string_view location);
+
+}  // namespace parvel

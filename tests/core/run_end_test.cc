@@ -1,0 +1,40 @@
+#include "core/run_end.h"
+
+#include <gtest/gtest.h>
+
+namespace parvel {
+namespace {
+
+TEST(FatalStop, ThrowsItsMessageAndExitCode) {
+  try {
+    FatalStop("Cannot find FILES.RA", 1);
+    FAIL() << "FatalStop returned";
+  } catch (const FatalStopEnd& end) {
+    EXPECT_EQ(end.Message, "Cannot find FILES.RA");
+    EXPECT_EQ(end.ExitCode, 1);
+  }
+}
+
+TEST(RunTimeError, ThrowsItsNumberAndLocation) {
+  try {
+    RunTimeError(3, "CreateList");
+    FAIL() << "RunTimeError returned";
+  } catch (const RunTimeErrorEnd& end) {
+    EXPECT_EQ(end.Number, 3);
+    EXPECT_EQ(end.Location, "CreateList");
+  }
+}
+
+TEST(RunTimeError, LineForms) {
+  EXPECT_EQ(RunTimeErrorLine(2, "X"), "Runtime error 002 at X.");
+  EXPECT_EQ(RunTimeErrorLine(100, "ReadRecord"), "Runtime error 100 at ReadRecord.");
+  EXPECT_EQ(RunTimeErrorLine(203, "Allocate"), "Runtime error 203 at Allocate.");
+}
+
+TEST(CheckOk, ZeroPassesAnythingElseEndsTheRun) {
+  EXPECT_NO_THROW(CheckOk(0, "X"));
+  EXPECT_THROW(CheckOk(101, "WriteList"), RunTimeErrorEnd);
+}
+
+}  // namespace
+}  // namespace parvel
