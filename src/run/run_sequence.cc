@@ -21,9 +21,6 @@ namespace parvel {
 
 namespace {
 
-// SoundOff: a run starts with the sound on and never turns it off.
-constexpr bool kSoundOff = false;
-
 void WriteBanner(Console& console) {
   console.WriteLineEnd();
   console.WriteLineEnd();
@@ -68,7 +65,7 @@ void ShowFatalStop(Host& host, const FatalStopEnd& end) {
   console.SetTextColours(12, 0);
   console.Write(end.Message);
   console.Flush();
-  if (!kSoundOff) console.Beep(1500, 150);
+  console.Beep(1500, 150);  // the sound is never off in a run
   host.Wait(2500);
 }
 
