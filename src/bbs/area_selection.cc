@@ -40,7 +40,7 @@ std::optional<std::size_t> GroupOf(const std::vector<FileGroupRecord>& groups,
 
 void LoadGroups(Host& host, BbsData& bbs, AreaCursor& cursor) {
   std::unique_ptr<RecordFile> file =
-      OpenBbsFile(host, bbs.BbsDir, "FGROUPS.RA", kFileGroupRecordSize);
+      OpenBbsFile(host, bbs.BbsDir, "FGROUPS.RA", kFileGroupRecordSize, bbs.GroupsPath);
   bbs.GroupList.clear();
   bbs.GroupList.reserve(static_cast<std::size_t>(
       std::min(file->Length() / kFileGroupRecordSize, kGroupReserveMax)));
@@ -57,7 +57,7 @@ void LoadAreas(Host& host, const CallerView& caller, BbsData& bbs, AreaCursor& c
   bbs.AreaList.clear();
   bbs.AreaList.reserve(50);
   std::unique_ptr<RecordFile> file =
-      OpenBbsFile(host, bbs.BbsDir, "FILES.RA", kFileAreaRecordSize);
+      OpenBbsFile(host, bbs.BbsDir, "FILES.RA", kFileAreaRecordSize, bbs.AreasPath);
   std::uint32_t position = 0;
   while (file->BytesRemain()) {
     CheckOk(file->ReadRecord(cursor.CurrentArea.Bytes.data()), "LoadAreas");

@@ -37,6 +37,9 @@ class PosixConsole : public Console {
   void EnsureLineStart() override;
   void Close() override;
 
+  // True when nothing has been written since the last line end.
+  bool AtLineStart() const { return at_line_start_; }
+
   static constexpr std::uint64_t kSpinnerIntervalMs = 50;
 
  private:

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/diagnostics.h"
 #include "core/limits.h"
 #include "core/run_end.h"
 #include "core/text_ops.h"
@@ -11,6 +12,8 @@
 namespace parvel {
 
 namespace {
+
+constexpr std::string_view kSettingsName = "PARVEL.CFG";
 
 constexpr std::array<bool, 256> MakeWordDelimiters() {
   std::array<bool, 256> delimiters{};
@@ -133,9 +136,17 @@ void ParseSettingsLine(ListSettings& values, TextFile& settings) {
 }
 
 void ReadSettingsFile(Host& host, ListSettings& values) {
-  OpenedText opened = OpenTextFile(host, "PARVEL.CFG");
-  // The settings file is optional: without one every setting stays as it was.
-  if (!opened.File) return;
+  OpenedText opened = OpenTextFile(host, kSettingsName);
+  // The settings file is optional: without one every setting stays as it
+  // was. One that is there but cannot be opened must not list another
+  // caller's view: only an entry that is no file at all is passed over.
+  if (!opened.File) {
+    if (!IsMissingFileError(opened.Error) && host.OrdinaryFileExists(kSettingsName)) {
+      FatalStop("Cannot access PARVEL.CFG", 1, "cannot open " + FailureDiagnostic(host, kSettingsName));
+    }
+    WarnUnreadable(host, opened.Error, kSettingsName, "the settings stay as they are");
+    return;
+  }
   TextFile& settings = *opened.File;
   int error = 0;
   while (!settings.AtEnd(&error)) ParseSettingsLine(values, settings);

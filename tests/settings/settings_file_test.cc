@@ -153,19 +153,31 @@ TEST(SettingsFile, NextWordCutsTheFrontWord) {
   }
 }
 
-TEST(SettingsFile, MissingOrUnopenableFileKeepsEverySetting) {
-  for (bool present : {false, true}) {
+// A settings file that is not there, or an entry of that name that is no
+// file, leaves every setting as it is; only the second is worth a warning.
+TEST(SettingsFile, MissingFileOrNoFileKeepsEverySetting) {
+  for (bool directory : {false, true}) {
     testing::FakeHost host;
-    if (present) {
-      host.AddFile("PARVEL.CFG", "SECURITY 5\r\n");
-      host.SetOpenError("PARVEL.CFG", dos::kAccessDenied);
-    }
+    if (directory) host.AddDirectory("PARVEL.CFG");
     ListSettings settings;
     ListSettings initial;
     ReadSettingsFile(host, settings);
     EXPECT_EQ(FieldsOf(settings), FieldsOf(initial));
     EXPECT_EQ(host.Screen.Transcript, "");
+    EXPECT_EQ(host.Diagnostics.size(), directory ? 1u : 0u);
   }
+}
+
+// A settings file that is there but cannot be opened must not list with the
+// initial settings, another caller's view.
+TEST(SettingsFile, FileThatCannotBeOpenedIsAFatalStop) {
+  testing::FakeHost host;
+  host.AddFile("PARVEL.CFG", "SECURITY 5\r\n");
+  host.SetOpenError("PARVEL.CFG", dos::kAccessDenied);
+  ListSettings settings;
+  const testing::EarlyEnd end = testing::EarlyEndOf([&] { ReadSettingsFile(host, settings); });
+  EXPECT_EQ(end.Code, 1);
+  EXPECT_EQ(end.Message, "Cannot access PARVEL.CFG");
 }
 
 TEST(SettingsFile, ReadFailureEndsTheRunWithItsNumber) {
