@@ -20,7 +20,11 @@ bool IsMissingFileError(int error) {
 void WarnUnreadable(Host& host, int error, std::string_view dos_path,
                     std::string_view consequence) {
   if (IsMissingFileError(error)) return;
-  std::string text = "cannot read " + FailureDiagnostic(host, dos_path);
+  const HostFailure& failure = host.LastFailure();
+  std::string text(dos_path);
+  if (!failure.Path.empty()) text.append(" (" + failure.Path + ")");
+  text.append(": cannot be read: ");
+  text.append(failure.Reason.empty() ? std::string_view("failed") : failure.Reason);
   text.append("; ");
   text.append(consequence);
   host.Warn(text);

@@ -13,6 +13,7 @@ struct ConsoleMode {
   bool Terminal = false;  // standard output is a terminal that takes escapes
   bool Colours = false;   // colours are written (a terminal, NO_COLOR empty)
   bool Utf8 = false;      // the locale's codeset is UTF-8
+  bool Quiet = false;     // nothing is written at all
 };
 
 class ConsoleEncoder {

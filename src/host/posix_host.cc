@@ -34,13 +34,19 @@ std::string ReadEnvironment(std::string_view name) {
   return value == nullptr ? std::string() : std::string(value);
 }
 
+ConsoleMode ConsoleModeFor(const HostOptions& options) {
+  ConsoleMode mode = DetectConsoleMode(STDOUT_FILENO, ReadEnvironment);
+  mode.Quiet = options.Quiet;
+  return mode;
+}
+
 class PosixHost : public Host {
  public:
-  PosixHost()
+  explicit PosixHost(const HostOptions& options)
       : paths_(ReadEnvironment),
-        pause_limit_ms_(PauseLimitFrom(ReadEnvironment("PARVEL_TEST_PAUSE_MS"))),
-        console_(STDOUT_FILENO, DetectConsoleMode(STDOUT_FILENO, ReadEnvironment),
-                 MonotonicMilliseconds, pause_limit_ms_),
+        pause_limit_ms_(options.Quiet ? 0
+                                      : PauseLimitFrom(ReadEnvironment("PARVEL_TEST_PAUSE_MS"))),
+        console_(STDOUT_FILENO, ConsoleModeFor(options), MonotonicMilliseconds, pause_limit_ms_),
         diagnostics_(STDERR_FILENO, STDOUT_FILENO) {}
 
   std::string GetEnvironment(std::string_view name) override { return ReadEnvironment(name); }
@@ -155,11 +161,11 @@ class PosixHost : public Host {
 
 }  // namespace
 
-std::unique_ptr<Host> MakePosixHost() {
+std::unique_ptr<Host> MakePosixHost(const HostOptions& options) {
   // The console asks the locale for its codeset, so the locale comes first.
   std::setlocale(LC_ALL, "");
   InstallBreakHandlers();
-  return std::make_unique<PosixHost>();
+  return std::make_unique<PosixHost>(options);
 }
 
 }  // namespace parvel

@@ -33,14 +33,6 @@ void WriteBanner(Console& console) {
   console.WriteLineEnd();
 }
 
-// The files that a run reads and no list may replace, by the path texts
-// the run names them by. The file base's own files are checked as they are
-// opened.
-std::vector<std::string> FilesTheRunReads(const BbsData& bbs) {
-  return {bbs.ConfigPath,  bbs.GroupsPath,   bbs.AreasPath,     "PARVEL.CFG",
-          "HEADER.TXT",    "AHEADER.TXT",    "AFOOTER.TXT",     "FOOTER.TXT"};
-}
-
 void RunSteps(Host& host, RunState& state) {
   Console& console = host.console();
   // Start-up: the country's date format, the colours and the banner.
@@ -118,6 +110,11 @@ int RunToEnd(Host& host) {
 }
 
 }  // namespace
+
+std::vector<std::string> FilesTheRunReads(const BbsData& bbs) {
+  return {bbs.ConfigPath, bbs.GroupsPath,  bbs.AreasPath,   "PARVEL.CFG",
+          "HEADER.TXT",   "AHEADER.TXT",   "AFOOTER.TXT",   "FOOTER.TXT"};
+}
 
 int RunParvel(Host& host) {
   Console& console = host.console();
