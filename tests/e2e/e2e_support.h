@@ -1,7 +1,9 @@
 // Running the built program on BBSes in temporary directories.
 #pragma once
 
+#include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include "run/banner.h"
@@ -16,6 +18,17 @@ inline std::string BannerOutputCp437() {
   std::string text = "\n\n";
   for (const std::string& line : BannerLines()) text += line + "\n";
   return text + "\n";
+}
+
+// Writes the sample BBS of examples/sample-bbs into `directory`: its
+// settings and templates, and the BBS files the writer makes of its
+// description.
+inline void WriteSampleBbs(const std::string& directory) {
+  std::filesystem::copy(std::string(PARVEL_SOURCE_DIR) + "/examples/sample-bbs", directory,
+                        std::filesystem::copy_options::recursive |
+                            std::filesystem::copy_options::overwrite_existing);
+  ProcessResult made = RunProgram(MKBBS_BINARY, {directory + "/sample.bbs", directory}, {}, directory);
+  if (made.ExitCode != 0) throw std::runtime_error("mkbbs: " + made.Error);
 }
 
 // Runs parvel in `directory` without a terminal, in the C locale and without

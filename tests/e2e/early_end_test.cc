@@ -23,7 +23,7 @@ TEST(EarlyEnd, HelpAndVersionExitZeroAndWriteNothing) {
 
 TEST(EarlyEnd, EmptyDirectoryStopsWithCannotFindConfig) {
   TempDir dir;
-  ProcessResult run = RunParvelIn(dir.path(), {}, {"--ignored-argument"});
+  ProcessResult run = RunParvelIn(dir.path());
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Output, BannerOutputCp437() + "Cannot find CONFIG.RA");
   EXPECT_TRUE(DirectoryEntries(dir.path()).empty());
