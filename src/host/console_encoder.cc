@@ -1,5 +1,7 @@
 #include "host/console_encoder.h"
 
+#include "host/cp437_ascii.h"
+
 namespace parvel {
 
 namespace {
@@ -47,23 +49,19 @@ void AppendNumber(int value, std::string* out) {
 
 int AnsiForeground(std::uint8_t pc_colour) { return kAnsiOfPc[pc_colour & 15]; }
 
-void ConsoleEncoder::AppendText(std::string_view cp437, bool from_bbs, std::string* out) const {
+void ConsoleEncoder::AppendText(std::string_view cp437, std::string* out) const {
   for (char c : cp437) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte == 0) {
+    if (!mode_.Utf8) {
+      out->push_back(AsciiOfCp437(byte));
+    } else if (byte == 0) {
       out->push_back('?');
-    } else if (mode_.Utf8) {
-      if (byte < 32) {
-        AppendUtf8(kControlGlyphs[byte - 1], out);
-      } else if (byte == 127) {
-        AppendUtf8(kDeleteGlyph, out);
-      } else if (byte >= 128) {
-        AppendUtf8(kUpperHalf[byte - 128], out);
-      } else {
-        out->push_back(c);
-      }
-    } else if (from_bbs && (byte < 32 || byte == 127)) {
-      out->push_back('?');
+    } else if (byte < 32) {
+      AppendUtf8(kControlGlyphs[byte - 1], out);
+    } else if (byte == 127) {
+      AppendUtf8(kDeleteGlyph, out);
+    } else if (byte >= 128) {
+      AppendUtf8(kUpperHalf[byte - 128], out);
     } else {
       out->push_back(c);
     }
@@ -83,14 +81,14 @@ void ConsoleEncoder::AppendColours(std::uint8_t foreground, std::uint8_t backgro
 void ConsoleEncoder::AppendProgress(std::string_view area_name, std::string* out) const {
   if (!mode_.Terminal) {
     out->append("Processing   ");
-    AppendText(area_name, true, out);
+    AppendText(area_name, out);
     out->push_back('\n');
     return;
   }
   out->append("\r\x1b[1C");
   AppendColours(9, 0, out);
   out->append("Processing   ");
-  AppendText(area_name, true, out);
+  AppendText(area_name, out);
   out->append("\x1b[K");
   AppendColours(12, 0, out);
 }
@@ -98,7 +96,7 @@ void ConsoleEncoder::AppendProgress(std::string_view area_name, std::string* out
 void ConsoleEncoder::AppendSpinner(char spinner, std::string* out) const {
   if (!mode_.Terminal) return;
   out->append("\r\x1b[12C");
-  AppendText(std::string_view(&spinner, 1), false, out);
+  AppendText(std::string_view(&spinner, 1), out);
 }
 
 void ConsoleEncoder::AppendBell(std::string* out) const {

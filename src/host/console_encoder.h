@@ -21,9 +21,9 @@ class ConsoleEncoder {
 
   const ConsoleMode& mode() const { return mode_; }
 
-  // Appends CP437 text. `from_bbs` marks text taken from BBS files, whose
-  // control bytes never reach the terminal raw.
-  void AppendText(std::string_view cp437, bool from_bbs, std::string* out) const;
+  // Appends CP437 text, one column for each byte: as UTF-8 glyphs in a UTF-8
+  // locale, as ASCII in any other. No control byte goes out raw.
+  void AppendText(std::string_view cp437, std::string* out) const;
   // The SGR sequence of a PC colour pair; nothing when colours are off.
   void AppendColours(std::uint8_t foreground, std::uint8_t background, std::string* out) const;
   // The whole progress row of an area (a plain line without a terminal).

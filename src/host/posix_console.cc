@@ -70,17 +70,18 @@ void PosixConsole::SetTextColours(std::uint8_t foreground, std::uint8_t backgrou
   encoder_.AppendColours(foreground, background, &buffer_);
 }
 
-void PosixConsole::WriteText(std::string_view cp437, bool from_bbs) {
+void PosixConsole::WriteText(std::string_view cp437) {
   if (closed_) return;
   BeginOutput();
-  encoder_.AppendText(cp437, from_bbs, &buffer_);
+  encoder_.AppendText(cp437, &buffer_);
   if (!cp437.empty()) at_line_start_ = false;
   if (buffer_.size() >= kWriteOutAt) WriteOut();
 }
 
-void PosixConsole::Write(std::string_view cp437) { WriteText(cp437, false); }
+// BBS text needs no care of its own: no control byte ever goes out raw.
+void PosixConsole::Write(std::string_view cp437) { WriteText(cp437); }
 
-void PosixConsole::WriteBbsText(std::string_view cp437) { WriteText(cp437, true); }
+void PosixConsole::WriteBbsText(std::string_view cp437) { WriteText(cp437); }
 
 void PosixConsole::WriteLineEnd() {
   if (closed_) return;

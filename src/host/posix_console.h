@@ -43,8 +43,7 @@ class PosixConsole : public Console {
   // Throws KeyboardBreak once for a pending break, then draws a spinner that
   // the refresh limit held back, so the screen shows the latest state.
   void BeginOutput();
-  // Program text, or text from BBS files whose control bytes never go out raw.
-  void WriteText(std::string_view cp437, bool from_bbs);
+  void WriteText(std::string_view cp437);
   void DrawPendingSpinner();
   void WriteOut();
 

@@ -4,18 +4,21 @@
 #include <map>
 #include <string>
 
-#include "run/banner.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
 namespace parvel::testing {
 
-// The console bytes of a run up to the BBS search: two empty lines, the
-// banner (CP437), one empty line.
-inline std::string BannerOutputCp437() {
-  std::string text = "\n\n";
-  for (const std::string& line : BannerLines()) text += line + "\n";
-  return text + "\n";
+// The console bytes of a run up to the BBS search in the C locale: two empty
+// lines, the banner as ASCII, one empty line.
+inline std::string BannerOutputAscii() {
+  return "\n\n"
+         " +-------------------------------------+\n"
+         " | Parvel, v0.1s                       |\n"
+         " | Lists every file area a caller sees |\n"
+         " | and the files that arrived recently |\n"
+         " +-------------------------------------+\n"
+         "\n";
 }
 
 // Runs parvel in `directory` without a terminal, in the C locale and without
