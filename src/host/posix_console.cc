@@ -10,6 +10,7 @@
 #include "host/break_signals.h"
 #include "host/clock.h"
 #include "host/ascii_case.h"
+#include "host/terminal_query.h"
 
 namespace parvel {
 
@@ -132,6 +133,20 @@ void PosixConsole::Beep(std::uint16_t hertz, std::uint16_t milliseconds) {
 void PosixConsole::EnsureLineStart() {
   if (closed_) return;
   if (!at_line_start_) WriteLineEnd();
+}
+
+void PosixConsole::ShowBreak() {
+  if (closed_) return;
+  if (EchoesControlCharacters(fd_)) {
+    // The terminal has put "^C" where the cursor stood; nothing held back is
+    // drawn over it.
+    pending_spinner_ = 0;
+    WriteLineEnd();
+    return;
+  }
+  EnsureLineStart();
+  Write("^C");
+  WriteLineEnd();
 }
 
 void PosixConsole::Close() {

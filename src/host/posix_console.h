@@ -35,6 +35,7 @@ class PosixConsole : public Console {
   void ShowSpinner(char spinner) override;
   void Beep(std::uint16_t hertz, std::uint16_t milliseconds) override;
   void EnsureLineStart() override;
+  void ShowBreak() override;
   void Close() override;
 
   static constexpr std::uint64_t kSpinnerIntervalMs = 50;

@@ -1,48 +1,101 @@
+// The console on a descriptor: a pipe for the bytes, a pseudo-terminal where
+// the terminal's own answers count.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "host/break_signals.h"
+#include "host/console_encoder.h"
 #include "host/posix_console.h"
 
 namespace parvel {
 namespace {
 
-constexpr ConsoleMode kPipe{false, false, false};
-constexpr ConsoleMode kTerminal{true, true, false};
+constexpr ConsoleMode kPipe{};
+constexpr ConsoleMode kTerminal{.Terminal = true, .Colours = true};
+constexpr ConsoleMode kPlainTerminal{.Terminal = true};
 
-// A console writing into a pipe, with a clock the test moves.
-class PosixConsoleTest : public ::testing::Test {
+// The row of an area as a terminal without colours shows it.
+std::string Row(std::string_view name) {
+  return "\r\x1b[1CProcessing   " + std::string(name) + "\x1b[K";
+}
+std::string Spin(char spinner) { return std::string("\r\x1b[12C") + spinner; }
+
+// A console's descriptor, read back by the test, with a clock the test moves.
+class ConsoleTest : public ::testing::Test {
  protected:
-  PosixConsoleTest() {
+  ConsoleTest() {
     InstallBreakHandlers();
     TakeBreak();
-    if (pipe(fds) == 0) fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    now_ms = 1000;
   }
-  ~PosixConsoleTest() override {
-    if (fds[0] >= 0) close(fds[0]);
-    if (fds[1] >= 0) close(fds[1]);
+  ~ConsoleTest() override { CloseBoth(); }
+  void CloseBoth() {
+    if (read_fd >= 0) close(read_fd);
+    if (write_fd >= 0) close(write_fd);
+    read_fd = write_fd = -1;
   }
+  void OpenPipe() {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    read_fd = fds[0];
+    write_fd = fds[1];
+  }
+  // A pseudo-terminal that passes the console's bytes through unchanged.
+  void OpenTerminal(tcflag_t local_flags, unsigned short columns) {
+    read_fd = posix_openpt(O_RDWR | O_NOCTTY);
+    if (read_fd < 0 || grantpt(read_fd) != 0 || unlockpt(read_fd) != 0) {
+      GTEST_SKIP() << "no pseudo-terminal";
+    }
+    write_fd = open(ptsname(read_fd), O_RDWR | O_NOCTTY);
+    ASSERT_GE(write_fd, 0);
+    termios settings{};
+    ASSERT_EQ(tcgetattr(write_fd, &settings), 0);
+    cfmakeraw(&settings);
+    settings.c_lflag = local_flags;
+    ASSERT_EQ(tcsetattr(write_fd, TCSANOW, &settings), 0);
+    winsize size{};
+    size.ws_col = columns;
+    size.ws_row = 24;
+    ASSERT_EQ(ioctl(read_fd, TIOCSWINSZ, &size), 0);
+  }
+  // Everything written so far. A mark written behind the console's bytes
+  // shows when a terminal has passed all of them on.
   std::string Drain() {
+    constexpr std::string_view kMark = "<end of test output>";
+    EXPECT_EQ(write(write_fd, kMark.data(), kMark.size()), static_cast<ssize_t>(kMark.size()));
     std::string out;
     char chunk[4096];
-    for (ssize_t got; (got = read(fds[0], chunk, sizeof chunk)) > 0;) out.append(chunk, got);
+    while (!out.ends_with(kMark)) {
+      pollfd ready{read_fd, POLLIN, 0};
+      if (poll(&ready, 1, 5000) <= 0) break;
+      ssize_t got = read(read_fd, chunk, sizeof chunk);
+      if (got <= 0) break;
+      out.append(chunk, static_cast<std::size_t>(got));
+    }
+    EXPECT_TRUE(out.ends_with(kMark)) << out;
+    if (out.ends_with(kMark)) out.resize(out.size() - kMark.size());
     return out;
   }
   static std::uint64_t Now() { return now_ms; }
 
   inline static std::uint64_t now_ms = 0;
-  int fds[2] = {-1, -1};
+  int read_fd = -1;
+  int write_fd = -1;
 };
 
-TEST_F(PosixConsoleTest, TheLatestSpinnerShowsBeforeTheNextOutput) {
-  PosixConsole console(fds[1], kTerminal, Now);
-  now_ms = 5000;
+TEST_F(ConsoleTest, TheLatestSpinnerShowsBeforeTheNextOutput) {
+  OpenPipe();
+  PosixConsole console(write_fd, kTerminal, Now);
   console.ShowProgress("Files");
   console.ShowSpinner('\\');
-  now_ms = 5010;
+  now_ms += 10;
   console.ShowSpinner('|');
   console.ShowSpinner('/');
   EXPECT_EQ(Drain(),
@@ -54,8 +107,9 @@ TEST_F(PosixConsoleTest, TheLatestSpinnerShowsBeforeTheNextOutput) {
   EXPECT_EQ(Drain(), "\r\x1b[12C/\nRuntime error 101 at CloseList.\n\x1b[0m");
 }
 
-TEST_F(PosixConsoleTest, WithoutATerminalNoEscapeIsEverWritten) {
-  PosixConsole console(fds[1], kPipe, Now);
+TEST_F(ConsoleTest, WithoutATerminalNoEscapeIsEverWritten) {
+  OpenPipe();
+  PosixConsole console(write_fd, kPipe, Now);
   console.SetTextColours(3, 0);
   console.Write("\xDA\xC4\xBF banner");
   console.ShowProgress("One");  // starts its own line
@@ -71,22 +125,24 @@ TEST_F(PosixConsoleTest, WithoutATerminalNoEscapeIsEverWritten) {
             "+-+ banner\nProcessing   One\nProcessing   Cafe?\n+-+?Cannot find CONFIG.RA");
 }
 
-TEST_F(PosixConsoleTest, ABreakIsThrownOnceByTheNextOutput) {
-  PosixConsole console(fds[1], kPipe, Now);
+TEST_F(ConsoleTest, ABreakIsThrownOnceByTheNextOutput) {
+  OpenPipe();
+  PosixConsole console(write_fd, kPipe, Now);
   RaiseBreakForTesting();
   EXPECT_THROW(console.ShowSpinner('|'), KeyboardBreak);
-  console.Write("^C");
+  console.Write("text");
   RaiseBreakForTesting();
   EXPECT_THROW(console.Write("more"), KeyboardBreak);
-  console.WriteLineEnd();
+  console.ShowBreak();
   console.Close();
-  EXPECT_EQ(Drain(), "^C\n");
+  EXPECT_EQ(Drain(), "text\n^C\n");
 }
 
-TEST_F(PosixConsoleTest, AClosedPipeLosesTheTextButNothingElse) {
-  close(fds[0]);
-  fds[0] = -1;
-  PosixConsole console(fds[1], kPipe, Now);
+TEST_F(ConsoleTest, AClosedPipeLosesTheTextButNothingElse) {
+  OpenPipe();
+  close(read_fd);
+  read_fd = -1;
+  PosixConsole console(write_fd, kPipe, Now);
   for (int i = 0; i < 1000; ++i) {
     console.Write("text that nobody reads");
     console.WriteLineEnd();
@@ -94,6 +150,33 @@ TEST_F(PosixConsoleTest, AClosedPipeLosesTheTextButNothingElse) {
   console.Flush();
   console.Close();
   SUCCEED();
+}
+
+// Where the terminal echoes "^C" itself, only the line end is written.
+TEST_F(ConsoleTest, ABreakOnATerminalThatEchoesControlsEndsTheRow) {
+  struct Case {
+    tcflag_t LocalFlags;
+    std::string Shown;  // after the row and its first spinner
+  };
+  const Case cases[] = {
+      {ECHO | ECHOCTL, "\n"},  // a held-back spinner would wipe the echoed "^C"
+      {ECHOCTL, Spin('/') + "\n^C\n"},  // without ECHO nothing is echoed
+      {ECHO, Spin('/') + "\n^C\n"},
+      {0, Spin('/') + "\n^C\n"},
+  };
+  for (const Case& c : cases) {
+    CloseBoth();
+    OpenTerminal(c.LocalFlags, 80);
+    if (IsSkipped()) return;
+    PosixConsole console(write_fd, kPlainTerminal, Now);
+    now_ms += 100;
+    console.ShowProgress("One");
+    console.ShowSpinner('|');
+    console.ShowSpinner('/');  // held back
+    console.ShowBreak();
+    console.Close();
+    EXPECT_EQ(Drain(), Row("One") + Spin('|') + c.Shown + "\x1b[0m") << c.LocalFlags;
+  }
 }
 
 }  // namespace
