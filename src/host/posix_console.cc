@@ -26,6 +26,7 @@ ConsoleMode DetectConsoleMode(int fd, const EnvironmentReader& environment) {
   const char* codeset = nl_langinfo(CODESET);
   mode.Utf8 = codeset != nullptr && (EqualIgnoringAsciiCase(codeset, "UTF-8") ||
                                      EqualIgnoringAsciiCase(codeset, "UTF8"));
+  if (mode.Terminal) mode.Width = TerminalWidth(fd);
   return mode;
 }
 
@@ -39,8 +40,13 @@ void PosixConsole::BeginOutput() {
   DrawPendingSpinner();
 }
 
+void PosixConsole::TakeNewWidth() {
+  if (TakeResize()) encoder_.SetWidth(TerminalWidth(fd_));
+}
+
 void PosixConsole::DrawPendingSpinner() {
   if (pending_spinner_ == 0) return;
+  TakeNewWidth();
   encoder_.AppendSpinner(pending_spinner_, &buffer_);
   pending_spinner_ = 0;
 }
@@ -102,6 +108,7 @@ void PosixConsole::ShowProgress(std::string_view area_name) {
   if (closed_) return;
   BeginOutput();
   if (!encoder_.mode().Terminal && !at_line_start_) buffer_.push_back('\n');
+  TakeNewWidth();
   encoder_.AppendProgress(area_name, &buffer_);
   at_line_start_ = !encoder_.mode().Terminal;
   WriteOut();
@@ -117,6 +124,7 @@ void PosixConsole::ShowSpinner(char spinner) {
     return;
   }
   pending_spinner_ = 0;
+  TakeNewWidth();
   encoder_.AppendSpinner(spinner, &buffer_);
   WriteOut();
 }

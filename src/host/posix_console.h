@@ -14,8 +14,8 @@
 namespace parvel {
 
 // The console mode of a descriptor: a terminal when it is a tty and TERM
-// names a terminal other than "dumb"; colours unless NO_COLOR has a value;
-// UTF-8 when the locale's codeset is UTF-8.
+// names a terminal other than "dumb", with the terminal's width; colours
+// unless NO_COLOR has a value; UTF-8 when the locale's codeset is UTF-8.
 ConsoleMode DetectConsoleMode(int fd, const EnvironmentReader& environment);
 
 class PosixConsole : public Console {
@@ -46,6 +46,8 @@ class PosixConsole : public Console {
   void BeginOutput();
   void WriteText(std::string_view cp437);
   void DrawPendingSpinner();
+  // Reads the terminal's width again after it has been resized.
+  void TakeNewWidth();
   void WriteOut();
 
   int fd_;

@@ -1,8 +1,15 @@
 #include "host/terminal_query.h"
 
+#include <sys/ioctl.h>
 #include <termios.h>
 
 namespace parvel {
+
+unsigned TerminalWidth(int fd) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+}
 
 bool EchoesControlCharacters(int fd) {
 #ifdef ECHOCTL

@@ -142,6 +142,41 @@ TEST(ConsoleEncoder, DrawsTheProgressRow) {
   EXPECT_EQ(pipe, "Processing   Area?e\n");
 }
 
+// The row ends a column short of the width; the spinner shows only inside it.
+TEST(ConsoleEncoder, CutsTheProgressRowToTheWidth) {
+  struct Case {
+    unsigned Width;
+    std::string Row;  // what stands from column 2 on
+    bool Spinner;
+  };
+  const std::string name = "Utilities and \x82" "diting";  // 21 columns
+  const Case cases[] = {
+      {0, "Processing   Utilities and editing", true},  // unknown: nothing is cut
+      {80, "Processing   Utilities and editing", true},
+      {36, "Processing   Utilities and editing", true},   // the row ends at column 35
+      {35, "Processing   Utilities and editin", true},
+      {20, "Processing   Utili", true},
+      {15, "Processing   ", true},
+      {14, "Processing  ", true},  // column 13 is the last
+      {13, "Processing ", false},
+      {3, "P", false},
+      {2, "", false},
+      {1, "", false},
+  };
+  for (const Case& c : cases) {
+    ConsoleEncoder encoder(ConsoleMode{.Terminal = true, .Width = c.Width});
+    std::string out;
+    encoder.AppendProgress(name, &out);
+    encoder.AppendSpinner('/', &out);
+    EXPECT_EQ(out, "\r\x1b[1C" + c.Row + "\x1b[K" + (c.Spinner ? "\r\x1b[12C/" : "")) << c.Width;
+  }
+
+  // Without a terminal the line is never cut.
+  std::string line;
+  ConsoleEncoder(ConsoleMode{.Width = 10}).AppendProgress(name, &line);
+  EXPECT_EQ(line, "Processing   Utilities and editing\n");
+}
+
 TEST(RefreshThrottle, AllowsOneRefreshPerInterval) {
   RefreshThrottle throttle(50);
   const std::pair<std::uint64_t, bool> steps[] = {

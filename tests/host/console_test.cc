@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -33,6 +34,7 @@ class ConsoleTest : public ::testing::Test {
   ConsoleTest() {
     InstallBreakHandlers();
     TakeBreak();
+    TakeResize();
     now_ms = 1000;
   }
   ~ConsoleTest() override { CloseBoth(); }
@@ -150,6 +152,39 @@ TEST_F(ConsoleTest, AClosedPipeLosesTheTextButNothingElse) {
   console.Flush();
   console.Close();
   SUCCEED();
+}
+
+TEST_F(ConsoleTest, TheTerminalTellsItsWidthAtTheStartAndAfterAResize) {
+  OpenTerminal(0, 20);
+  if (IsSkipped()) return;
+  const ConsoleMode detected = DetectConsoleMode(write_fd, [](std::string_view name) {
+    return std::string(name == "TERM" ? "xterm" : "");
+  });
+  EXPECT_TRUE(detected.Terminal);
+  EXPECT_EQ(detected.Width, 20u);
+
+  PosixConsole console(write_fd, ConsoleMode{.Terminal = true, .Width = detected.Width}, Now);
+  console.ShowProgress("Utilities");
+  EXPECT_EQ(Drain(), Row("Utili"));
+
+  winsize size{};
+  size.ws_col = 30;
+  ASSERT_EQ(ioctl(read_fd, TIOCSWINSZ, &size), 0);
+  now_ms += 100;
+  console.ShowProgress("Utilities");  // the old width until the signal
+  std::raise(SIGWINCH);
+  now_ms += 100;
+  console.ShowProgress("Utilities and more");
+  EXPECT_EQ(Drain(), Row("Utili") + Row("Utilities and m"));
+}
+
+TEST_F(ConsoleTest, APipeIsNoTerminalWhateverTermSays) {
+  OpenPipe();
+  const ConsoleMode mode = DetectConsoleMode(write_fd, [](std::string_view) {
+    return std::string("xterm");
+  });
+  EXPECT_FALSE(mode.Terminal);
+  EXPECT_EQ(mode.Width, 0u);
 }
 
 // Where the terminal echoes "^C" itself, only the line end is written.
