@@ -92,7 +92,7 @@ class ConsoleTest : public ::testing::Test {
   int write_fd = -1;
 };
 
-TEST_F(ConsoleTest, TheLatestSpinnerShowsBeforeTheNextOutput) {
+TEST_F(ConsoleTest, TheLatestProgressShowsWholeBeforeTheNextOutput) {
   OpenPipe();
   PosixConsole console(write_fd, kTerminal, Now);
   console.ShowProgress("Files");
@@ -100,13 +100,66 @@ TEST_F(ConsoleTest, TheLatestSpinnerShowsBeforeTheNextOutput) {
   now_ms += 10;
   console.ShowSpinner('|');
   console.ShowSpinner('/');
-  EXPECT_EQ(Drain(),
-            "\r\x1b[1C\x1b[94;40mProcessing   Files\x1b[K\x1b[91;40m\r\x1b[12C\\");
+  EXPECT_EQ(Drain(), "\r\x1b[1C\x1b[94;40mProcessing   Files\x1b[K\x1b[91;40m");
   console.EnsureLineStart();
   console.Write("Runtime error 101 at CloseList.");
   console.WriteLineEnd();
   console.Close();
-  EXPECT_EQ(Drain(), "\r\x1b[12C/\nRuntime error 101 at CloseList.\n\x1b[0m");
+  EXPECT_EQ(Drain(),
+            "\r\x1b[1C\x1b[94;40mProcessing   Files\x1b[K\x1b[91;40m\r\x1b[12C/"
+            "\nRuntime error 101 at CloseList.\n\x1b[0m");
+}
+
+// Many short areas: each refresh shows the area of its moment and the
+// spinner, which turns on from area to area.
+TEST_F(ConsoleTest, ARefreshShowsTheAreaAndSpinnerOfItsMoment) {
+  OpenPipe();
+  PosixConsole console(write_fd, kPlainTerminal, Now);
+  console.ShowProgress("One");  // the first refresh is due at once
+  console.ShowSpinner('\\');
+  now_ms += 20;
+  console.ShowProgress("Two");
+  console.ShowSpinner('\\');
+  now_ms += 20;
+  console.ShowProgress("Three");
+  console.ShowSpinner('\\');
+  now_ms += 20;
+  console.ShowSpinner('|');  // 60 ms after the first refresh
+  console.ShowSpinner('/');
+  now_ms += 50;
+  console.ShowProgress("Four");  // a refresh on a new row keeps the spinner
+  for (char c : std::string("\\|/-")) console.ShowSpinner(c);
+  console.ShowProgress("Five");
+  EXPECT_EQ(Drain(), Row("One") + Row("Three") + Spin('|') + Row("Four") + Spin('/'));
+  // A held-back state goes out with a flush; Close then ends its row.
+  console.Flush();
+  EXPECT_EQ(Drain(), Row("Five") + Spin('-'));
+  console.Close();
+  EXPECT_EQ(Drain(), "\n\x1b[0m");
+}
+
+TEST_F(ConsoleTest, AHeldBackRowStillEndsBeforeTheNextLine) {
+  OpenPipe();
+  PosixConsole console(write_fd, kPlainTerminal, Now);
+  console.ShowProgress("One");
+  console.WriteLineEnd();
+  now_ms += 10;
+  console.ShowProgress("Two");
+  console.EnsureLineStart();
+  console.Write("Runtime error 101 at WriteList.");
+  console.WriteLineEnd();
+  EXPECT_EQ(Drain(), Row("One") + "\n" + Row("Two") + "\nRuntime error 101 at WriteList.\n");
+}
+
+// The fatal stop's message has no line end: on a terminal Close gives it one.
+TEST_F(ConsoleTest, OnATerminalTheRunEndsOnARowOfItsOwn) {
+  OpenPipe();
+  PosixConsole console(write_fd, kTerminal, Now);
+  console.SetTextColours(12, 0);
+  console.Write("Cannot find CONFIG.RA");
+  console.Close();
+  console.Write("after the end");
+  EXPECT_EQ(Drain(), "\x1b[91;40mCannot find CONFIG.RA\n\x1b[0m");
 }
 
 TEST_F(ConsoleTest, WithoutATerminalNoEscapeIsEverWritten) {
@@ -191,13 +244,13 @@ TEST_F(ConsoleTest, APipeIsNoTerminalWhateverTermSays) {
 TEST_F(ConsoleTest, ABreakOnATerminalThatEchoesControlsEndsTheRow) {
   struct Case {
     tcflag_t LocalFlags;
-    std::string Shown;  // after the row and its first spinner
+    std::string Shown;  // after the first row
   };
   const Case cases[] = {
-      {ECHO | ECHOCTL, "\n"},  // a held-back spinner would wipe the echoed "^C"
-      {ECHOCTL, Spin('/') + "\n^C\n"},  // without ECHO nothing is echoed
-      {ECHO, Spin('/') + "\n^C\n"},
-      {0, Spin('/') + "\n^C\n"},
+      {ECHO | ECHOCTL, "\n"},  // the held-back row would wipe the echoed "^C"
+      {ECHOCTL, Row("Two") + "\n^C\n"},  // without ECHO nothing is echoed
+      {ECHO, Row("Two") + "\n^C\n"},
+      {0, Row("Two") + "\n^C\n"},
   };
   for (const Case& c : cases) {
     CloseBoth();
@@ -206,11 +259,10 @@ TEST_F(ConsoleTest, ABreakOnATerminalThatEchoesControlsEndsTheRow) {
     PosixConsole console(write_fd, kPlainTerminal, Now);
     now_ms += 100;
     console.ShowProgress("One");
-    console.ShowSpinner('|');
-    console.ShowSpinner('/');  // held back
+    console.ShowProgress("Two");  // held back
     console.ShowBreak();
     console.Close();
-    EXPECT_EQ(Drain(), Row("One") + Spin('|') + c.Shown + "\x1b[0m") << c.LocalFlags;
+    EXPECT_EQ(Drain(), Row("One") + c.Shown + "\x1b[0m") << c.LocalFlags;
   }
 }
 
