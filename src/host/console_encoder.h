@@ -14,6 +14,7 @@ struct ConsoleMode {
   bool Colours = false;   // colours are written (a terminal, NO_COLOR empty)
   bool Utf8 = false;      // the locale's codeset is UTF-8
   unsigned Width = 0;     // the terminal's columns; 0 when unknown
+  bool Quiet = false;     // nothing at all is written, and a beep does not wait
 };
 
 class ConsoleEncoder {

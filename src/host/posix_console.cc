@@ -42,6 +42,7 @@ void PosixConsole::CheckBreak() {
 bool PosixConsole::BeginOutput() {
   if (closed_) return false;
   CheckBreak();
+  if (encoder_.mode().Quiet) return false;
   DrawPendingProgress();
   return true;
 }
@@ -106,7 +107,7 @@ void PosixConsole::WriteLineEnd() {
 }
 
 void PosixConsole::Flush() {
-  if (closed_) return;
+  if (closed_ || encoder_.mode().Quiet) return;
   DrawPendingProgress();
   WriteOut();
 }
@@ -114,6 +115,7 @@ void PosixConsole::Flush() {
 void PosixConsole::ShowProgress(std::string_view area_name) {
   if (closed_) return;
   CheckBreak();
+  if (encoder_.mode().Quiet) return;
   if (!encoder_.mode().Terminal) {
     if (!at_line_start_) buffer_.push_back('\n');
     encoder_.AppendProgress(area_name, &buffer_);
@@ -133,7 +135,7 @@ void PosixConsole::ShowProgress(std::string_view area_name) {
 void PosixConsole::ShowSpinner(char spinner) {
   if (closed_) return;
   CheckBreak();
-  if (!encoder_.mode().Terminal) return;
+  if (encoder_.mode().Quiet || !encoder_.mode().Terminal) return;
   spinner_ = spinner;
   progress_pending_ = true;
   RefreshProgress();
@@ -141,7 +143,7 @@ void PosixConsole::ShowSpinner(char spinner) {
 
 void PosixConsole::Beep(std::uint16_t hertz, std::uint16_t milliseconds) {
   (void)hertz;  // a terminal bell has no pitch
-  if (!BeginOutput()) return;
+  if (!BeginOutput()) return;  // a quiet console does not wait either
   encoder_.AppendBell(&buffer_);
   WriteOut();
   SleepMilliseconds(std::min<unsigned>(milliseconds, pause_limit_ms_), BreakPending);
@@ -153,7 +155,7 @@ void PosixConsole::EnsureLineStart() {
 }
 
 void PosixConsole::ShowBreak() {
-  if (closed_) return;
+  if (closed_ || encoder_.mode().Quiet) return;
   if (EchoesControlCharacters(fd_)) {
     // The terminal has put "^C" where the cursor stood; a held-back row drawn
     // now would wipe it.
@@ -169,6 +171,7 @@ void PosixConsole::ShowBreak() {
 void PosixConsole::Close() {
   if (closed_) return;
   closed_ = true;
+  if (encoder_.mode().Quiet) return;
   DrawPendingProgress();
   // The shell's prompt starts on a row of its own.
   if (encoder_.mode().Terminal && !at_line_start_) {

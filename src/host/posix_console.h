@@ -41,12 +41,16 @@ class PosixConsole : public Console {
   void ShowBreak() override;
   void Close() override;
 
+  // True when nothing has been written since the last line end; a progress
+  // row that is still held back counts as written.
+  bool AtLineStart() const { return at_line_start_ && !progress_pending_; }
+
   static constexpr std::uint64_t kRefreshIntervalMs = 50;
 
  private:
   // Throws KeyboardBreak once for a pending break, then draws a progress row
   // that the refresh limit held back, so that what follows comes after the
-  // latest state. False once the console is closed.
+  // latest state. False when nothing is to be written (closed, quiet).
   bool BeginOutput();
   void CheckBreak();
   void WriteText(std::string_view cp437);

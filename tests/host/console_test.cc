@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -143,10 +144,14 @@ TEST_F(ConsoleTest, AHeldBackRowStillEndsBeforeTheNextLine) {
   PosixConsole console(write_fd, kPlainTerminal, Now);
   console.ShowProgress("One");
   console.WriteLineEnd();
+  EXPECT_TRUE(console.AtLineStart());
   now_ms += 10;
   console.ShowProgress("Two");
+  EXPECT_FALSE(console.AtLineStart());
   console.EnsureLineStart();
+  EXPECT_TRUE(console.AtLineStart());
   console.Write("Runtime error 101 at WriteList.");
+  EXPECT_FALSE(console.AtLineStart());
   console.WriteLineEnd();
   EXPECT_EQ(Drain(), Row("One") + "\n" + Row("Two") + "\nRuntime error 101 at WriteList.\n");
 }
@@ -191,6 +196,32 @@ TEST_F(ConsoleTest, ABreakIsThrownOnceByTheNextOutput) {
   console.ShowBreak();
   console.Close();
   EXPECT_EQ(Drain(), "text\n^C\n");
+}
+
+TEST_F(ConsoleTest, AQuietConsoleWritesNothingAndNeverWaits) {
+  OpenPipe();
+  for (const ConsoleMode& shown : {kPipe, kTerminal}) {
+    ConsoleMode mode = shown;
+    mode.Quiet = true;
+    PosixConsole console(write_fd, mode, Now);
+    console.SetTextColours(3, 0);
+    console.Write("banner");
+    console.WriteLineEnd();
+    console.ShowProgress("One");
+    console.ShowSpinner('|');
+    console.WriteBbsText("text");
+    EXPECT_TRUE(console.AtLineStart());
+    const auto start = std::chrono::steady_clock::now();
+    console.Beep(1500, 20000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    console.EnsureLineStart();
+    console.Flush();
+    RaiseBreakForTesting();  // a quiet run still notices a break
+    EXPECT_THROW(console.Write("more"), KeyboardBreak);
+    console.ShowBreak();
+    console.Close();
+  }
+  EXPECT_EQ(Drain(), "");
 }
 
 TEST_F(ConsoleTest, AClosedPipeLosesTheTextButNothingElse) {
