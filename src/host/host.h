@@ -135,6 +135,9 @@ class Console {
   virtual void Beep(std::uint16_t hertz, std::uint16_t milliseconds) = 0;
   // Starts a new row unless the cursor is at the start of one.
   virtual void EnsureLineStart() = 0;
+  // Shows a keyboard break: "^C" on a line of its own, or only the line end
+  // where the terminal has echoed "^C" itself.
+  virtual void ShowBreak() = 0;
   // End of the run: flush and, on a terminal, reset the attributes.
   virtual void Close() = 0;
 };

@@ -61,6 +61,7 @@ class CheckHost : public Host {
     void ShowSpinner(char) override { host_.CheckBreak(); }
     void Beep(std::uint16_t, std::uint16_t) override {}
     void EnsureLineStart() override {}
+    void ShowBreak() override {}
     void Close() override {}
 
    private:

@@ -124,9 +124,7 @@ int RunParvel(Host& host) {
   } catch (const KeyboardBreak&) {
     exit_code = 255;
     try {
-      console.EnsureLineStart();
-      console.Write("^C");
-      console.WriteLineEnd();
+      console.ShowBreak();
     } catch (const KeyboardBreak&) {
     }
   }

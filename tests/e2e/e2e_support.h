@@ -6,18 +6,21 @@
 #include <stdexcept>
 #include <string>
 
-#include "run/banner.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
 namespace parvel::testing {
 
-// The console bytes of a run up to the BBS search: two empty lines, the
-// banner (CP437), one empty line.
-inline std::string BannerOutputCp437() {
-  std::string text = "\n\n";
-  for (const std::string& line : BannerLines()) text += line + "\n";
-  return text + "\n";
+// The console bytes of a run up to the BBS search in the C locale: two empty
+// lines, the banner as ASCII, one empty line.
+inline std::string BannerOutputAscii() {
+  return "\n\n"
+         " +-------------------------------------+\n"
+         " | Parvel, v0.1s                       |\n"
+         " | Lists every file area a caller sees |\n"
+         " | and the files that arrived recently |\n"
+         " +-------------------------------------+\n"
+         "\n";
 }
 
 // Writes the sample BBS of examples/sample-bbs into `directory`: its

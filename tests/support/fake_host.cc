@@ -56,6 +56,12 @@ void FakeConsole::EnsureLineStart() {
   if (!at_line_start_) WriteLineEnd();
 }
 
+void FakeConsole::ShowBreak() {
+  EnsureLineStart();
+  Write("^C");
+  WriteLineEnd();
+}
+
 // --- Files ---
 
 namespace {

@@ -30,6 +30,8 @@ class FakeConsole : public Console {
   void ShowSpinner(char spinner) override;
   void Beep(std::uint16_t hertz, std::uint16_t milliseconds) override;
   void EnsureLineStart() override;
+  // As a console without a terminal: "^C" on a line of its own.
+  void ShowBreak() override;
   void Close() override { Closed = true; }
 
   // Everything in order: texts as written, "\n" for line ends, and markers
