@@ -40,7 +40,7 @@ std::optional<std::size_t> GroupOf(const std::vector<FileGroupRecord>& groups,
 
 void LoadGroups(Host& host, BbsData& bbs, AreaCursor& cursor) {
   std::unique_ptr<RecordFile> file =
-      OpenBbsFile(host, bbs.BbsDir, "FGROUPS.RA", kFileGroupRecordSize);
+      OpenBbsFile(host, bbs.BbsDir, "FGROUPS.RA", kFileGroupRecordSize, bbs.GroupsPath);
   bbs.GroupList.clear();
   bbs.GroupList.reserve(static_cast<std::size_t>(
       std::min(file->Length() / kFileGroupRecordSize, kGroupReserveMax)));
@@ -53,17 +53,22 @@ void LoadGroups(Host& host, BbsData& bbs, AreaCursor& cursor) {
   CheckOk(file->Close(), "LoadGroups");
 }
 
-void LoadAreas(Host& host, const CallerView& caller, BbsData& bbs, AreaCursor& cursor) {
+void LoadAreas(Host& host, const CallerView& caller, BbsData& bbs, AreaCursor& cursor,
+               std::vector<AreaDecision>* decisions) {
   bbs.AreaList.clear();
   bbs.AreaList.reserve(50);
   std::unique_ptr<RecordFile> file =
-      OpenBbsFile(host, bbs.BbsDir, "FILES.RA", kFileAreaRecordSize);
+      OpenBbsFile(host, bbs.BbsDir, "FILES.RA", kFileAreaRecordSize, bbs.AreasPath);
   std::uint32_t position = 0;
   while (file->BytesRemain()) {
     CheckOk(file->ReadRecord(cursor.CurrentArea.Bytes.data()), "LoadAreas");
     ++position;
-    if (position > kHighestAreaNumber) continue;
-    if (AreaIsSelected(bbs.GroupList, caller, cursor.CurrentArea, cursor.CurrentGroup)) {
+    const AreaVerdict verdict =
+        position > kHighestAreaNumber
+            ? AreaVerdict::NoNumber
+            : SelectArea(bbs.GroupList, caller, cursor.CurrentArea, cursor.CurrentGroup);
+    if (decisions != nullptr) decisions->push_back({position, cursor.CurrentArea, verdict});
+    if (verdict == AreaVerdict::Selected) {
       bbs.AreaList.push_back({cursor.CurrentArea, static_cast<std::uint16_t>(position)});
       cursor.CurrentAreaEntry = bbs.AreaList.size() - 1;
     }
@@ -71,20 +76,29 @@ void LoadAreas(Host& host, const CallerView& caller, BbsData& bbs, AreaCursor& c
   CheckOk(file->Close(), "LoadAreas");
 }
 
-bool AreaIsSelected(const std::vector<FileGroupRecord>& groups, const CallerView& caller,
-                    const FileAreaRecord& area, std::optional<std::size_t>& current_group) {
-  if (AreaSecurity(area) > caller.SecurityLevel) return false;
+AreaVerdict SelectArea(const std::vector<FileGroupRecord>& groups, const CallerView& caller,
+                       const FileAreaRecord& area, std::optional<std::size_t>& current_group) {
+  if (AreaSecurity(area) > caller.SecurityLevel) return AreaVerdict::AreaSecurity;
   std::optional<std::size_t> group = GroupOf(groups, area);
   if (group) {
     current_group = group;
-    if (GroupSecurity(groups[*group]) > caller.SecurityLevel) return false;
+    if (GroupSecurity(groups[*group]) > caller.SecurityLevel) return AreaVerdict::GroupSecurity;
   }
-  if (!FlagsPass(caller.RequiredFlags, AreaFlags(area), AreaNotFlags(area))) return false;
+  if (!FlagsPass(caller.RequiredFlags, AreaFlags(area), AreaNotFlags(area))) {
+    return AreaVerdict::AreaFlags;
+  }
   if (group) {
     const FileGroupRecord& g = groups[*group];
-    if (!FlagsPass(caller.RequiredFlags, GroupFlags(g), GroupNotFlags(g))) return false;
+    if (!FlagsPass(caller.RequiredFlags, GroupFlags(g), GroupNotFlags(g))) {
+      return AreaVerdict::GroupFlags;
+    }
   }
-  return true;
+  return AreaVerdict::Selected;
+}
+
+bool AreaIsSelected(const std::vector<FileGroupRecord>& groups, const CallerView& caller,
+                    const FileAreaRecord& area, std::optional<std::size_t>& current_group) {
+  return SelectArea(groups, caller, area, current_group) == AreaVerdict::Selected;
 }
 
 }  // namespace parvel

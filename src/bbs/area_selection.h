@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -18,11 +19,26 @@ std::optional<std::size_t> GroupOf(const std::vector<FileGroupRecord>& groups,
 
 // Reads FGROUPS.RA into GroupList; each group read becomes CurrentGroup.
 void LoadGroups(Host& host, BbsData& bbs, AreaCursor& cursor);
+// What the access filter decides of an area, and why.
+enum class AreaVerdict { Selected, AreaSecurity, GroupSecurity, AreaFlags, GroupFlags, NoNumber };
+
+// One FILES.RA record as the filter saw it, for --check.
+struct AreaDecision {
+  std::uint32_t Position = 0;  // 1 for the first record
+  FileAreaRecord Area;
+  AreaVerdict Verdict = AreaVerdict::Selected;
+};
+
 // Reads FILES.RA, each record into CurrentArea, and appends the areas that
 // `caller` may see to AreaList; each appended entry becomes CurrentAreaEntry.
-void LoadAreas(Host& host, const CallerView& caller, BbsData& bbs, AreaCursor& cursor);
+// Each record's verdict is added to `decisions` when it is given.
+void LoadAreas(Host& host, const CallerView& caller, BbsData& bbs, AreaCursor& cursor,
+               std::vector<AreaDecision>* decisions = nullptr);
+
 // The access filter. An area whose own security passes and that has a group
 // makes that group CurrentGroup, whatever the rest of the filter decides.
+AreaVerdict SelectArea(const std::vector<FileGroupRecord>& groups, const CallerView& caller,
+                       const FileAreaRecord& area, std::optional<std::size_t>& current_group);
 bool AreaIsSelected(const std::vector<FileGroupRecord>& groups, const CallerView& caller,
                     const FileAreaRecord& area, std::optional<std::size_t>& current_group);
 

@@ -16,6 +16,10 @@ struct BbsData {
   std::string FileBaseDir;  // from CONFIG.RA, with a trailing "\"
   std::vector<FileGroupRecord> GroupList;  // FGROUPS.RA in file order
   std::vector<AreaEntry> AreaList;         // the selected areas in FILES.RA order
+  // The path texts the BBS files were found at (".\FILES.RA").
+  std::string ConfigPath;
+  std::string GroupsPath;
+  std::string AreasPath;
 };
 
 }  // namespace parvel

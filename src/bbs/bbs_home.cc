@@ -14,11 +14,26 @@ void TakeBbsDir(Host& host, BbsData& bbs) {
 
 void ReadBbsConfig(Host& host, BbsData& bbs) {
   std::unique_ptr<RecordFile> file =
-      OpenBbsFile(host, bbs.BbsDir, "CONFIG.RA", kBbsConfigRecordSize);
+      OpenBbsFile(host, bbs.BbsDir, "CONFIG.RA", kBbsConfigRecordSize, bbs.ConfigPath);
   CheckOk(file->ReadRecord(bbs.BbsConfig.Bytes.data()), "ReadBbsConfig");
   CheckOk(file->Close(), "ReadBbsConfig");
   AssignBounded(bbs.FileBaseDir, FileBasePath(bbs.BbsConfig), kPathMax);
   EnsureTrailingBackslash(bbs.FileBaseDir);
+}
+
+std::string HeaderDirectory(const BbsData& bbs) { return bbs.FileBaseDir + "HDR\\"; }
+
+void RequireFileBase(Host& host, const BbsData& bbs) {
+  if (bbs.AreaList.empty()) return;
+  const std::string directory = HeaderDirectory(bbs);
+  if (host.DirectoryExists(directory)) return;
+  std::string host_path = host.HostPathOf(directory);
+  std::string message;
+  AssignBounded(message, "Cannot find " + directory, kLineMax);
+  FatalStop(message, 1,
+            "cannot find the file base's header directory " + directory + " (" +
+                (host_path.empty() ? std::string("its drive has no directory") : host_path) +
+                "), which CONFIG.RA names; nothing was written");
 }
 
 }  // namespace parvel

@@ -4,8 +4,8 @@
 
 namespace parvel {
 
-void FatalStop(std::string_view message, std::uint8_t exit_code) {
-  throw FatalStopEnd{std::string(message), exit_code};
+void FatalStop(std::string_view message, std::uint8_t exit_code, std::string_view diagnostic) {
+  throw FatalStopEnd{std::string(message), exit_code, std::string(diagnostic)};
 }
 
 void RunTimeError(int number, std::string_view location) {

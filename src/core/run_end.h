@@ -11,10 +11,13 @@
 namespace parvel {
 
 // A foreseen failure ("Cannot find FILES.RA"): shown in light red, with a
-// beep and a pause; the run ends with ExitCode.
+// beep and a pause; the run ends with ExitCode. Diagnostic says the same to
+// the sysop in the host's words (host paths, the system's reason), on
+// standard error.
 struct FatalStopEnd {
   std::string Message;
   std::uint8_t ExitCode = 1;
+  std::string Diagnostic;
 };
 
 // Any other failed operation: "Runtime error NNN at LOCATION."; the run
@@ -24,7 +27,8 @@ struct RunTimeErrorEnd {
   std::string Location;
 };
 
-[[noreturn]] void FatalStop(std::string_view message, std::uint8_t exit_code);
+[[noreturn]] void FatalStop(std::string_view message, std::uint8_t exit_code,
+                            std::string_view diagnostic);
 [[noreturn]] void RunTimeError(int number, std::string_view location);
 // Calls RunTimeError unless `number` is 0.
 void CheckOk(int number, std::string_view location);

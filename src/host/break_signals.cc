@@ -8,8 +8,10 @@ namespace parvel {
 namespace {
 
 volatile std::sig_atomic_t break_flag = 0;
+volatile std::sig_atomic_t resize_flag = 0;
 
 extern "C" void OnBreakSignal(int) { break_flag = 1; }
+extern "C" void OnResizeSignal(int) { resize_flag = 1; }
 
 }  // namespace
 
@@ -20,6 +22,8 @@ void InstallBreakHandlers() {
   // Reads and writes go on after the signal; the flag is looked at between them.
   action.sa_flags = SA_RESTART;
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+  action.sa_handler = OnResizeSignal;
+  sigaction(SIGWINCH, &action, nullptr);
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -35,5 +39,13 @@ bool TakeBreak() {
 }
 
 void RaiseBreakForTesting() { break_flag = 1; }
+
+bool TakeResize() {
+  if (resize_flag == 0) return false;
+  resize_flag = 0;
+  return true;
+}
+
+void RaiseResizeForTesting() { resize_flag = 1; }
 
 }  // namespace parvel

@@ -1,5 +1,6 @@
 // The keyboard break: SIGINT, SIGTERM and SIGHUP only raise a flag, which
-// the run notices at its next console output or record.
+// the run notices at its next console output or record. SIGWINCH raises a
+// flag of its own, which the console reads before it draws the progress row.
 #pragma once
 
 namespace parvel {
@@ -15,5 +16,9 @@ bool TakeBreak();
 
 // Raises the flag as a signal would (for tests).
 void RaiseBreakForTesting();
+
+// True when the terminal has been resized since the last call.
+bool TakeResize();
+void RaiseResizeForTesting();
 
 }  // namespace parvel

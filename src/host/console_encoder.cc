@@ -1,5 +1,9 @@
 #include "host/console_encoder.h"
 
+#include <algorithm>
+
+#include "host/cp437_ascii.h"
+
 namespace parvel {
 
 namespace {
@@ -25,6 +29,11 @@ static_assert(sizeof kUpperHalf / sizeof kUpperHalf[0] == 128 + 1);
 
 constexpr int kAnsiOfPc[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
 
+constexpr std::string_view kProgressLabel = "Processing   ";
+// The progress row starts at column 2; the spinner stands at column 13.
+constexpr unsigned kProgressColumn = 2;
+constexpr unsigned kSpinnerColumn = 13;
+
 void AppendUtf8(char32_t code, std::string* out) {
   if (code < 0x80) {
     out->push_back(static_cast<char>(code));
@@ -47,23 +56,19 @@ void AppendNumber(int value, std::string* out) {
 
 int AnsiForeground(std::uint8_t pc_colour) { return kAnsiOfPc[pc_colour & 15]; }
 
-void ConsoleEncoder::AppendText(std::string_view cp437, bool from_bbs, std::string* out) const {
+void ConsoleEncoder::AppendText(std::string_view cp437, std::string* out) const {
   for (char c : cp437) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte == 0) {
+    if (!mode_.Utf8) {
+      out->push_back(AsciiOfCp437(byte));
+    } else if (byte == 0) {
       out->push_back('?');
-    } else if (mode_.Utf8) {
-      if (byte < 32) {
-        AppendUtf8(kControlGlyphs[byte - 1], out);
-      } else if (byte == 127) {
-        AppendUtf8(kDeleteGlyph, out);
-      } else if (byte >= 128) {
-        AppendUtf8(kUpperHalf[byte - 128], out);
-      } else {
-        out->push_back(c);
-      }
-    } else if (from_bbs && (byte < 32 || byte == 127)) {
-      out->push_back('?');
+    } else if (byte < 32) {
+      AppendUtf8(kControlGlyphs[byte - 1], out);
+    } else if (byte == 127) {
+      AppendUtf8(kDeleteGlyph, out);
+    } else if (byte >= 128) {
+      AppendUtf8(kUpperHalf[byte - 128], out);
     } else {
       out->push_back(c);
     }
@@ -80,25 +85,38 @@ void ConsoleEncoder::AppendColours(std::uint8_t foreground, std::uint8_t backgro
   out->push_back('m');
 }
 
+bool ConsoleEncoder::ColumnFits(unsigned column) const {
+  // The last column stays empty: a character there wraps on some terminals.
+  return mode_.Width == 0 || column < mode_.Width;
+}
+
 void ConsoleEncoder::AppendProgress(std::string_view area_name, std::string* out) const {
   if (!mode_.Terminal) {
-    out->append("Processing   ");
-    AppendText(area_name, true, out);
+    AppendText(kProgressLabel, out);
+    AppendText(area_name, out);
     out->push_back('\n');
     return;
   }
+  // Every byte takes one column, so the row is cut by bytes: it may fill
+  // the columns from kProgressColumn up to the last that fits.
+  std::size_t room = kProgressLabel.size() + area_name.size();
+  if (mode_.Width != 0) {
+    const unsigned columns = mode_.Width > kProgressColumn ? mode_.Width - kProgressColumn : 0;
+    room = std::min<std::size_t>(room, columns);
+  }
+  const std::string_view label = kProgressLabel.substr(0, room);
   out->append("\r\x1b[1C");
   AppendColours(9, 0, out);
-  out->append("Processing   ");
-  AppendText(area_name, true, out);
+  AppendText(label, out);
+  AppendText(area_name.substr(0, room - label.size()), out);
   out->append("\x1b[K");
   AppendColours(12, 0, out);
 }
 
 void ConsoleEncoder::AppendSpinner(char spinner, std::string* out) const {
-  if (!mode_.Terminal) return;
+  if (!mode_.Terminal || !ColumnFits(kSpinnerColumn)) return;
   out->append("\r\x1b[12C");
-  AppendText(std::string_view(&spinner, 1), false, out);
+  AppendText(std::string_view(&spinner, 1), out);
 }
 
 void ConsoleEncoder::AppendBell(std::string* out) const {

@@ -28,6 +28,36 @@ struct CountryInfo {
   char DateSeparator = '/';
 };
 
+// What the host knows of its last failed operation, for the sysop: the host
+// path it concerned and the system's reason, in the system's own words.
+struct HostFailure {
+  std::string Path;
+  std::string Reason;
+};
+
+// The file that a path names, links followed. Two paths name the same file
+// when both exist with the same device and inode.
+struct FileIdentity {
+  bool Exists = false;
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+};
+
+inline bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.Exists && b.Exists && a.Device == b.Device && a.Inode == b.Inode;
+}
+
+// What a list created at a path would replace: the file at the end of its
+// links, or, when there is none yet, the final name in its directory. A
+// device or FIFO is written in place and replaces nothing.
+struct ListTarget {
+  bool InPlace = false;
+  FileIdentity File;       // the existing file, when there is one
+  FileIdentity Directory;  // the directory that holds the final name
+  std::string FinalName;   // the last component of the final host path
+  std::string HostPath;    // the final host path, for diagnostics
+};
+
 // Thrown by the host when a keyboard break (SIGINT, SIGTERM, SIGHUP) is
 // noticed; the run ends with exit code 255.
 struct KeyboardBreak {};
@@ -43,6 +73,8 @@ class RecordFile {
   virtual int ReadRecord(unsigned char* out) = 0;
   // The file's length in bytes when it was opened.
   virtual std::uint64_t Length() = 0;
+  // The file that was opened.
+  virtual FileIdentity Identity() = 0;
   // Returns 0 or a DOS error number.
   virtual int Close() = 0;
 };
@@ -57,6 +89,8 @@ class ByteFile {
   // Reads up to `size` bytes into `out`, `*got` receiving the count read
   // (fewer than asked only at the end of the file). Returns 0 or a DOS error.
   virtual int Read(unsigned char* out, std::size_t size, std::size_t* got) = 0;
+  // The file that was opened.
+  virtual FileIdentity Identity() = 0;
   virtual int Close() = 0;
 };
 
@@ -101,6 +135,9 @@ class Console {
   virtual void Beep(std::uint16_t hertz, std::uint16_t milliseconds) = 0;
   // Starts a new row unless the cursor is at the start of one.
   virtual void EnsureLineStart() = 0;
+  // Shows a keyboard break: "^C" on a line of its own, or only the line end
+  // where the terminal has echoed "^C" itself.
+  virtual void ShowBreak() = 0;
   // End of the run: flush and, on a terminal, reset the attributes.
   virtual void Close() = 0;
 };
@@ -128,6 +165,22 @@ class Host {
                                             std::size_t record_size) = 0;
   virtual Opened<ByteFile> OpenByteFile(std::string_view dos_path) = 0;
   virtual Opened<ListFile> CreateListFile(std::string_view dos_path) = 0;
+
+  // For the checks before the lists are created and for diagnostics.
+  // The host path of a DOS text, made absolute; empty when its drive has no
+  // directory.
+  virtual std::string HostPathOf(std::string_view dos_path) = 0;
+  virtual bool DirectoryExists(std::string_view dos_path) = 0;
+  virtual FileIdentity IdentifyFile(std::string_view dos_path) = 0;
+  virtual ListTarget ResolveListTarget(std::string_view dos_path) = 0;
+  // The last operation of the host or of one of its files that failed.
+  virtual const HostFailure& LastFailure() = 0;
+
+  // Standard error: one line "parvel: " and `text`, on a row of its own.
+  virtual void Diagnose(std::string_view text) = 0;
+  // One line "parvel: warning: " and `text`; a text already given is not
+  // repeated.
+  virtual void Warn(std::string_view text) = 0;
 
   virtual Console& console() = 0;
   virtual void Wait(unsigned milliseconds) = 0;

@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "host/ascii_case.h"
 #include "host/break_signals.h"
 #include "host/clock.h"
-#include "host/ascii_case.h"
+#include "host/terminal_query.h"
 
 namespace parvel {
 
@@ -25,6 +26,7 @@ ConsoleMode DetectConsoleMode(int fd, const EnvironmentReader& environment) {
   const char* codeset = nl_langinfo(CODESET);
   mode.Utf8 = codeset != nullptr && (EqualIgnoringAsciiCase(codeset, "UTF-8") ||
                                      EqualIgnoringAsciiCase(codeset, "UTF8"));
+  if (mode.Terminal) mode.Width = TerminalWidth(fd);
   return mode;
 }
 
@@ -33,15 +35,31 @@ PosixConsole::PosixConsole(int fd, ConsoleMode mode, Clock clock, unsigned pause
 
 PosixConsole::~PosixConsole() { Close(); }
 
-void PosixConsole::BeginOutput() {
+void PosixConsole::CheckBreak() {
   if (TakeBreak()) throw KeyboardBreak{};
-  DrawPendingSpinner();
 }
 
-void PosixConsole::DrawPendingSpinner() {
-  if (pending_spinner_ == 0) return;
-  encoder_.AppendSpinner(pending_spinner_, &buffer_);
-  pending_spinner_ = 0;
+bool PosixConsole::BeginOutput() {
+  if (closed_) return false;
+  CheckBreak();
+  if (encoder_.mode().Quiet) return false;
+  DrawPendingProgress();
+  return true;
+}
+
+void PosixConsole::RefreshProgress() {
+  if (!throttle_.Due(clock_())) return;
+  DrawPendingProgress();
+  WriteOut();
+}
+
+void PosixConsole::DrawPendingProgress() {
+  if (!progress_pending_) return;
+  progress_pending_ = false;
+  if (TakeResize()) encoder_.SetWidth(TerminalWidth(fd_));
+  if (has_area_) encoder_.AppendProgress(area_name_, &buffer_);
+  if (spinner_ != 0) encoder_.AppendSpinner(spinner_, &buffer_);
+  at_line_start_ = false;
 }
 
 void PosixConsole::WriteOut() {
@@ -65,80 +83,103 @@ void PosixConsole::WriteOut() {
 }
 
 void PosixConsole::SetTextColours(std::uint8_t foreground, std::uint8_t background) {
-  if (closed_) return;
-  BeginOutput();
+  if (!BeginOutput()) return;
   encoder_.AppendColours(foreground, background, &buffer_);
 }
 
-void PosixConsole::WriteText(std::string_view cp437, bool from_bbs) {
-  if (closed_) return;
-  BeginOutput();
-  encoder_.AppendText(cp437, from_bbs, &buffer_);
+void PosixConsole::WriteText(std::string_view cp437) {
+  if (!BeginOutput()) return;
+  encoder_.AppendText(cp437, &buffer_);
   if (!cp437.empty()) at_line_start_ = false;
   if (buffer_.size() >= kWriteOutAt) WriteOut();
 }
 
-void PosixConsole::Write(std::string_view cp437) { WriteText(cp437, false); }
+// BBS text needs no care of its own: no control byte ever goes out raw.
+void PosixConsole::Write(std::string_view cp437) { WriteText(cp437); }
 
-void PosixConsole::WriteBbsText(std::string_view cp437) { WriteText(cp437, true); }
+void PosixConsole::WriteBbsText(std::string_view cp437) { WriteText(cp437); }
 
 void PosixConsole::WriteLineEnd() {
-  if (closed_) return;
-  BeginOutput();
+  if (!BeginOutput()) return;
   buffer_.push_back('\n');
   at_line_start_ = true;
   WriteOut();
 }
 
 void PosixConsole::Flush() {
-  if (closed_) return;
-  DrawPendingSpinner();
+  if (closed_ || encoder_.mode().Quiet) return;
+  DrawPendingProgress();
   WriteOut();
 }
 
 void PosixConsole::ShowProgress(std::string_view area_name) {
   if (closed_) return;
-  BeginOutput();
-  if (!encoder_.mode().Terminal && !at_line_start_) buffer_.push_back('\n');
-  encoder_.AppendProgress(area_name, &buffer_);
-  at_line_start_ = !encoder_.mode().Terminal;
-  WriteOut();
+  CheckBreak();
+  if (encoder_.mode().Quiet) return;
+  if (!encoder_.mode().Terminal) {
+    if (!at_line_start_) buffer_.push_back('\n');
+    encoder_.AppendProgress(area_name, &buffer_);
+    at_line_start_ = true;
+    WriteOut();
+    return;
+  }
+  // The spinner keeps its character from area to area: on a run of short
+  // areas, whose time goes on opening their files, a refresh falls mostly
+  // on a new row, and the spinner must still be seen to turn.
+  area_name_.assign(area_name);
+  has_area_ = true;
+  progress_pending_ = true;
+  RefreshProgress();
 }
 
 void PosixConsole::ShowSpinner(char spinner) {
   if (closed_) return;
-  if (TakeBreak()) throw KeyboardBreak{};
-  if (!encoder_.mode().Terminal) return;
-  at_line_start_ = false;
-  if (!throttle_.Due(clock_())) {
-    pending_spinner_ = spinner;
-    return;
-  }
-  pending_spinner_ = 0;
-  encoder_.AppendSpinner(spinner, &buffer_);
-  WriteOut();
+  CheckBreak();
+  if (encoder_.mode().Quiet || !encoder_.mode().Terminal) return;
+  spinner_ = spinner;
+  progress_pending_ = true;
+  RefreshProgress();
 }
 
 void PosixConsole::Beep(std::uint16_t hertz, std::uint16_t milliseconds) {
   (void)hertz;  // a terminal bell has no pitch
-  if (closed_) return;
-  BeginOutput();
+  if (!BeginOutput()) return;  // a quiet console does not wait either
   encoder_.AppendBell(&buffer_);
   WriteOut();
   SleepMilliseconds(std::min<unsigned>(milliseconds, pause_limit_ms_), BreakPending);
 }
 
 void PosixConsole::EnsureLineStart() {
-  if (closed_) return;
+  if (!BeginOutput()) return;
   if (!at_line_start_) WriteLineEnd();
+}
+
+void PosixConsole::ShowBreak() {
+  if (closed_ || encoder_.mode().Quiet) return;
+  if (EchoesControlCharacters(fd_)) {
+    // The terminal has put "^C" where the cursor stood; a held-back row drawn
+    // now would wipe it.
+    progress_pending_ = false;
+    WriteLineEnd();
+    return;
+  }
+  EnsureLineStart();
+  Write("^C");
+  WriteLineEnd();
 }
 
 void PosixConsole::Close() {
   if (closed_) return;
-  DrawPendingSpinner();
+  closed_ = true;
+  if (encoder_.mode().Quiet) return;
+  DrawPendingProgress();
+  // The shell's prompt starts on a row of its own.
+  if (encoder_.mode().Terminal && !at_line_start_) {
+    buffer_.push_back('\n');
+    at_line_start_ = true;
+  }
   encoder_.AppendReset(&buffer_);
   WriteOut();
-  closed_ = true;
 }
 
 }  // namespace parvel

@@ -1,6 +1,6 @@
 // The console on a file descriptor (standard output): output is kept in
 // memory and written out at line ends, flushes, waits and when the progress
-// row changes, so that a long run makes few system calls.
+// row is refreshed, so that a long run makes few system calls.
 #pragma once
 
 #include <cstdint>
@@ -14,15 +14,15 @@
 namespace parvel {
 
 // The console mode of a descriptor: a terminal when it is a tty and TERM
-// names a terminal other than "dumb"; colours unless NO_COLOR has a value;
-// UTF-8 when the locale's codeset is UTF-8.
+// names a terminal other than "dumb", with the terminal's width; colours
+// unless NO_COLOR has a value; UTF-8 when the locale's codeset is UTF-8.
 ConsoleMode DetectConsoleMode(int fd, const EnvironmentReader& environment);
 
 class PosixConsole : public Console {
  public:
   using Clock = std::uint64_t (*)();
-  // `clock` gives milliseconds for the spinner's refresh limit; a beep waits
-  // at most `pause_limit_ms`.
+  // `clock` gives milliseconds for the progress row's refresh limit; a beep
+  // waits at most `pause_limit_ms`.
   PosixConsole(int fd, ConsoleMode mode, Clock clock, unsigned pause_limit_ms = kNoPauseLimit);
   ~PosixConsole() override;
 
@@ -31,30 +31,47 @@ class PosixConsole : public Console {
   void WriteBbsText(std::string_view cp437) override;
   void WriteLineEnd() override;
   void Flush() override;
+  // On a terminal these two only note the state of the progress row; the row
+  // is drawn, whole, when a refresh is due, and before any other output, a
+  // flush or the close.
   void ShowProgress(std::string_view area_name) override;
   void ShowSpinner(char spinner) override;
   void Beep(std::uint16_t hertz, std::uint16_t milliseconds) override;
   void EnsureLineStart() override;
+  void ShowBreak() override;
   void Close() override;
 
-  static constexpr std::uint64_t kSpinnerIntervalMs = 50;
+  // True when nothing has been written since the last line end; a progress
+  // row that is still held back counts as written.
+  bool AtLineStart() const { return at_line_start_ && !progress_pending_; }
+
+  static constexpr std::uint64_t kRefreshIntervalMs = 50;
 
  private:
-  // Throws KeyboardBreak once for a pending break, then draws a spinner that
-  // the refresh limit held back, so the screen shows the latest state.
-  void BeginOutput();
-  // Program text, or text from BBS files whose control bytes never go out raw.
-  void WriteText(std::string_view cp437, bool from_bbs);
-  void DrawPendingSpinner();
+  // Throws KeyboardBreak once for a pending break, then draws a progress row
+  // that the refresh limit held back, so that what follows comes after the
+  // latest state. False when nothing is to be written (closed, quiet).
+  bool BeginOutput();
+  void CheckBreak();
+  void WriteText(std::string_view cp437);
+  // Draws the progress row when a refresh is due.
+  void RefreshProgress();
+  void DrawPendingProgress();
   void WriteOut();
 
   int fd_;
   ConsoleEncoder encoder_;
   Clock clock_;
   unsigned pause_limit_ms_;
-  RefreshThrottle throttle_{kSpinnerIntervalMs};
+  RefreshThrottle throttle_{kRefreshIntervalMs};
   std::string buffer_;
-  char pending_spinner_ = 0;
+  // The progress row on a terminal: the area's name (none before the first
+  // area) and the spinner (0 before the first record), pending while the
+  // screen does not show them yet.
+  std::string area_name_;
+  bool has_area_ = false;
+  char spinner_ = 0;
+  bool progress_pending_ = false;
   bool at_line_start_ = true;
   // A console that cannot be written to (a closed pipe, a full log disk)
   // loses its text; the lists matter more than the screen.

@@ -1,19 +1,28 @@
 #include "host/posix_host.h"
 
 #include <langinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "host/ascii_case.h"
 #include "host/break_signals.h"
 #include "host/clock.h"
 #include "host/country_info.h"
+#include "host/diagnostic_stream.h"
+#include "host/dos_error.h"
+#include "host/host_failure.h"
 #include "host/path_mapping.h"
 #include "host/posix_console.h"
 #include "host/posix_list_file.h"
+#include "host/posix_paths.h"
 #include "host/posix_read_files.h"
 
 namespace parvel {
@@ -25,13 +34,20 @@ std::string ReadEnvironment(std::string_view name) {
   return value == nullptr ? std::string() : std::string(value);
 }
 
+ConsoleMode ConsoleModeFor(const HostOptions& options) {
+  ConsoleMode mode = DetectConsoleMode(STDOUT_FILENO, ReadEnvironment);
+  mode.Quiet = options.Quiet;
+  return mode;
+}
+
 class PosixHost : public Host {
  public:
-  PosixHost()
+  explicit PosixHost(const HostOptions& options)
       : paths_(ReadEnvironment),
-        pause_limit_ms_(PauseLimitFrom(ReadEnvironment("PARVEL_TEST_PAUSE_MS"))),
-        console_(STDOUT_FILENO, DetectConsoleMode(STDOUT_FILENO, ReadEnvironment),
-                 MonotonicMilliseconds, pause_limit_ms_) {}
+        pause_limit_ms_(options.Quiet ? 0
+                                      : PauseLimitFrom(ReadEnvironment("PARVEL_TEST_PAUSE_MS"))),
+        console_(STDOUT_FILENO, ConsoleModeFor(options), MonotonicMilliseconds, pause_limit_ms_),
+        diagnostics_(STDERR_FILENO, STDOUT_FILENO) {}
 
   std::string GetEnvironment(std::string_view name) override { return ReadEnvironment(name); }
 
@@ -52,21 +68,61 @@ class PosixHost : public Host {
   }
 
   Opened<RecordFile> OpenRecordFile(std::string_view dos_path, std::size_t record_size) override {
-    MappedPath mapped = paths_.Map(dos_path);
+    MappedPath mapped = Map(dos_path);
     if (mapped.Error != 0) return Opened<RecordFile>{nullptr, mapped.Error};
-    return OpenPosixRecordFile(mapped.Path, record_size);
+    return OpenPosixRecordFile(mapped.Path, record_size, &failure_);
   }
 
   Opened<ByteFile> OpenByteFile(std::string_view dos_path) override {
-    MappedPath mapped = paths_.Map(dos_path);
+    MappedPath mapped = Map(dos_path);
     if (mapped.Error != 0) return Opened<ByteFile>{nullptr, mapped.Error};
-    return OpenPosixByteFile(mapped.Path);
+    return OpenPosixByteFile(mapped.Path, &failure_);
   }
 
   Opened<ListFile> CreateListFile(std::string_view dos_path) override {
-    MappedPath mapped = paths_.Map(dos_path);
+    MappedPath mapped = Map(dos_path);
     if (mapped.Error != 0) return Opened<ListFile>{nullptr, mapped.Error};
-    return CreatePosixListFile(mapped.Path);
+    return CreatePosixListFile(mapped.Path, &failure_);
+  }
+
+  std::string HostPathOf(std::string_view dos_path) override {
+    MappedPath mapped = paths_.Map(dos_path);
+    return mapped.Error != 0 ? std::string() : AbsolutePath(mapped.Path);
+  }
+
+  bool DirectoryExists(std::string_view dos_path) override {
+    MappedPath mapped = paths_.Map(dos_path);
+    struct stat info;
+    return mapped.Error == 0 && stat(mapped.Path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  }
+
+  FileIdentity IdentifyFile(std::string_view dos_path) override {
+    MappedPath mapped = paths_.Map(dos_path);
+    struct stat info;
+    if (mapped.Error != 0 || stat(mapped.Path.c_str(), &info) != 0) return {};
+    return IdentityOf(info);
+  }
+
+  ListTarget ResolveListTarget(std::string_view dos_path) override {
+    MappedPath mapped = paths_.Map(dos_path);
+    if (mapped.Error != 0) return {};
+    ListTarget target = ResolvePosixListTarget(mapped.Path);
+    target.HostPath = AbsolutePath(target.HostPath);
+    return target;
+  }
+
+  const HostFailure& LastFailure() override { return failure_; }
+
+  void Diagnose(std::string_view text) override {
+    console_.Flush();
+    diagnostics_.WriteLine(text, !console_.AtLineStart());
+  }
+
+  void Warn(std::string_view text) override {
+    std::string line = "warning: ";
+    line.append(text);
+    if (!warned_.insert(line).second) return;
+    Diagnose(line);
   }
 
   Console& console() override { return console_; }
@@ -81,18 +137,35 @@ class PosixHost : public Host {
   }
 
  private:
+  // The mapping of a path about to be opened; a drive without a directory
+  // is noted as the failure.
+  MappedPath Map(std::string_view dos_path) {
+    MappedPath mapped = paths_.Map(dos_path);
+    if (mapped.Error != 0) {
+      // Only a drive letter without a directory fails to map.
+      std::string reason = "its drive has no directory (PARVEL_DRIVE_";
+      reason.push_back(AsciiUpper(dos_path[0]));
+      reason.append(" is not set)");
+      failure_ = {std::string(dos_path), reason};
+    }
+    return mapped;
+  }
+
   PathMapper paths_;
   unsigned pause_limit_ms_;
   PosixConsole console_;
+  DiagnosticStream diagnostics_;
+  HostFailure failure_;
+  std::set<std::string> warned_;
 };
 
 }  // namespace
 
-std::unique_ptr<Host> MakePosixHost() {
+std::unique_ptr<Host> MakePosixHost(const HostOptions& options) {
   // The console asks the locale for its codeset, so the locale comes first.
   std::setlocale(LC_ALL, "");
   InstallBreakHandlers();
-  return std::make_unique<PosixHost>();
+  return std::make_unique<PosixHost>(options);
 }
 
 }  // namespace parvel

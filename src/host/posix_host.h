@@ -8,7 +8,12 @@
 
 namespace parvel {
 
+struct HostOptions {
+  // Nothing on standard output, no beep, no pause; standard error as always.
+  bool Quiet = false;
+};
+
 // Sets the locale from the environment and installs the break handlers.
-std::unique_ptr<Host> MakePosixHost();
+std::unique_ptr<Host> MakePosixHost(const HostOptions& options);
 
 }  // namespace parvel

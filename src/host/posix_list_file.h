@@ -11,6 +11,10 @@
 
 namespace parvel {
 
-Opened<ListFile> CreatePosixListFile(const std::string& host_path);
+// Every failure, of the creation or of a later call, is noted in `failure`.
+Opened<ListFile> CreatePosixListFile(const std::string& host_path, HostFailure* failure = nullptr);
+
+// What a list created at `host_path` would replace (links followed).
+ListTarget ResolvePosixListTarget(const std::string& host_path);
 
 }  // namespace parvel

@@ -10,6 +10,10 @@ namespace parvel {
 // The directory part of a host path: "." for a bare name, "/" for "/x".
 std::string DirectoryOf(const std::string& host_path);
 
+// The path made absolute against the current directory, for the sysop's
+// eyes ("./a" and "a" both become "/cwd/a"); as it is when that fails.
+std::string AbsolutePath(const std::string& host_path);
+
 // True when `host_path` names a directory (links followed).
 bool IsDirectory(const std::string& host_path);
 

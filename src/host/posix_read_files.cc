@@ -12,6 +12,7 @@
 
 #include "host/dos_error.h"
 #include "host/errno_map.h"
+#include "host/host_failure.h"
 #include "host/posix_paths.h"
 
 namespace parvel {
@@ -20,49 +21,78 @@ namespace {
 
 constexpr std::size_t kBlock = 64 * 1024;
 
-// Returns the descriptor, or -1 with the DOS error in `*error`.
-int OpenRegularForReading(const std::string& host_path, int* error, std::uint64_t* length) {
+// An open file for reading: its descriptor, or -1 with the DOS error.
+struct OpenedForReading {
+  int Fd = -1;
+  int Error = dos::kOk;
+  std::uint64_t Length = 0;
+  FileIdentity Identity;
+};
+
+OpenedForReading OpenRegularForReading(const std::string& host_path, HostFailure* failure) {
+  OpenedForReading opened;
   // Non-blocking only for the open itself: a FIFO must not hang it.
   int fd = open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    *error = DosErrorForPath(errno, IoKind::Open, host_path);
-    return -1;
+    NoteFailure(failure, host_path, errno);
+    opened.Error = DosErrorForPath(errno, IoKind::Open, host_path);
+    return opened;
   }
   struct stat info;
   if (fstat(fd, &info) != 0) {
-    *error = DosErrorFromErrno(errno, IoKind::Open);
+    NoteFailure(failure, host_path, errno);
+    opened.Error = DosErrorFromErrno(errno, IoKind::Open);
     close(fd);
-    return -1;
+    return opened;
   }
   if (!S_ISREG(info.st_mode)) {
-    *error = dos::kAccessDenied;
+    NoteFailure(failure, host_path,
+                S_ISDIR(info.st_mode) ? std::string_view(std::strerror(EISDIR))
+                                      : std::string_view("not a regular file"));
+    opened.Error = dos::kAccessDenied;
     close(fd);
-    return -1;
+    return opened;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  *length = static_cast<std::uint64_t>(info.st_size);
-  return fd;
+  opened.Fd = fd;
+  opened.Length = static_cast<std::uint64_t>(info.st_size);
+  opened.Identity = IdentityOf(info);
+  return opened;
 }
 
-int CloseDescriptor(int* fd) {
-  if (*fd < 0) return dos::kOk;
-  int result = close(*fd);
-  *fd = -1;
-  // A read-only descriptor has nothing left to lose when close reports EINTR.
-  if (result != 0 && errno != EINTR) return DosErrorFromErrno(errno, IoKind::Read);
-  return dos::kOk;
-}
+// What every file read here keeps: its descriptor, path and identity, and
+// where its failures are noted.
+struct ReadFileState {
+  int Fd = -1;
+  std::string Path;
+  FileIdentity Identity;
+  HostFailure* Failure = nullptr;
+
+  int Failed(int errno_value) {
+    NoteFailure(Failure, Path, errno_value);
+    return DosErrorFromErrno(errno_value, IoKind::Read);
+  }
+
+  int Close() {
+    if (Fd < 0) return dos::kOk;
+    int result = close(Fd);
+    Fd = -1;
+    // A read-only descriptor has nothing left to lose when close reports EINTR.
+    if (result != 0 && errno != EINTR) return Failed(errno);
+    return dos::kOk;
+  }
+};
 
 class PosixRecordFile : public RecordFile {
  public:
-  PosixRecordFile(int fd, std::size_t record_size, std::uint64_t length)
-      : fd_(fd), record_size_(record_size), length_(length),
+  PosixRecordFile(ReadFileState file, std::size_t record_size, std::uint64_t length)
+      : file_(std::move(file)), record_size_(record_size), length_(length),
         buffer_(std::max(kBlock, record_size)) {}
-  ~PosixRecordFile() override { CloseDescriptor(&fd_); }
+  ~PosixRecordFile() override { file_.Close(); }
 
   bool BytesRemain() override {
     if (begin_ < end_) return true;
-    if (end_of_file_ || fd_ < 0) return false;
+    if (end_of_file_ || file_.Fd < 0) return false;
     // A failed read leaves the file "not done", so the next ReadRecord
     // reports the failure instead of the file seeming to end.
     if (Fill() != dos::kOk) return true;
@@ -70,11 +100,14 @@ class PosixRecordFile : public RecordFile {
   }
 
   int ReadRecord(unsigned char* out) override {
-    if (fd_ < 0) return dos::kGeneralFailure;
+    if (file_.Fd < 0) return dos::kGeneralFailure;
     std::size_t need = record_size_;
     while (need > 0) {
       if (begin_ == end_) {
-        if (end_of_file_) return dos::kShortRead;
+        if (end_of_file_) {
+          NoteFailure(file_.Failure, file_.Path, "the file ends inside a record");
+          return dos::kShortRead;
+        }
         if (int error = Fill(); error != dos::kOk) return error;
         continue;
       }
@@ -88,12 +121,13 @@ class PosixRecordFile : public RecordFile {
   }
 
   std::uint64_t Length() override { return length_; }
-  int Close() override { return CloseDescriptor(&fd_); }
+  FileIdentity Identity() override { return file_.Identity; }
+  int Close() override { return file_.Close(); }
 
  private:
   int Fill() {
     for (;;) {
-      ssize_t got = read(fd_, buffer_.data(), buffer_.size());
+      ssize_t got = read(file_.Fd, buffer_.data(), buffer_.size());
       if (got > 0) {
         begin_ = 0;
         end_ = static_cast<std::size_t>(got);
@@ -103,11 +137,11 @@ class PosixRecordFile : public RecordFile {
         end_of_file_ = true;
         return dos::kOk;
       }
-      if (errno != EINTR) return DosErrorFromErrno(errno, IoKind::Read);
+      if (errno != EINTR) return file_.Failed(errno);
     }
   }
 
-  int fd_;
+  ReadFileState file_;
   std::size_t record_size_;
   std::uint64_t length_;
   std::vector<unsigned char> buffer_;
@@ -118,8 +152,8 @@ class PosixRecordFile : public RecordFile {
 
 class PosixByteFile : public ByteFile {
  public:
-  explicit PosixByteFile(int fd) : fd_(fd), buffer_(kBlock) {}
-  ~PosixByteFile() override { CloseDescriptor(&fd_); }
+  explicit PosixByteFile(ReadFileState file) : file_(std::move(file)), buffer_(kBlock) {}
+  ~PosixByteFile() override { file_.Close(); }
 
   int Seek(std::uint32_t offset) override {
     position_ = offset;
@@ -128,7 +162,7 @@ class PosixByteFile : public ByteFile {
 
   int Read(unsigned char* out, std::size_t size, std::size_t* got) override {
     *got = 0;
-    if (fd_ < 0) return dos::kGeneralFailure;
+    if (file_.Fd < 0) return dos::kGeneralFailure;
     while (size > 0) {
       if (position_ < window_start_ || position_ >= window_start_ + filled_) {
         if (position_ >= known_end_) break;
@@ -146,7 +180,8 @@ class PosixByteFile : public ByteFile {
     return dos::kOk;
   }
 
-  int Close() override { return CloseDescriptor(&fd_); }
+  FileIdentity Identity() override { return file_.Identity; }
+  int Close() override { return file_.Close(); }
 
  private:
   // Reads the window that starts at the position.
@@ -154,7 +189,7 @@ class PosixByteFile : public ByteFile {
     window_start_ = position_;
     filled_ = 0;
     for (;;) {
-      ssize_t got = pread(fd_, buffer_.data(), buffer_.size(), static_cast<off_t>(position_));
+      ssize_t got = pread(file_.Fd, buffer_.data(), buffer_.size(), static_cast<off_t>(position_));
       if (got >= 0) {
         filled_ = static_cast<std::size_t>(got);
         // Offsets at or past the end are common in damaged bases: remember
@@ -162,11 +197,11 @@ class PosixByteFile : public ByteFile {
         if (got == 0) known_end_ = std::min(known_end_, position_);
         return dos::kOk;
       }
-      if (errno != EINTR) return DosErrorFromErrno(errno, IoKind::Read);
+      if (errno != EINTR) return file_.Failed(errno);
     }
   }
 
-  int fd_;
+  ReadFileState file_;
   std::vector<unsigned char> buffer_;
   std::uint64_t position_ = 0;
   std::uint64_t window_start_ = 0;
@@ -176,19 +211,24 @@ class PosixByteFile : public ByteFile {
 
 }  // namespace
 
-Opened<RecordFile> OpenPosixRecordFile(const std::string& host_path, std::size_t record_size) {
-  Opened<RecordFile> opened;
-  std::uint64_t length = 0;
-  int fd = OpenRegularForReading(host_path, &opened.Error, &length);
-  if (fd >= 0) opened.File = std::make_unique<PosixRecordFile>(fd, record_size, length);
+Opened<RecordFile> OpenPosixRecordFile(const std::string& host_path, std::size_t record_size,
+                                       HostFailure* failure) {
+  OpenedForReading file = OpenRegularForReading(host_path, failure);
+  Opened<RecordFile> opened{nullptr, file.Error};
+  if (file.Fd >= 0) {
+    opened.File = std::make_unique<PosixRecordFile>(
+        ReadFileState{file.Fd, host_path, file.Identity, failure}, record_size, file.Length);
+  }
   return opened;
 }
 
-Opened<ByteFile> OpenPosixByteFile(const std::string& host_path) {
-  Opened<ByteFile> opened;
-  std::uint64_t length = 0;
-  int fd = OpenRegularForReading(host_path, &opened.Error, &length);
-  if (fd >= 0) opened.File = std::make_unique<PosixByteFile>(fd);
+Opened<ByteFile> OpenPosixByteFile(const std::string& host_path, HostFailure* failure) {
+  OpenedForReading file = OpenRegularForReading(host_path, failure);
+  Opened<ByteFile> opened{nullptr, file.Error};
+  if (file.Fd >= 0) {
+    opened.File =
+        std::make_unique<PosixByteFile>(ReadFileState{file.Fd, host_path, file.Identity, failure});
+  }
   return opened;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bbs/area_selection.h"
+#include "core/diagnostics.h"
 #include "core/limits.h"
 #include "core/number_text.h"
 #include "core/records.h"
@@ -140,9 +141,13 @@ void WriteDescriptionLine(AreaWork& work, std::string_view line, bool is_new) {
 // description file the record has neither, and the next record tries again.
 void WriteDescription(AreaWork& work, bool is_new) {
   if (!work.Descriptions) {
-    Opened<ByteFile> opened =
-        work.Host.OpenByteFile(DescriptionPath(work.Input.Bbs.FileBaseDir, work.AreaNumber));
-    if (!opened.File) return;
+    const std::string path = DescriptionPath(work.Input.Bbs.FileBaseDir, work.AreaNumber);
+    Opened<ByteFile> opened = work.Host.OpenByteFile(path);
+    if (!opened.File) {
+      WarnUnreadable(work.Host, opened.Error, path, "its descriptions are left out");
+      return;
+    }
+    RefuseListOver(work.Lists, opened.File->Identity(), path);
     work.Descriptions = std::move(opened.File);
   }
   ByteFile& file = *work.Descriptions;
@@ -239,10 +244,15 @@ void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor,
   if (auto group = GroupOf(bbs.GroupList, area.CurrentArea)) area.CurrentGroup = *group;
   area.CurrentAreaNumber = bbs.AreaList[*area.CurrentAreaEntry].AreaNumber;
 
-  Opened<RecordFile> opened = host.OpenRecordFile(
-      HeaderPath(bbs.FileBaseDir, area.CurrentAreaNumber), kFileHeaderRecordSize);
-  if (!opened.File) return;  // an area without a readable header file is passed over
+  const std::string header_path = HeaderPath(bbs.FileBaseDir, area.CurrentAreaNumber);
+  Opened<RecordFile> opened = host.OpenRecordFile(header_path, kFileHeaderRecordSize);
+  if (!opened.File) {
+    // An area without a readable header file is passed over.
+    WarnUnreadable(host, opened.Error, header_path, "the area is passed over");
+    return;
+  }
   RecordFile& headers = *opened.File;
+  RefuseListOver(lists, headers.Identity(), header_path);
 
   CopyTemplate(host, input, cursor, "AHEADER.TXT", {{*lists.AllFilesList, ListKind::AllFiles}},
                TemplateScope::Area);

@@ -10,21 +10,73 @@ namespace parvel {
 
 namespace {
 
-std::unique_ptr<ListFile> CreateList(Host& host, const std::string& list_path) {
-  std::string path;
-  AssignBounded(path, list_path, kPathMax);
+std::unique_ptr<ListFile> CreateList(Host& host, const std::string& path) {
   Opened<ListFile> opened = host.CreateListFile(path);
   if (!opened.File) RunTimeError(opened.Error, "CreateList");
   return std::move(opened.File);
 }
 
+// True when a list at `target` would replace the file `other`.
+bool Replaces(const ListTarget& target, const FileIdentity& other) {
+  return !target.InPlace && SameFile(target.File, other);
+}
+
+// True when two lists would end up as one file: the same existing file, or
+// the same final name in the same directory.
+bool SameList(const ListTarget& a, const ListTarget& b) {
+  if (a.InPlace || b.InPlace) return false;
+  return SameFile(a.File, b.File) ||
+         (SameFile(a.Directory, b.Directory) && a.FinalName == b.FinalName);
+}
+
+[[noreturn]] void Refuse(const std::string& list, const ListTarget& target,
+                         std::string_view other) {
+  std::string message;
+  AssignBounded(message, "Cannot write " + list + " over " + std::string(other), kLineMax);
+  std::string host_path = target.HostPath.empty() ? std::string() : " (" + target.HostPath + ")";
+  FatalStop(message, 1,
+            "refusing to write the list " + list + host_path + " over " + std::string(other) +
+                ", which the run reads or writes: they are the same file; nothing was written");
+}
+
 }  // namespace
 
-OutputLists CreateOutputLists(Host& host, const ListSettings& settings) {
-  OutputLists lists;
-  lists.AllFilesList = CreateList(host, settings.AllFilesPath);
-  lists.NewFilesList = CreateList(host, settings.NewFilesPath);
-  return lists;
+std::string ListPathText(const std::string& setting) {
+  std::string path;
+  AssignBounded(path, setting, kPathMax);
+  return path;
+}
+
+void RefuseDestructiveLists(Host& host, const ListSettings& settings,
+                            const std::vector<std::string>& inputs, OutputLists& lists) {
+  lists.PathTexts = {ListPathText(settings.AllFilesPath), ListPathText(settings.NewFilesPath)};
+  for (std::size_t i = 0; i < lists.Targets.size(); ++i) {
+    lists.Targets[i] = host.ResolveListTarget(lists.PathTexts[i]);
+  }
+  for (std::size_t i = 0; i < lists.Targets.size(); ++i) {
+    const ListTarget& target = lists.Targets[i];
+    if (target.InPlace || !target.File.Exists) continue;
+    for (const std::string& input : inputs) {
+      if (Replaces(target, host.IdentifyFile(input))) Refuse(lists.PathTexts[i], target, input);
+    }
+  }
+  const std::size_t all = Index(ListKind::AllFiles);
+  const std::size_t fresh = Index(ListKind::NewFiles);
+  if (SameList(lists.Targets[fresh], lists.Targets[all])) {
+    Refuse(lists.PathTexts[fresh], lists.Targets[fresh], lists.PathTexts[all]);
+  }
+}
+
+void RefuseListOver(const OutputLists& lists, const FileIdentity& opened,
+                    std::string_view path_text) {
+  for (std::size_t i = 0; i < lists.Targets.size(); ++i) {
+    if (Replaces(lists.Targets[i], opened)) Refuse(lists.PathTexts[i], lists.Targets[i], path_text);
+  }
+}
+
+void CreateOutputLists(Host& host, const ListSettings& settings, OutputLists& lists) {
+  lists.AllFilesList = CreateList(host, ListPathText(settings.AllFilesPath));
+  lists.NewFilesList = CreateList(host, ListPathText(settings.NewFilesPath));
 }
 
 void CommitOutputLists(OutputLists& lists) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "bbs/area_selection.h"
+#include "core/diagnostics.h"
 #include "core/limits.h"
 #include "core/number_text.h"
 #include "core/run_end.h"
@@ -134,7 +135,10 @@ void CopyTemplate(Host& host, const ListingInput& input, const ListingCursor& cu
                   std::string_view name, std::initializer_list<TemplateTarget> targets,
                   TemplateScope scope) {
   OpenedText opened = OpenTextFile(host, name);
-  if (!opened.File) return;
+  if (!opened.File) {
+    WarnUnreadable(host, opened.Error, name, "the template is passed over");
+    return;
+  }
   TextFile& file = *opened.File;
   std::string line;
   std::string expanded;

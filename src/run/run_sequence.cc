@@ -2,6 +2,7 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
 #include "bbs/area_selection.h"
 #include "bbs/bbs_home.h"
@@ -14,6 +15,7 @@
 #include "lists/output_lists.h"
 #include "lists/template_expansion.h"
 #include "run/banner.h"
+#include "run/run_diagnostics.h"
 #include "run/run_state.h"
 #include "settings/settings_file.h"
 
@@ -47,9 +49,13 @@ void RunSteps(Host& host, RunState& state) {
   state.CutoffStamp = CutoffStampFor(host.Today(), state.Settings.DaysBack);
   // The areas the caller may see.
   LoadAreas(host, state.Settings.Caller, state.Bbs, state.Cursor.Area);
+  // Nothing is written unless the file base is there and neither list
+  // would replace what the run reads or the other list.
+  RequireFileBase(host, state.Bbs);
+  RefuseDestructiveLists(host, state.Settings, FilesTheRunReads(state.Bbs), state.Lists);
   // Both lists: the run header, every area, the run footer; then they
   // replace the earlier lists.
-  state.Lists = CreateOutputLists(host, state.Settings);
+  CreateOutputLists(host, state.Settings, state.Lists);
   const ListingInput input = state.Input();
   CopyRunTemplate(host, input, state.Cursor, state.Lists, "HEADER.TXT");
   ListEveryArea(host, input, state.Cursor, state.Lists);
@@ -59,22 +65,27 @@ void RunSteps(Host& host, RunState& state) {
   console.WriteLineEnd();
 }
 
-// The message in light red without a line end, a beep, a pause of 2.5 s.
+// The message in light red without a line end, a beep, a pause of 2.5 s;
+// the sysop's words for it on standard error.
 void ShowFatalStop(Host& host, const FatalStopEnd& end) {
   Console& console = host.console();
   console.SetTextColours(12, 0);
   console.Write(end.Message);
   console.Flush();
+  host.Diagnose(end.Diagnostic.empty() ? end.Message : end.Diagnostic);
   console.Beep(1500, 150);  // the sound is never off in a run
   host.Wait(2500);
 }
 
-// "Runtime error NNN at LOCATION." on a line of its own.
-void ShowRunTimeError(Console& console, int number, std::string_view location) {
+// "Runtime error NNN at LOCATION." on a line of its own; on standard error
+// what failed, on which host path and why.
+void ShowRunTimeError(Host& host, int number, std::string_view location) {
+  Console& console = host.console();
   console.EnsureLineStart();
   console.Write(RunTimeErrorLine(number, location));
   console.WriteLineEnd();
   console.Flush();
+  host.Diagnose(RunTimeErrorDiagnostic(number, location, host.LastFailure()));
 }
 
 // Runs the steps and shows an early end, once the state, and with it every
@@ -89,16 +100,21 @@ int RunToEnd(Host& host) {
       ShowFatalStop(host, end);
       return end.ExitCode;
     } catch (const RunTimeErrorEnd& end) {
-      ShowRunTimeError(host.console(), end.Number, end.Location);
+      ShowRunTimeError(host, end.Number, end.Location);
       return end.Number;
     }
   } catch (const std::bad_alloc&) {
-    ShowRunTimeError(host.console(), dos::kOutOfMemory, "Allocate");
+    ShowRunTimeError(host, dos::kOutOfMemory, "Allocate");
     return dos::kOutOfMemory;
   }
 }
 
 }  // namespace
+
+std::vector<std::string> FilesTheRunReads(const BbsData& bbs) {
+  return {bbs.ConfigPath, bbs.GroupsPath,  bbs.AreasPath,   "PARVEL.CFG",
+          "HEADER.TXT",   "AHEADER.TXT",   "AFOOTER.TXT",   "FOOTER.TXT"};
+}
 
 int RunParvel(Host& host) {
   Console& console = host.console();
@@ -108,9 +124,7 @@ int RunParvel(Host& host) {
   } catch (const KeyboardBreak&) {
     exit_code = 255;
     try {
-      console.EnsureLineStart();
-      console.Write("^C");
-      console.WriteLineEnd();
+      console.ShowBreak();
     } catch (const KeyboardBreak&) {
     }
   }

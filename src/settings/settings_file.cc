@@ -1,8 +1,10 @@
 #include "settings/settings_file.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "core/diagnostics.h"
 #include "core/limits.h"
 #include "core/run_end.h"
 #include "core/text_ops.h"
@@ -11,6 +13,8 @@
 namespace parvel {
 
 namespace {
+
+constexpr std::string_view kSettingsName = "PARVEL.CFG";
 
 constexpr std::array<bool, 256> MakeWordDelimiters() {
   std::array<bool, 256> delimiters{};
@@ -35,6 +39,20 @@ std::string TextValue(const std::string& rest) {
 
 std::string WordValue(std::string& rest) { return NextWord(rest); }
 
+void Note(SettingsNotes* notes, std::string text) {
+  if (notes != nullptr) notes->push_back(std::move(text));
+}
+
+// A text setting, cut to `room` characters.
+void AssignText(std::string& value, const std::string& keyword, const std::string& rest,
+                std::size_t room, SettingsNotes* notes) {
+  const std::string text = TextValue(rest);
+  if (text.size() > room) {
+    Note(notes, keyword + " is cut to " + std::to_string(room) + " characters");
+  }
+  AssignBounded(value, text, room);
+}
+
 int DigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -43,10 +61,8 @@ int DigitValue(char c) {
 }
 
 // An optional sign, then decimal digits or "$" and hexadecimal digits; the
-// number must lie in the 32-bit signed range. Anything else is 0. The low
-// 16 bits are the setting, so -1 is 65535.
-std::uint16_t NumberValue(std::string& rest) {
-  const std::string word = WordValue(rest);
+// number must lie in the 32-bit signed range. Anything else is no number.
+std::optional<std::int64_t> ParseNumber(const std::string& word) {
   std::size_t at = 0;
   bool negative = false;
   if (at < word.size() && (word[at] == '+' || word[at] == '-')) {
@@ -58,19 +74,36 @@ std::uint16_t NumberValue(std::string& rest) {
     base = 16;
     ++at;
   }
-  if (at >= word.size()) return 0;
+  if (at >= word.size()) return std::nullopt;
   // Large enough for the one value outside the positive range, -2^31.
   constexpr std::int64_t kLimit = std::int64_t{1} << 31;
   std::int64_t magnitude = 0;
   for (; at < word.size(); ++at) {
     int digit = DigitValue(word[at]);
-    if (digit < 0 || digit >= base) return 0;
+    if (digit < 0 || digit >= base) return std::nullopt;
     magnitude = magnitude * base + digit;
-    if (magnitude > kLimit) return 0;
+    if (magnitude > kLimit) return std::nullopt;
   }
   std::int64_t number = negative ? -magnitude : magnitude;
-  if (number >= kLimit) return 0;
-  return static_cast<std::uint16_t>(static_cast<std::uint64_t>(number) & 0xFFFF);
+  if (number >= kLimit) return std::nullopt;
+  return number;
+}
+
+// A number setting: no number reads as 0, and the low 16 bits are the
+// setting, so -1 is 65535.
+std::uint16_t NumberValue(const std::string& keyword, std::string& rest, SettingsNotes* notes) {
+  const std::string word = WordValue(rest);
+  const std::optional<std::int64_t> number = ParseNumber(word);
+  if (!number) {
+    Note(notes, keyword + " " + word + " is no number; it reads as 0");
+    return 0;
+  }
+  const auto value = static_cast<std::uint16_t>(static_cast<std::uint64_t>(*number) & 0xFFFF);
+  if (*number < 0 || *number > 0xFFFF) {
+    Note(notes, keyword + " " + word + " lies outside 0 to 65535; it reads as " +
+                    std::to_string(value));
+  }
+  return value;
 }
 
 // Position p (1 to 8) holding "X" turns on bit p-1; the value is upper case.
@@ -83,19 +116,20 @@ std::uint8_t FlagMaskValue(const std::string& rest) {
   return mask;
 }
 
-void ApplySetting(ListSettings& values, const std::string& keyword, std::string& rest) {
+void ApplySetting(ListSettings& values, const std::string& keyword, std::string& rest,
+                  SettingsNotes* notes) {
   if (keyword == "ALLFILES") {
-    AssignBounded(values.AllFilesPath, TextValue(rest), kListPathMax);
+    AssignText(values.AllFilesPath, keyword, rest, kListPathMax, notes);
   } else if (keyword == "NEWFILES") {
-    AssignBounded(values.NewFilesPath, TextValue(rest), kListPathMax);
+    AssignText(values.NewFilesPath, keyword, rest, kListPathMax, notes);
   } else if (keyword == "NEWTEXT") {
-    AssignBounded(values.NewText, TextValue(rest), kCaptionMax);
+    AssignText(values.NewText, keyword, rest, kCaptionMax, notes);
   } else if (keyword == "LISTTEXT") {
-    AssignBounded(values.ListText, TextValue(rest), kCaptionMax);
+    AssignText(values.ListText, keyword, rest, kCaptionMax, notes);
   } else if (keyword == "SECURITY") {
-    values.Caller.SecurityLevel = NumberValue(rest);
+    values.Caller.SecurityLevel = NumberValue(keyword, rest, notes);
   } else if (keyword == "DAYSBACK") {
-    values.DaysBack = NumberValue(rest);
+    values.DaysBack = NumberValue(keyword, rest, notes);
   } else if (keyword == "SHOWUPLOADER") {
     values.ShowUploader = WordValue(rest) != "NO";
   } else if (keyword == "IGNORE") {
@@ -103,8 +137,10 @@ void ApplySetting(ListSettings& values, const std::string& keyword, std::string&
   } else if (keyword.size() == 6 && keyword.compare(1, 5, "FLAGS") == 0 && keyword[0] >= 'A' &&
              keyword[0] <= 'D') {
     values.Caller.RequiredFlags[static_cast<std::size_t>(keyword[0] - 'A')] = FlagMaskValue(rest);
+  } else {
+    // Any other keyword means nothing and changes nothing.
+    Note(notes, "unknown keyword " + keyword);
   }
-  // Any other keyword means nothing and changes nothing.
 }
 
 }  // namespace
@@ -121,7 +157,7 @@ std::string NextWord(std::string& text) {
   return word;
 }
 
-void ParseSettingsLine(ListSettings& values, TextFile& settings) {
+void ParseSettingsLine(ListSettings& values, TextFile& settings, SettingsNotes* notes) {
   std::string line;
   CheckOk(settings.ReadLine(&line), "ReadSettings");
   if (!line.empty() && line[0] == ';') return;  // only the very first byte marks a comment
@@ -129,16 +165,31 @@ void ParseSettingsLine(ListSettings& values, TextFile& settings) {
   // Every value, paths and names included, is taken in upper case.
   UpperCase(line);
   std::string keyword = NextWord(line);
-  ApplySetting(values, keyword, line);
+  ApplySetting(values, keyword, line, notes);
 }
 
-void ReadSettingsFile(Host& host, ListSettings& values) {
-  OpenedText opened = OpenTextFile(host, "PARVEL.CFG");
-  // The settings file is optional: without one every setting stays as it was.
-  if (!opened.File) return;
+void ReadSettingsFile(Host& host, ListSettings& values, SettingsNotes* notes) {
+  OpenedText opened = OpenTextFile(host, kSettingsName);
+  // The settings file is optional: without one every setting stays as it
+  // was. One that is there but cannot be opened must not list another
+  // caller's view: only an entry that is no file at all is passed over.
+  if (!opened.File) {
+    if (!IsMissingFileError(opened.Error) && host.OrdinaryFileExists(kSettingsName)) {
+      FatalStop("Cannot access PARVEL.CFG", 1, "cannot open " + FailureDiagnostic(host, kSettingsName));
+    }
+    WarnUnreadable(host, opened.Error, kSettingsName, "the settings stay as they are");
+    return;
+  }
   TextFile& settings = *opened.File;
   int error = 0;
-  while (!settings.AtEnd(&error)) ParseSettingsLine(values, settings);
+  SettingsNotes line_notes;
+  for (std::size_t line = 1; !settings.AtEnd(&error); ++line) {
+    ParseSettingsLine(values, settings, notes == nullptr ? nullptr : &line_notes);
+    for (std::string& note : line_notes) {
+      notes->push_back(std::string(kSettingsName) + ":" + std::to_string(line) + ": " + note);
+    }
+    line_notes.clear();
+  }
   CheckOk(error, "ReadSettings");
   CheckOk(settings.Close(), "ReadSettings");
 }

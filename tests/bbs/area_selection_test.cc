@@ -188,6 +188,7 @@ class FailingRecordHost : public testing::FakeHost {
       return read_error_;
     }
     std::uint64_t Length() override { return length_; }
+    FileIdentity Identity() override { return {}; }
     int Close() override { return close_error_; }
 
    private:

@@ -7,11 +7,12 @@ namespace {
 
 TEST(FatalStop, ThrowsItsMessageAndExitCode) {
   try {
-    FatalStop("Cannot find FILES.RA", 1);
+    FatalStop("Cannot find FILES.RA", 1, "cannot find FILES.RA: looked for /x/FILES.RA");
     FAIL() << "FatalStop returned";
   } catch (const FatalStopEnd& end) {
     EXPECT_EQ(end.Message, "Cannot find FILES.RA");
     EXPECT_EQ(end.ExitCode, 1);
+    EXPECT_EQ(end.Diagnostic, "cannot find FILES.RA: looked for /x/FILES.RA");
   }
 }
 

@@ -1,21 +1,37 @@
 // Running the built program on BBSes in temporary directories.
 #pragma once
 
+#include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <string>
 
-#include "run/banner.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
 namespace parvel::testing {
 
-// The console bytes of a run up to the BBS search: two empty lines, the
-// banner (CP437), one empty line.
-inline std::string BannerOutputCp437() {
-  std::string text = "\n\n";
-  for (const std::string& line : BannerLines()) text += line + "\n";
-  return text + "\n";
+// The console bytes of a run up to the BBS search in the C locale: two empty
+// lines, the banner as ASCII, one empty line.
+inline std::string BannerOutputAscii() {
+  return "\n\n"
+         " +-------------------------------------+\n"
+         " | Parvel, v0.1s                       |\n"
+         " | Lists every file area a caller sees |\n"
+         " | and the files that arrived recently |\n"
+         " +-------------------------------------+\n"
+         "\n";
+}
+
+// Writes the sample BBS of examples/sample-bbs into `directory`: its
+// settings and templates, and the BBS files the writer makes of its
+// description.
+inline void WriteSampleBbs(const std::string& directory) {
+  std::filesystem::copy(std::string(PARVEL_SOURCE_DIR) + "/examples/sample-bbs", directory,
+                        std::filesystem::copy_options::recursive |
+                            std::filesystem::copy_options::overwrite_existing);
+  ProcessResult made = RunProgram(MKBBS_BINARY, {directory + "/sample.bbs", directory}, {}, directory);
+  if (made.ExitCode != 0) throw std::runtime_error("mkbbs: " + made.Error);
 }
 
 // Runs parvel in `directory` without a terminal, in the C locale and without

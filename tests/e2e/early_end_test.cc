@@ -23,9 +23,9 @@ TEST(EarlyEnd, HelpAndVersionExitZeroAndWriteNothing) {
 
 TEST(EarlyEnd, EmptyDirectoryStopsWithCannotFindConfig) {
   TempDir dir;
-  ProcessResult run = RunParvelIn(dir.path(), {}, {"--ignored-argument"});
+  ProcessResult run = RunParvelIn(dir.path());
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(run.Output, BannerOutputCp437() + "Cannot find CONFIG.RA");
+  EXPECT_EQ(run.Output, BannerOutputAscii() + "Cannot find CONFIG.RA");
   EXPECT_TRUE(DirectoryEntries(dir.path()).empty());
 }
 
@@ -74,10 +74,10 @@ TEST(EarlyEnd, ConfigIsFoundThroughRa) {
                                 std::string("Z:\\NOWHERE;") + bbs + ";" + bbs}) {
     ProcessResult run = RunParvelIn(dir / "cwd", {{"RA", ra}});
     EXPECT_EQ(run.ExitCode, 1) << ra;
-    EXPECT_EQ(run.Output, BannerOutputCp437() + "Cannot find FGROUPS.RA") << ra;
+    EXPECT_EQ(run.Output, BannerOutputAscii() + "Cannot find FGROUPS.RA") << ra;
   }
   ProcessResult without_ra = RunParvelIn(dir / "cwd");
-  EXPECT_EQ(without_ra.Output, BannerOutputCp437() + "Cannot find CONFIG.RA");
+  EXPECT_EQ(without_ra.Output, BannerOutputAscii() + "Cannot find CONFIG.RA");
 }
 
 TEST(EarlyEnd, ShortConfigIsARunTimeError) {
@@ -85,7 +85,7 @@ TEST(EarlyEnd, ShortConfigIsARunTimeError) {
   WriteFileBytes(dir / "CONFIG.RA", std::string(kBbsConfigRecordSize - 1, '\0'));
   ProcessResult run = RunParvelIn(dir.path());
   EXPECT_EQ(run.ExitCode, 100);
-  EXPECT_EQ(run.Output.substr(BannerOutputCp437().size()),
+  EXPECT_EQ(run.Output.substr(BannerOutputAscii().size()),
             "Runtime error 100 at ReadBbsConfig.\n");
 }
 
@@ -98,7 +98,7 @@ TEST(EarlyEnd, HostileRaValuesNeverCrash) {
   for (const std::string& ra : values) {
     ProcessResult run = RunParvelIn(dir.path(), {{"RA", ra}});
     EXPECT_EQ(run.ExitCode, 1) << ra;
-    EXPECT_EQ(run.Output, BannerOutputCp437() + "Cannot find CONFIG.RA") << ra;
+    EXPECT_EQ(run.Output, BannerOutputAscii() + "Cannot find CONFIG.RA") << ra;
   }
 }
 

@@ -246,7 +246,7 @@ TEST_F(ListingTest, EmptyFilesRaAndNoTemplatesGiveEmptyLists) {
   ASSERT_EQ(run.ExitCode, 0) << run.Output;
   EXPECT_EQ(AllFiles(), "");
   EXPECT_EQ(NewFiles(), "");
-  EXPECT_EQ(run.Output, BannerOutputCp437() + "\n\n");
+  EXPECT_EQ(run.Output, BannerOutputAscii() + "\n\n");
 }
 
 TEST_F(ListingTest, AFailedRunLeavesTheEarlierListsAsTheyWere) {

@@ -1,8 +1,15 @@
+// The console on a descriptor: a pipe for the bytes, a pseudo-terminal where
+// the terminal's own answers count.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
-#include <set>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "host/break_signals.h"
@@ -12,160 +19,216 @@
 namespace parvel {
 namespace {
 
-constexpr ConsoleMode kPipe{false, false, false};
-constexpr ConsoleMode kPipeUtf8{false, false, true};
-constexpr ConsoleMode kTerminal{true, true, false};
-constexpr ConsoleMode kTerminalNoColour{true, false, true};
+constexpr ConsoleMode kPipe{};
+constexpr ConsoleMode kTerminal{.Terminal = true, .Colours = true};
+constexpr ConsoleMode kPlainTerminal{.Terminal = true};
 
-std::string Text(ConsoleMode mode, std::string_view cp437, bool from_bbs) {
-  std::string out;
-  ConsoleEncoder(mode).AppendText(cp437, from_bbs, &out);
-  return out;
+// The row of an area as a terminal without colours shows it.
+std::string Row(std::string_view name) {
+  return "\r\x1b[1CProcessing   " + std::string(name) + "\x1b[K";
 }
+std::string Spin(char spinner) { return std::string("\r\x1b[12C") + spinner; }
 
-TEST(ConsoleEncoder, MapsPcColoursToAnsi) {
-  const int expected[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
-  ConsoleEncoder encoder(kTerminal);
-  for (int colour = 0; colour < 16; ++colour) {
-    std::string out;
-    encoder.AppendColours(static_cast<std::uint8_t>(colour), 0, &out);
-    EXPECT_EQ(out, "\x1b[" + std::to_string(expected[colour]) + ";40m") << colour;
-  }
-  for (int background = 0; background < 8; ++background) {
-    std::string out;
-    encoder.AppendColours(15, static_cast<std::uint8_t>(background), &out);
-    EXPECT_EQ(out, "\x1b[97;" + std::to_string(expected[background] + 10) + "m") << background;
-  }
-  std::string none;
-  ConsoleEncoder(kTerminalNoColour).AppendColours(12, 0, &none);
-  ConsoleEncoder(kPipe).AppendColours(12, 0, &none);
-  EXPECT_EQ(none, "");
-}
-
-TEST(ConsoleEncoder, ConvertsCp437ToUtf8) {
-  EXPECT_EQ(Text(kPipeUtf8, "\xDA\xC4\xBF \xB3 \xC0\xD9", false), "┌─┐ │ └┘");
-  EXPECT_EQ(Text(kPipeUtf8, "Parvel, v0.1\xE1", false), "Parvel, v0.1ß");
-  EXPECT_EQ(Text(kPipeUtf8, "\x80\x9E\xB0\xDB\xE3\xFB\xFE\xFF", false), "Ç₧░█π√■\u00A0");
-  EXPECT_EQ(Text(kPipeUtf8, "\x01\x07\x0A\x1B\x1F\x7F", true), "☺•◙←▼⌂");
-  EXPECT_EQ(Text(kPipeUtf8, std::string("a\0b", 3), false), "a?b");
-
-  // Every byte but 0 has a glyph of its own.
-  std::set<std::string> glyphs;
-  for (int byte = 1; byte < 256; ++byte) {
-    std::string glyph = Text(kPipeUtf8, std::string(1, static_cast<char>(byte)), true);
-    EXPECT_FALSE(glyph.empty());
-    if (byte >= 128 || byte < 32 || byte == 127) {
-      EXPECT_GE(static_cast<unsigned char>(glyph[0]), 0xC2u) << byte;
-    }
-    glyphs.insert(glyph);
-  }
-  EXPECT_EQ(glyphs.size(), 255u);
-}
-
-TEST(ConsoleEncoder, KeepsBytesWithoutUtf8ButNeverRawBbsControls) {
-  const std::string text("A\x01\x1B[2J\x7F\xB3\xE1");
-  EXPECT_EQ(Text(kPipe, text, false), text);
-  EXPECT_EQ(Text(kPipe, text, true), "A??[2J?\xB3\xE1");
-  EXPECT_EQ(Text(kPipe, std::string("\0", 1), false), "?");
-}
-
-TEST(ConsoleEncoder, DrawsTheProgressRow) {
-  std::string terminal;
-  ConsoleEncoder(kTerminal).AppendProgress("Area\x1B", &terminal);
-  ConsoleEncoder(kTerminal).AppendSpinner('|', &terminal);
-  EXPECT_EQ(terminal, "\r\x1b[1C\x1b[94;40mProcessing   Area?\x1b[K\x1b[91;40m\r\x1b[12C|");
-
-  std::string plain;
-  ConsoleEncoder(kTerminalNoColour).AppendProgress("Area", &plain);
-  EXPECT_EQ(plain, "\r\x1b[1CProcessing   Area\x1b[K");
-
-  std::string pipe;
-  ConsoleEncoder(kPipe).AppendProgress("Area\x1B", &pipe);
-  ConsoleEncoder(kPipe).AppendSpinner('|', &pipe);
-  ConsoleEncoder(kPipe).AppendBell(&pipe);
-  ConsoleEncoder(kPipe).AppendReset(&pipe);
-  EXPECT_EQ(pipe, "Processing   Area?\n");
-}
-
-TEST(RefreshThrottle, AllowsOneRefreshPerInterval) {
-  RefreshThrottle throttle(50);
-  const std::pair<std::uint64_t, bool> steps[] = {
-      {1000, true}, {1010, false}, {1049, false}, {1050, true}, {1060, false}, {1300, true}};
-  for (auto [now, due] : steps) EXPECT_EQ(throttle.Due(now), due) << now;
-}
-
-// A console writing into a pipe, with a clock the test moves.
-class PosixConsoleTest : public ::testing::Test {
+// A console's descriptor, read back by the test, with a clock the test moves.
+class ConsoleTest : public ::testing::Test {
  protected:
-  PosixConsoleTest() {
+  ConsoleTest() {
     InstallBreakHandlers();
     TakeBreak();
-    if (pipe(fds) == 0) fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    TakeResize();
+    now_ms = 1000;
   }
-  ~PosixConsoleTest() override {
-    if (fds[0] >= 0) close(fds[0]);
-    if (fds[1] >= 0) close(fds[1]);
+  ~ConsoleTest() override { CloseBoth(); }
+  void CloseBoth() {
+    if (read_fd >= 0) close(read_fd);
+    if (write_fd >= 0) close(write_fd);
+    read_fd = write_fd = -1;
   }
+  void OpenPipe() {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    read_fd = fds[0];
+    write_fd = fds[1];
+  }
+  // A pseudo-terminal that passes the console's bytes through unchanged.
+  void OpenTerminal(tcflag_t local_flags, unsigned short columns) {
+    read_fd = posix_openpt(O_RDWR | O_NOCTTY);
+    if (read_fd < 0 || grantpt(read_fd) != 0 || unlockpt(read_fd) != 0) {
+      GTEST_SKIP() << "no pseudo-terminal";
+    }
+    write_fd = open(ptsname(read_fd), O_RDWR | O_NOCTTY);
+    ASSERT_GE(write_fd, 0);
+    termios settings{};
+    ASSERT_EQ(tcgetattr(write_fd, &settings), 0);
+    cfmakeraw(&settings);
+    settings.c_lflag = local_flags;
+    ASSERT_EQ(tcsetattr(write_fd, TCSANOW, &settings), 0);
+    winsize size{};
+    size.ws_col = columns;
+    size.ws_row = 24;
+    ASSERT_EQ(ioctl(read_fd, TIOCSWINSZ, &size), 0);
+  }
+  // Everything written so far. A mark written behind the console's bytes
+  // shows when a terminal has passed all of them on.
   std::string Drain() {
+    constexpr std::string_view kMark = "<end of test output>";
+    EXPECT_EQ(write(write_fd, kMark.data(), kMark.size()), static_cast<ssize_t>(kMark.size()));
     std::string out;
     char chunk[4096];
-    for (ssize_t got; (got = read(fds[0], chunk, sizeof chunk)) > 0;) out.append(chunk, got);
+    while (!out.ends_with(kMark)) {
+      pollfd ready{read_fd, POLLIN, 0};
+      if (poll(&ready, 1, 5000) <= 0) break;
+      ssize_t got = read(read_fd, chunk, sizeof chunk);
+      if (got <= 0) break;
+      out.append(chunk, static_cast<std::size_t>(got));
+    }
+    EXPECT_TRUE(out.ends_with(kMark)) << out;
+    if (out.ends_with(kMark)) out.resize(out.size() - kMark.size());
     return out;
   }
   static std::uint64_t Now() { return now_ms; }
 
   inline static std::uint64_t now_ms = 0;
-  int fds[2] = {-1, -1};
+  int read_fd = -1;
+  int write_fd = -1;
 };
 
-TEST_F(PosixConsoleTest, TheLatestSpinnerShowsBeforeTheNextOutput) {
-  PosixConsole console(fds[1], kTerminal, Now);
-  now_ms = 5000;
+TEST_F(ConsoleTest, TheLatestProgressShowsWholeBeforeTheNextOutput) {
+  OpenPipe();
+  PosixConsole console(write_fd, kTerminal, Now);
   console.ShowProgress("Files");
   console.ShowSpinner('\\');
-  now_ms = 5010;
+  now_ms += 10;
   console.ShowSpinner('|');
   console.ShowSpinner('/');
-  EXPECT_EQ(Drain(),
-            "\r\x1b[1C\x1b[94;40mProcessing   Files\x1b[K\x1b[91;40m\r\x1b[12C\\");
+  EXPECT_EQ(Drain(), "\r\x1b[1C\x1b[94;40mProcessing   Files\x1b[K\x1b[91;40m");
   console.EnsureLineStart();
   console.Write("Runtime error 101 at CloseList.");
   console.WriteLineEnd();
   console.Close();
-  EXPECT_EQ(Drain(), "\r\x1b[12C/\nRuntime error 101 at CloseList.\n\x1b[0m");
+  EXPECT_EQ(Drain(),
+            "\r\x1b[1C\x1b[94;40mProcessing   Files\x1b[K\x1b[91;40m\r\x1b[12C/"
+            "\nRuntime error 101 at CloseList.\n\x1b[0m");
 }
 
-TEST_F(PosixConsoleTest, WithoutATerminalNoEscapeIsEverWritten) {
-  PosixConsole console(fds[1], kPipe, Now);
-  console.SetTextColours(3, 0);
-  console.Write("banner");
-  console.ShowProgress("One");  // starts its own line
-  for (char c : std::string("\\|/-")) console.ShowSpinner(c);
+// Many short areas: each refresh shows the area of its moment and the
+// spinner, which turns on from area to area.
+TEST_F(ConsoleTest, ARefreshShowsTheAreaAndSpinnerOfItsMoment) {
+  OpenPipe();
+  PosixConsole console(write_fd, kPlainTerminal, Now);
+  console.ShowProgress("One");  // the first refresh is due at once
+  console.ShowSpinner('\\');
+  now_ms += 20;
   console.ShowProgress("Two");
+  console.ShowSpinner('\\');
+  now_ms += 20;
+  console.ShowProgress("Three");
+  console.ShowSpinner('\\');
+  now_ms += 20;
+  console.ShowSpinner('|');  // 60 ms after the first refresh
+  console.ShowSpinner('/');
+  now_ms += 50;
+  console.ShowProgress("Four");  // a refresh on a new row keeps the spinner
+  for (char c : std::string("\\|/-")) console.ShowSpinner(c);
+  console.ShowProgress("Five");
+  EXPECT_EQ(Drain(), Row("One") + Row("Three") + Spin('|') + Row("Four") + Spin('/'));
+  // A held-back state goes out with a flush; Close then ends its row.
+  console.Flush();
+  EXPECT_EQ(Drain(), Row("Five") + Spin('-'));
+  console.Close();
+  EXPECT_EQ(Drain(), "\n\x1b[0m");
+}
+
+TEST_F(ConsoleTest, AHeldBackRowStillEndsBeforeTheNextLine) {
+  OpenPipe();
+  PosixConsole console(write_fd, kPlainTerminal, Now);
+  console.ShowProgress("One");
+  console.WriteLineEnd();
+  EXPECT_TRUE(console.AtLineStart());
+  now_ms += 10;
+  console.ShowProgress("Two");
+  EXPECT_FALSE(console.AtLineStart());
   console.EnsureLineStart();
-  console.Beep(1500, 1);
+  EXPECT_TRUE(console.AtLineStart());
+  console.Write("Runtime error 101 at WriteList.");
+  EXPECT_FALSE(console.AtLineStart());
+  console.WriteLineEnd();
+  EXPECT_EQ(Drain(), Row("One") + "\n" + Row("Two") + "\nRuntime error 101 at WriteList.\n");
+}
+
+// The fatal stop's message has no line end: on a terminal Close gives it one.
+TEST_F(ConsoleTest, OnATerminalTheRunEndsOnARowOfItsOwn) {
+  OpenPipe();
+  PosixConsole console(write_fd, kTerminal, Now);
   console.SetTextColours(12, 0);
   console.Write("Cannot find CONFIG.RA");
   console.Close();
-  EXPECT_EQ(Drain(), "banner\nProcessing   One\nProcessing   Two\nCannot find CONFIG.RA");
+  console.Write("after the end");
+  EXPECT_EQ(Drain(), "\x1b[91;40mCannot find CONFIG.RA\n\x1b[0m");
 }
 
-TEST_F(PosixConsoleTest, ABreakIsThrownOnceByTheNextOutput) {
-  PosixConsole console(fds[1], kPipe, Now);
+TEST_F(ConsoleTest, WithoutATerminalNoEscapeIsEverWritten) {
+  OpenPipe();
+  PosixConsole console(write_fd, kPipe, Now);
+  console.SetTextColours(3, 0);
+  console.Write("\xDA\xC4\xBF banner");
+  console.ShowProgress("One");  // starts its own line
+  for (char c : std::string("\\|/-")) console.ShowSpinner(c);
+  console.ShowProgress("Caf\x82\x1B");
+  console.EnsureLineStart();
+  console.Beep(1500, 1);
+  console.SetTextColours(12, 0);
+  console.WriteBbsText("\xDA\xC4\xBF\x07");
+  console.Write("Cannot find CONFIG.RA");
+  console.Close();
+  EXPECT_EQ(Drain(),
+            "+-+ banner\nProcessing   One\nProcessing   Cafe?\n+-+?Cannot find CONFIG.RA");
+}
+
+TEST_F(ConsoleTest, ABreakIsThrownOnceByTheNextOutput) {
+  OpenPipe();
+  PosixConsole console(write_fd, kPipe, Now);
   RaiseBreakForTesting();
   EXPECT_THROW(console.ShowSpinner('|'), KeyboardBreak);
-  console.Write("^C");
+  console.Write("text");
   RaiseBreakForTesting();
   EXPECT_THROW(console.Write("more"), KeyboardBreak);
-  console.WriteLineEnd();
+  console.ShowBreak();
   console.Close();
-  EXPECT_EQ(Drain(), "^C\n");
+  EXPECT_EQ(Drain(), "text\n^C\n");
 }
 
-TEST_F(PosixConsoleTest, AClosedPipeLosesTheTextButNothingElse) {
-  close(fds[0]);
-  fds[0] = -1;
-  PosixConsole console(fds[1], kPipe, Now);
+TEST_F(ConsoleTest, AQuietConsoleWritesNothingAndNeverWaits) {
+  OpenPipe();
+  for (const ConsoleMode& shown : {kPipe, kTerminal}) {
+    ConsoleMode mode = shown;
+    mode.Quiet = true;
+    PosixConsole console(write_fd, mode, Now);
+    console.SetTextColours(3, 0);
+    console.Write("banner");
+    console.WriteLineEnd();
+    console.ShowProgress("One");
+    console.ShowSpinner('|');
+    console.WriteBbsText("text");
+    EXPECT_TRUE(console.AtLineStart());
+    const auto start = std::chrono::steady_clock::now();
+    console.Beep(1500, 20000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    console.EnsureLineStart();
+    console.Flush();
+    RaiseBreakForTesting();  // a quiet run still notices a break
+    EXPECT_THROW(console.Write("more"), KeyboardBreak);
+    console.ShowBreak();
+    console.Close();
+  }
+  EXPECT_EQ(Drain(), "");
+}
+
+TEST_F(ConsoleTest, AClosedPipeLosesTheTextButNothingElse) {
+  OpenPipe();
+  close(read_fd);
+  read_fd = -1;
+  PosixConsole console(write_fd, kPipe, Now);
   for (int i = 0; i < 1000; ++i) {
     console.Write("text that nobody reads");
     console.WriteLineEnd();
@@ -173,6 +236,65 @@ TEST_F(PosixConsoleTest, AClosedPipeLosesTheTextButNothingElse) {
   console.Flush();
   console.Close();
   SUCCEED();
+}
+
+TEST_F(ConsoleTest, TheTerminalTellsItsWidthAtTheStartAndAfterAResize) {
+  OpenTerminal(0, 20);
+  if (IsSkipped()) return;
+  const ConsoleMode detected = DetectConsoleMode(write_fd, [](std::string_view name) {
+    return std::string(name == "TERM" ? "xterm" : "");
+  });
+  EXPECT_TRUE(detected.Terminal);
+  EXPECT_EQ(detected.Width, 20u);
+
+  PosixConsole console(write_fd, ConsoleMode{.Terminal = true, .Width = detected.Width}, Now);
+  console.ShowProgress("Utilities");
+  EXPECT_EQ(Drain(), Row("Utili"));
+
+  winsize size{};
+  size.ws_col = 30;
+  ASSERT_EQ(ioctl(read_fd, TIOCSWINSZ, &size), 0);
+  now_ms += 100;
+  console.ShowProgress("Utilities");  // the old width until the signal
+  std::raise(SIGWINCH);
+  now_ms += 100;
+  console.ShowProgress("Utilities and more");
+  EXPECT_EQ(Drain(), Row("Utili") + Row("Utilities and m"));
+}
+
+TEST_F(ConsoleTest, APipeIsNoTerminalWhateverTermSays) {
+  OpenPipe();
+  const ConsoleMode mode = DetectConsoleMode(write_fd, [](std::string_view) {
+    return std::string("xterm");
+  });
+  EXPECT_FALSE(mode.Terminal);
+  EXPECT_EQ(mode.Width, 0u);
+}
+
+// Where the terminal echoes "^C" itself, only the line end is written.
+TEST_F(ConsoleTest, ABreakOnATerminalThatEchoesControlsEndsTheRow) {
+  struct Case {
+    tcflag_t LocalFlags;
+    std::string Shown;  // after the first row
+  };
+  const Case cases[] = {
+      {ECHO | ECHOCTL, "\n"},  // the held-back row would wipe the echoed "^C"
+      {ECHOCTL, Row("Two") + "\n^C\n"},  // without ECHO nothing is echoed
+      {ECHO, Row("Two") + "\n^C\n"},
+      {0, Row("Two") + "\n^C\n"},
+  };
+  for (const Case& c : cases) {
+    CloseBoth();
+    OpenTerminal(c.LocalFlags, 80);
+    if (IsSkipped()) return;
+    PosixConsole console(write_fd, kPlainTerminal, Now);
+    now_ms += 100;
+    console.ShowProgress("One");
+    console.ShowProgress("Two");  // held back
+    console.ShowBreak();
+    console.Close();
+    EXPECT_EQ(Drain(), Row("One") + c.Shown + "\x1b[0m") << c.LocalFlags;
+  }
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ class PosixHostTest : public ::testing::Test {
   PosixHostTest() {
     setenv("PARVEL_DRIVE_T", dir.path().c_str(), 1);
     unsetenv("PARVEL_DRIVE_U");
-    host = MakePosixHost();
+    host = MakePosixHost({});
   }
   ~PosixHostTest() override { unsetenv("PARVEL_DRIVE_T"); }
 

@@ -134,6 +134,37 @@ TEST(SettingsFile, LinesSetTheirFields) {
   }
 }
 
+// What --check reports of a settings file, line by line; lines that set
+// what they say give no note.
+TEST(SettingsFile, NotesNameTheLineOfWhatItDoesUnexpectedly) {
+  testing::FakeHost host;
+  host.AddFile("PARVEL.CFG",
+               "; comment\r\n"
+               "SECURITY 65535\r\n"
+               "SECURTY 50\r\n"
+               "SECURITY fifty\r\n"
+               "DAYSBACK -1\n"
+               "DAYSBACK $10000\r\n"
+               "DAYSBACK 2147483648\r\n"
+               "ALLFILES " + std::string(80, 'A') + "\r\n"
+               "NEWFILES " + std::string(81, 'N') + "\r\n"
+               "LISTTEXT " + std::string(61, 'L') + "\r\n"
+               "SHOWUPLOADER NO\r\n"
+               "DFLAGS X\r\n");
+  ListSettings settings;
+  SettingsNotes notes;
+  ReadSettingsFile(host, settings, &notes);
+  EXPECT_EQ(notes, (SettingsNotes{
+                       "PARVEL.CFG:3: unknown keyword SECURTY",
+                       "PARVEL.CFG:4: SECURITY FIFTY is no number; it reads as 0",
+                       "PARVEL.CFG:5: DAYSBACK -1 lies outside 0 to 65535; it reads as 65535",
+                       "PARVEL.CFG:6: DAYSBACK $10000 lies outside 0 to 65535; it reads as 0",
+                       "PARVEL.CFG:7: DAYSBACK 2147483648 is no number; it reads as 0",
+                       "PARVEL.CFG:9: NEWFILES is cut to 80 characters",
+                       "PARVEL.CFG:10: LISTTEXT is cut to 60 characters",
+                   }));
+}
+
 TEST(SettingsFile, NextWordCutsTheFrontWord) {
   struct Case {
     std::string Text, Word, Rest;
@@ -153,19 +184,31 @@ TEST(SettingsFile, NextWordCutsTheFrontWord) {
   }
 }
 
-TEST(SettingsFile, MissingOrUnopenableFileKeepsEverySetting) {
-  for (bool present : {false, true}) {
+// A settings file that is not there, or an entry of that name that is no
+// file, leaves every setting as it is; only the second is worth a warning.
+TEST(SettingsFile, MissingFileOrNoFileKeepsEverySetting) {
+  for (bool directory : {false, true}) {
     testing::FakeHost host;
-    if (present) {
-      host.AddFile("PARVEL.CFG", "SECURITY 5\r\n");
-      host.SetOpenError("PARVEL.CFG", dos::kAccessDenied);
-    }
+    if (directory) host.AddDirectory("PARVEL.CFG");
     ListSettings settings;
     ListSettings initial;
     ReadSettingsFile(host, settings);
     EXPECT_EQ(FieldsOf(settings), FieldsOf(initial));
     EXPECT_EQ(host.Screen.Transcript, "");
+    EXPECT_EQ(host.Diagnostics.size(), directory ? 1u : 0u);
   }
+}
+
+// A settings file that is there but cannot be opened must not list with the
+// initial settings, another caller's view.
+TEST(SettingsFile, FileThatCannotBeOpenedIsAFatalStop) {
+  testing::FakeHost host;
+  host.AddFile("PARVEL.CFG", "SECURITY 5\r\n");
+  host.SetOpenError("PARVEL.CFG", dos::kAccessDenied);
+  ListSettings settings;
+  const testing::EarlyEnd end = testing::EarlyEndOf([&] { ReadSettingsFile(host, settings); });
+  EXPECT_EQ(end.Code, 1);
+  EXPECT_EQ(end.Message, "Cannot access PARVEL.CFG");
 }
 
 TEST(SettingsFile, ReadFailureEndsTheRunWithItsNumber) {

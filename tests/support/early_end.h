@@ -14,6 +14,7 @@ struct EarlyEnd {
   int Code = -1;
   std::string Location;
   std::string Message;
+  std::string Diagnostic;  // a fatal stop's words for standard error
 };
 
 template <class Step>
@@ -21,9 +22,9 @@ EarlyEnd EarlyEndOf(Step step) {
   try {
     step();
   } catch (const FatalStopEnd& end) {
-    return {end.ExitCode, {}, end.Message};
+    return {end.ExitCode, {}, end.Message, end.Diagnostic};
   } catch (const RunTimeErrorEnd& end) {
-    return {end.Number, end.Location, {}};
+    return {end.Number, end.Location, {}, {}};
   }
   return {};
 }

@@ -56,14 +56,24 @@ void FakeConsole::EnsureLineStart() {
   if (!at_line_start_) WriteLineEnd();
 }
 
+void FakeConsole::ShowBreak() {
+  EnsureLineStart();
+  Write("^C");
+  WriteLineEnd();
+}
+
 // --- Files ---
 
 namespace {
 
+FileIdentity IdentityOfKey(const std::string& key) {
+  return {true, 1, std::hash<std::string>{}(key)};
+}
+
 class FakeRecordFile : public RecordFile {
  public:
-  FakeRecordFile(std::string bytes, std::size_t record_size)
-      : bytes_(std::move(bytes)), record_size_(record_size) {}
+  FakeRecordFile(std::string bytes, std::size_t record_size, FileIdentity identity)
+      : bytes_(std::move(bytes)), record_size_(record_size), identity_(identity) {}
   bool BytesRemain() override { return position_ < bytes_.size(); }
   int ReadRecord(unsigned char* out) override {
     if (bytes_.size() - position_ < record_size_) {
@@ -75,18 +85,20 @@ class FakeRecordFile : public RecordFile {
     return dos::kOk;
   }
   std::uint64_t Length() override { return bytes_.size(); }
+  FileIdentity Identity() override { return identity_; }
   int Close() override { return dos::kOk; }
 
  private:
   std::string bytes_;
   std::size_t record_size_;
+  FileIdentity identity_;
   std::size_t position_ = 0;
 };
 
 class FakeByteFile : public ByteFile {
  public:
-  FakeByteFile(std::string bytes, int read_error)
-      : bytes_(std::move(bytes)), read_error_(read_error) {}
+  FakeByteFile(std::string bytes, int read_error, FileIdentity identity)
+      : bytes_(std::move(bytes)), read_error_(read_error), identity_(identity) {}
   int Seek(std::uint32_t offset) override {
     position_ = offset;
     return dos::kOk;
@@ -100,11 +112,13 @@ class FakeByteFile : public ByteFile {
     position_ += *got;
     return dos::kOk;
   }
+  FileIdentity Identity() override { return identity_; }
   int Close() override { return dos::kOk; }
 
  private:
   std::string bytes_;
   int read_error_;
+  FileIdentity identity_;
   std::size_t position_ = 0;
 };
 
@@ -201,12 +215,17 @@ std::string FakeHost::NoteOpen(std::string_view dos_path) {
   return key;
 }
 
-int FakeHost::OpenError(const std::string& key) const {
+int FakeHost::Failed(const std::string& key, int error) {
+  Failure = {"/fake/" + key, "error " + std::to_string(error)};
+  return error;
+}
+
+int FakeHost::OpenError(const std::string& key) {
   if (auto arranged = open_errors_.find(key); arranged != open_errors_.end()) {
-    return arranged->second;
+    return Failed(key, arranged->second);
   }
-  if (directories_.count(key) != 0) return dos::kAccessDenied;
-  if (files_.count(key) == 0) return dos::kFileNotFound;
+  if (directories_.count(key) != 0) return Failed(key, dos::kAccessDenied);
+  if (files_.count(key) == 0) return Failed(key, dos::kFileNotFound);
   return dos::kOk;
 }
 
@@ -214,7 +233,9 @@ Opened<RecordFile> FakeHost::OpenRecordFile(std::string_view dos_path, std::size
   const std::string key = NoteOpen(dos_path);
   Opened<RecordFile> opened;
   opened.Error = OpenError(key);
-  if (opened.Error == 0) opened.File = std::make_unique<FakeRecordFile>(files_[key], record_size);
+  if (opened.Error == 0) {
+    opened.File = std::make_unique<FakeRecordFile>(files_[key], record_size, IdentityOfKey(key));
+  }
   return opened;
 }
 
@@ -225,7 +246,7 @@ Opened<ByteFile> FakeHost::OpenByteFile(std::string_view dos_path) {
   if (opened.Error == 0) {
     auto failure = read_failures_.find(key);
     opened.File = std::make_unique<FakeByteFile>(
-        files_[key], failure == read_failures_.end() ? 0 : failure->second);
+        files_[key], failure == read_failures_.end() ? 0 : failure->second, IdentityOfKey(key));
   }
   return opened;
 }
@@ -234,13 +255,54 @@ Opened<ListFile> FakeHost::CreateListFile(std::string_view dos_path) {
   const std::string key = NoteOpen(dos_path);
   Opened<ListFile> opened;
   if (auto arranged = open_errors_.find(key); arranged != open_errors_.end()) {
-    opened.Error = arranged->second;
+    opened.Error = Failed(key, arranged->second);
   } else if (directories_.count(key) != 0) {
-    opened.Error = dos::kAccessDenied;
+    opened.Error = Failed(key, dos::kAccessDenied);
+  } else if (key.empty()) {
+    opened.Error = Failed(key, dos::kFileNotFound);
   } else {
     opened.File = std::make_unique<FakeListFile>(*this, key);
   }
   return opened;
+}
+
+std::string FakeHost::HostPathOf(std::string_view dos_path) {
+  return "/fake/" + Normalise(dos_path);
+}
+
+bool FakeHost::DirectoryExists(std::string_view dos_path) {
+  std::string key = Normalise(dos_path);
+  while (!key.empty() && key.back() == '\\') key.pop_back();
+  if (key.empty() || key == ".") return true;
+  if (directories_.count(key) != 0) return true;
+  const std::string prefix = key + "\\";
+  auto next = files_.lower_bound(prefix);
+  return next != files_.end() && next->first.compare(0, prefix.size(), prefix) == 0;
+}
+
+FileIdentity FakeHost::IdentifyFile(std::string_view dos_path) {
+  std::string key = Normalise(dos_path);
+  return files_.count(key) != 0 ? IdentityOfKey(key) : FileIdentity{};
+}
+
+ListTarget FakeHost::ResolveListTarget(std::string_view dos_path) {
+  ListTarget target;
+  std::string key = Normalise(dos_path);
+  if (key.empty() || directories_.count(key) != 0) return target;
+  target.HostPath = "/fake/" + key;
+  target.File = IdentifyFile(key);
+  std::size_t slash = key.find_last_of('\\');
+  target.FinalName = slash == std::string::npos ? key : key.substr(slash + 1);
+  target.Directory = {true, 2, std::hash<std::string>{}(slash == std::string::npos ? std::string() : key.substr(0, slash))};
+  return target;
+}
+
+void FakeHost::Warn(std::string_view text) {
+  std::string line = "warning: ";
+  line.append(text);
+  if (std::find(Diagnostics.begin(), Diagnostics.end(), line) == Diagnostics.end()) {
+    Diagnostics.push_back(line);
+  }
 }
 
 void FakeHost::CheckBreak() {

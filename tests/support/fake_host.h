@@ -30,6 +30,8 @@ class FakeConsole : public Console {
   void ShowSpinner(char spinner) override;
   void Beep(std::uint16_t hertz, std::uint16_t milliseconds) override;
   void EnsureLineStart() override;
+  // As a console without a terminal: "^C" on a line of its own.
+  void ShowBreak() override;
   void Close() override { Closed = true; }
 
   // Everything in order: texts as written, "\n" for line ends, and markers
@@ -81,6 +83,15 @@ class FakeHost : public Host {
   Opened<RecordFile> OpenRecordFile(std::string_view dos_path, std::size_t record_size) override;
   Opened<ByteFile> OpenByteFile(std::string_view dos_path) override;
   Opened<ListFile> CreateListFile(std::string_view dos_path) override;
+  // Host paths are the normalised keys under "/fake/"; a directory exists
+  // when it was added or holds a file; a file's inode stands for its key.
+  std::string HostPathOf(std::string_view dos_path) override;
+  bool DirectoryExists(std::string_view dos_path) override;
+  FileIdentity IdentifyFile(std::string_view dos_path) override;
+  ListTarget ResolveListTarget(std::string_view dos_path) override;
+  const HostFailure& LastFailure() override { return Failure; }
+  void Diagnose(std::string_view text) override { Diagnostics.emplace_back(text); }
+  void Warn(std::string_view text) override;
   Console& console() override { return Screen; }
   void Wait(unsigned milliseconds) override { Waits.push_back(milliseconds); }
   void CheckBreak() override;
@@ -91,12 +102,18 @@ class FakeHost : public Host {
   std::vector<unsigned> Waits;
   bool BreakPending = false;
   FakeConsole Screen;
+  // Standard error: each diagnostic as given, warnings with "warning: ".
+  std::vector<std::string> Diagnostics;
+  // The last failure: the key of the file and "error N".
+  HostFailure Failure;
 
  private:
   friend class FakeListFile;
   // Counts an open of the path, runs its action and returns its key.
   std::string NoteOpen(std::string_view dos_path);
-  int OpenError(const std::string& key) const;
+  int OpenError(const std::string& key);
+  // Notes the failure `error` of the file `key` and returns it.
+  int Failed(const std::string& key, int error);
 
   std::map<std::string, std::string> files_;
   std::set<std::string> directories_;

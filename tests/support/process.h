@@ -9,7 +9,8 @@ namespace parvel::testing {
 
 struct ProcessResult {
   int ExitCode = -1;
-  std::string Output;  // standard output and standard error
+  std::string Output;  // standard output
+  std::string Error;   // standard error
 };
 
 // Runs `program` with `arguments` in `directory`, with exactly `environment`

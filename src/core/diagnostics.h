@@ -1,0 +1,24 @@
+// The sysop's words for what went wrong, for standard error.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "host/host.h"
+
+namespace parvel {
+
+// The host's last failure on the file `dos_path`:
+// "<dos_path> (<host path>): <reason>".
+std::string FailureDiagnostic(Host& host, std::string_view dos_path);
+
+// True for the open errors of a file that is not there (2, 3); any other
+// failure is of a file that exists but cannot be read.
+bool IsMissingFileError(int error);
+
+// Warns of a file that exists but cannot be read (an open that failed with
+// another error than a missing file's), with what the run does instead.
+void WarnUnreadable(Host& host, int error, std::string_view dos_path,
+                    std::string_view consequence);
+
+}  // namespace parvel

@@ -1,0 +1,86 @@
+// The host as --check sees it: every read goes to the real host, nothing
+// is written. The console is silent (the listing's progress is not shown),
+// no list can be created, waits are skipped, and warnings are kept for the
+// report instead of going to standard error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+namespace parvel {
+
+class CheckHost : public Host {
+ public:
+  explicit CheckHost(Host& host) : host_(host) {}
+
+  // The warnings given, each once, in order.
+  const std::vector<std::string>& Warnings() const { return warnings_; }
+
+  std::string GetEnvironment(std::string_view name) override { return host_.GetEnvironment(name); }
+  CalendarDate Today() override { return host_.Today(); }
+  CountryInfo ReadCountryInfo() override { return host_.ReadCountryInfo(); }
+  bool OrdinaryFileExists(std::string_view dos_path) override {
+    return host_.OrdinaryFileExists(dos_path);
+  }
+  Opened<RecordFile> OpenRecordFile(std::string_view dos_path, std::size_t record_size) override {
+    return host_.OpenRecordFile(dos_path, record_size);
+  }
+  Opened<ByteFile> OpenByteFile(std::string_view dos_path) override {
+    return host_.OpenByteFile(dos_path);
+  }
+  Opened<ListFile> CreateListFile(std::string_view dos_path) override;
+  std::string HostPathOf(std::string_view dos_path) override { return host_.HostPathOf(dos_path); }
+  bool DirectoryExists(std::string_view dos_path) override {
+    return host_.DirectoryExists(dos_path);
+  }
+  FileIdentity IdentifyFile(std::string_view dos_path) override {
+    return host_.IdentifyFile(dos_path);
+  }
+  ListTarget ResolveListTarget(std::string_view dos_path) override {
+    return host_.ResolveListTarget(dos_path);
+  }
+  const HostFailure& LastFailure() override { return host_.LastFailure(); }
+  void Diagnose(std::string_view text) override { Keep(std::string(text)); }
+  void Warn(std::string_view text) override { Keep(std::string(text)); }
+  Console& console() override { return silent_; }
+  void Wait(unsigned) override {}
+  void CheckBreak() override { host_.CheckBreak(); }
+
+ private:
+  class SilentConsole : public Console {
+   public:
+    explicit SilentConsole(Host& host) : host_(host) {}
+    void SetTextColours(std::uint8_t, std::uint8_t) override { host_.CheckBreak(); }
+    void Write(std::string_view) override { host_.CheckBreak(); }
+    void WriteBbsText(std::string_view) override { host_.CheckBreak(); }
+    void WriteLineEnd() override { host_.CheckBreak(); }
+    void Flush() override {}
+    void ShowProgress(std::string_view) override { host_.CheckBreak(); }
+    void ShowSpinner(char) override { host_.CheckBreak(); }
+    void Beep(std::uint16_t, std::uint16_t) override {}
+    void EnsureLineStart() override {}
+    void ShowBreak() override {}
+    void Close() override {}
+
+   private:
+    Host& host_;
+  };
+
+  void Keep(std::string text);
+
+  Host& host_;
+  SilentConsole silent_{host_};
+  std::vector<std::string> warnings_;
+};
+
+// A list that takes every line and keeps none.
+class DiscardedList : public ListFile {
+ public:
+  int WriteLine(std::string_view) override { return 0; }
+  int Flush() override { return 0; }
+  int Commit() override { return 0; }
+};
+
+}  // namespace parvel

@@ -1,0 +1,97 @@
+#include "run/options.h"
+
+namespace parvel {
+
+namespace {
+
+constexpr std::string_view kDirectoryOption = "--directory";
+
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  quoted.append(text);
+  quoted.push_back('\'');
+  return quoted;
+}
+
+// Applies a long option; returns the error text, or empty. `next` is the
+// following argument, which `--directory DIR` takes (`*took_next`).
+std::string ApplyLong(std::string_view argument, const std::string_view* next, bool* took_next,
+                      RunOptions& options) {
+  if (argument == "--help") {
+    options.Help = true;
+  } else if (argument == "--version") {
+    options.Version = true;
+  } else if (argument == "--quiet") {
+    options.Quiet = true;
+  } else if (argument == "--check") {
+    options.Check = true;
+  } else if (argument.substr(0, kDirectoryOption.size() + 1) == "--directory=") {
+    std::string_view value = argument.substr(kDirectoryOption.size() + 1);
+    if (value.empty()) return "option '--directory' needs a directory";
+    options.Directories.emplace_back(value);
+  } else if (argument == kDirectoryOption) {
+    if (next == nullptr) return "option '--directory' needs a directory";
+    options.Directories.emplace_back(*next);
+    *took_next = true;
+  } else {
+    return "unknown option " + Quoted(argument);
+  }
+  return {};
+}
+
+// Applies a group of short options ("-qC", "-CDIR").
+std::string ApplyShort(std::string_view argument, const std::string_view* next, bool* took_next,
+                       RunOptions& options) {
+  for (std::size_t at = 1; at < argument.size(); ++at) {
+    switch (argument[at]) {
+      case 'h':
+        options.Help = true;
+        break;
+      case 'V':
+        options.Version = true;
+        break;
+      case 'q':
+        options.Quiet = true;
+        break;
+      case 'C':
+        if (at + 1 < argument.size()) {
+          options.Directories.emplace_back(argument.substr(at + 1));
+        } else if (next != nullptr) {
+          options.Directories.emplace_back(*next);
+          *took_next = true;
+        } else {
+          return "option '-C' needs a directory";
+        }
+        return {};
+      default:
+        return "unknown option " + Quoted(std::string("-") + argument[at]);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+ParsedOptions ParseOptions(const std::vector<std::string_view>& arguments) {
+  ParsedOptions parsed;
+  bool options_ended = false;
+  for (std::size_t i = 0; i < arguments.size() && parsed.Error.empty(); ++i) {
+    const std::string_view argument = arguments[i];
+    const std::string_view* next = i + 1 < arguments.size() ? &arguments[i + 1] : nullptr;
+    bool took_next = false;
+    if (options_ended || argument.size() < 2 || argument[0] != '-') {
+      // The run reads no arguments of its own.
+      parsed.Error = "unexpected argument " + Quoted(argument);
+    } else if (argument == "--") {
+      options_ended = true;
+    } else if (argument[1] == '-') {
+      parsed.Error = ApplyLong(argument, next, &took_next, parsed.Options);
+    } else {
+      parsed.Error = ApplyShort(argument, next, &took_next, parsed.Options);
+    }
+    if (took_next) ++i;
+  }
+  return parsed;
+}
+
+}  // namespace parvel

@@ -1,0 +1,29 @@
+// The program's options, in the usual GNU and POSIX forms: short options
+// may be grouped ("-qC DIR"), long ones are matched whole, "--" ends them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parvel {
+
+struct RunOptions {
+  bool Help = false;
+  bool Version = false;
+  bool Quiet = false;
+  bool Check = false;
+  // The directories to enter before the run, in order (as make and git do).
+  std::vector<std::string> Directories;
+};
+
+struct ParsedOptions {
+  RunOptions Options;
+  // The usage error ("unknown option '--x'"); empty when every argument
+  // was understood.
+  std::string Error;
+};
+
+ParsedOptions ParseOptions(const std::vector<std::string_view>& arguments);
+
+}  // namespace parvel

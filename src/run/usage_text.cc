@@ -1,0 +1,62 @@
+#include "run/usage_text.h"
+
+namespace parvel {
+
+std::string_view UsageText() {
+  return "Usage: parvel [-q] [-C DIR] [--check]\n"
+         "       parvel --help | --version\n"
+         "\n"
+         "Writes two file lists of a BBS for its callers to download: every file of\n"
+         "every file area that the configured caller may see (ALLFILES.LST), and the\n"
+         "files that arrived in the last days (NEWFILES.LST).\n"
+         "\n"
+         "Reads CONFIG.RA, FGROUPS.RA and FILES.RA from the current directory or the\n"
+         "BBS home directory, the file base FDB<n>.HDR and FDB<n>.TXT, and, from the\n"
+         "current directory, the optional settings file PARVEL.CFG and the optional\n"
+         "templates HEADER.TXT, FOOTER.TXT, AHEADER.TXT and AFOOTER.TXT.\n"
+         "\n"
+         "Options:\n"
+         "  -h, --help           show this text and exit\n"
+         "  -V, --version        show the version and the licence and exit\n"
+         "  -q, --quiet          write nothing on standard output, no beep, no pause;\n"
+         "                       problems are still reported on standard error\n"
+         "  -C DIR, --directory=DIR\n"
+         "                       work in DIR, as if started there\n"
+         "      --check          read all that a run reads, write nothing, and report\n"
+         "                       what needs attention and what a run would do\n"
+         "\n"
+         "Environment:\n"
+         "  RA                   the BBS home directory; several may be separated by ';'\n"
+         "  PARVEL_DRIVE_<L>     the host directory that stands for DOS drive L:\n"
+         "                       (PARVEL_DRIVE_C=/srv/bbs/c makes C:\\RA /srv/bbs/c/RA)\n"
+         "  NO_COLOR             when set and not empty, no colours on the terminal\n"
+         "  PARVEL_TODAY         a fixed date YYYY-MM-DD (1980-2099) to use as today\n"
+         "                       instead of the system clock's; others are ignored\n"
+         "  PARVEL_TEST_PAUSE_MS for tests only: the longest pause in milliseconds (the\n"
+         "                       fatal stop's beep and 2.5 s pause); unset, no limit\n"
+         "\n"
+         "Exit codes:\n"
+         "  0        both lists written; --help, --version; --check found nothing\n"
+         "           that needs attention\n"
+         "  1        a fatal stop: a BBS file not found or not accessible, a settings\n"
+         "           file that cannot be opened, a missing header directory, a list\n"
+         "           path refused, a -C directory that cannot be entered; nothing\n"
+         "           written. --check: something needs attention\n"
+         "  2-18, 100-162, 203\n"
+         "           a run-time error (the DOS error number: 2 file not found,\n"
+         "           3 path not found, 5 access denied, 100 a damaged record file,\n"
+         "           101 disk full, 162 an I/O error, 203 out of memory); the\n"
+         "           earlier lists stay\n"
+         "  64       a usage error; nothing read or written\n"
+         "  255      a break (SIGINT, SIGQUIT, SIGTERM, SIGHUP); the earlier lists stay\n";
+}
+
+std::string_view VersionText() {
+  return "parvel 0.1\n"
+         "Copyright (C) 2026 The Parvel developers\n"
+         "License MIT: see the file LICENSE. This is free software: you are free to\n"
+         "change and redistribute it. There is NO WARRANTY, to the extent permitted\n"
+         "by law.\n";
+}
+
+}  // namespace parvel

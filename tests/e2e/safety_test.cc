@@ -1,0 +1,221 @@
+// What a sysop can get wrong, run as a sysop runs it on the sample BBS:
+// lists that would destroy what the run reads, a file base that is not
+// there, options, the check, and what standard error says.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+
+#include "e2e/e2e_support.h"
+
+namespace parvel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every regular file below `root`, by relative name, with its bytes.
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file() && !entry.is_symlink()) {
+      files[fs::relative(entry.path(), root).string()] = ReadFileBytes(entry.path().string());
+    }
+  }
+  return files;
+}
+
+// Lines of standard error that begin "parvel: ".
+int DiagnosticLines(const std::string& error) {
+  int lines = 0;
+  for (std::size_t at = 0; (at = error.find("parvel: ", at)) != std::string::npos; ++at) {
+    if (at == 0 || error[at - 1] == '\n') ++lines;
+  }
+  return lines;
+}
+
+class SafetyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteSampleBbs(dir.path());
+    ProcessResult first = Run();
+    ASSERT_EQ(first.ExitCode, 0) << first.Output << first.Error;
+    before = Snapshot(dir.path());
+  }
+  ProcessResult Run(const std::vector<std::string>& arguments = {},
+                    std::map<std::string, std::string> environment = {}) {
+    environment.emplace("PARVEL_TODAY", "2026-12-22");
+    return RunParvelIn(dir.path(), environment, arguments);
+  }
+  void AddSetting(const std::string& line) {
+    dir.Write("PARVEL.CFG", dir.Read("PARVEL.CFG") + line + "\r\n");
+    before = Snapshot(dir.path());
+  }
+
+  TempDir dir;
+  std::map<std::string, std::string> before;
+};
+
+TEST_F(SafetyTest, ListOverWhatTheRunReadsIsRefusedAndNothingChanges) {
+  struct Case {
+    const char* Setting;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {"ALLFILES FILES.RA", "Cannot write FILES.RA over .\\FILES.RA"},
+      {"ALLFILES parvel.cfg", "Cannot write PARVEL.CFG over PARVEL.CFG"},
+      {"NEWFILES Header.Txt", "Cannot write HEADER.TXT over HEADER.TXT"},
+      {"NEWFILES allfiles.lst", "Cannot write ALLFILES.LST over ALLFILES.LST"},
+      {"ALLFILES LINK.LST", "Cannot write LINK.LST over .\\FILES.RA"},
+      {"ALLFILES files\\hdr\\fdb1.hdr", "Cannot write FILES\\HDR\\FDB1.HDR over FILES\\HDR\\FDB1.HDR"},
+  };
+  fs::create_symlink("FILES.RA", dir / "LINK.LST");
+  const std::string settings = dir.Read("PARVEL.CFG");
+  for (const Case& c : cases) {
+    dir.Write("PARVEL.CFG", settings + c.Setting + "\r\n");
+    before = Snapshot(dir.path());
+    ProcessResult run = Run();
+    EXPECT_EQ(run.ExitCode, 1) << c.Setting;
+    EXPECT_NE(run.Output.find(c.Message), std::string::npos) << c.Setting << "\n" << run.Output;
+    EXPECT_EQ(DiagnosticLines(run.Error), 1) << run.Error;
+    EXPECT_EQ(Snapshot(dir.path()), before) << c.Setting;
+  }
+}
+
+// Lists that do not exist yet are the same list by their final name in the
+// same directory.
+TEST_F(SafetyTest, TwoNewListsOfOneNameAreRefused) {
+  fs::remove(dir / "ALLFILES.LST");
+  fs::remove(dir / "NEWFILES.LST");
+  AddSetting("NEWFILES .\\allfiles.lst");
+  ProcessResult run = Run();
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Output.find("Cannot write .\\ALLFILES.LST over ALLFILES.LST"), std::string::npos)
+      << run.Output;
+  EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+TEST_F(SafetyTest, ListWrittenInPlaceToADeviceIsNeverRefused) {
+  AddSetting("NEWFILES /dev/null");
+  ProcessResult run = Run();
+  EXPECT_EQ(run.ExitCode, 0) << run.Output;
+  EXPECT_EQ(run.Error, "");
+}
+
+TEST_F(SafetyTest, MissingHeaderDirectoryStopsBeforeAnyListIsReplaced) {
+  fs::rename(dir / "FILES/HDR", dir / "FILES/MOVED");
+  before = Snapshot(dir.path());
+  ProcessResult run = Run();
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Output.find("Cannot find FILES\\HDR\\"), std::string::npos) << run.Output;
+  EXPECT_EQ(run.Output.find("Processing"), std::string::npos);
+  EXPECT_NE(run.Error.find(dir / "FILES/HDR/"), std::string::npos) << run.Error;
+  EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+TEST_F(SafetyTest, EmptyListPathFailsAtCreationBeforeAnyArea) {
+  AddSetting("ALLFILES");
+  ProcessResult run = Run();
+  EXPECT_EQ(run.ExitCode, 2);
+  EXPECT_NE(run.Output.find("Runtime error 002 at CreateList."), std::string::npos);
+  EXPECT_EQ(run.Output.find("Processing"), std::string::npos);
+  EXPECT_EQ(DiagnosticLines(run.Error), 1) << run.Error;
+  EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+// A file that is there but cannot be read is passed over as before, with
+// one warning that names it.
+TEST_F(SafetyTest, UnreadableHeaderFileIsPassedOverWithAWarning) {
+  fs::remove(dir / "FILES/HDR/FDB2.HDR");
+  fs::create_directory(dir / "FILES/HDR/FDB2.HDR");
+  ProcessResult run = Run();
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Error, "parvel: warning: FILES\\HDR\\FDB2.HDR (" + (dir / "FILES/HDR/FDB2.HDR") +
+                           "): cannot be read: Is a directory; the area is passed over\n");
+}
+
+TEST_F(SafetyTest, CannotFindSaysWhereItLookedAndHowTheVariablesRead) {
+  ProcessResult run = RunParvelIn(dir / "FILES", {{"RA", "D:\\BBS"}});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Error, "parvel: cannot find CONFIG.RA: looked for " + (dir / "FILES/CONFIG.RA") +
+                           ", D:\\BBS\\CONFIG.RA (its drive has no directory); RA is D:\\BBS; "
+                           "PARVEL_DRIVE_D is not set\n");
+}
+
+TEST_F(SafetyTest, QuietRunWritesNothingButTheLists) {
+  ProcessResult run = Run({"-q"});
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Output, "");
+  EXPECT_EQ(run.Error, "");
+  EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+// Without the test setting that cuts the pause: a quiet fatal stop does not wait.
+TEST(QuietRun, FatalStopEndsAtOnceWithOneDiagnostic) {
+  TempDir dir;
+  const auto start = std::chrono::steady_clock::now();
+  ProcessResult run = RunProgram(PARVEL_BINARY, {"--quiet"},
+                                 {{"LC_ALL", "C"}, {"RA", dir / "nowhere"}}, dir.path());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Output, "");
+  EXPECT_EQ(DiagnosticLines(run.Error), 1) << run.Error;
+}
+
+TEST_F(SafetyTest, UsageErrorsEndWith64AndTouchNothing) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--bogus"}, {"--hepl"}, {"--dry-run"}, {"FILES"}, {"-C"},
+        {"-q", "-x"}, {"--", "-q"}}) {
+    ProcessResult run = Run(arguments);
+    EXPECT_EQ(run.ExitCode, 64) << arguments[0];
+    EXPECT_EQ(run.Output, "");
+    EXPECT_NE(run.Error.find("Try 'parvel --help'."), std::string::npos) << run.Error;
+    EXPECT_EQ(Snapshot(dir.path()), before);
+  }
+}
+
+TEST_F(SafetyTest, DirectoryOptionRunsThereAndAnUnenterableOneStops) {
+  fs::remove(dir / "ALLFILES.LST");
+  ProcessResult run = RunParvelIn("/", {{"PARVEL_TODAY", "2026-12-22"}, {"RA", dir.path()}},
+                                  {"-q", "-C", dir.path()});
+  EXPECT_EQ(run.ExitCode, 0) << run.Error;
+  EXPECT_EQ(ReadFileBytes(dir / "ALLFILES.LST"), before["ALLFILES.LST"]);
+  ProcessResult missing = Run({"--directory=" + (dir / "nowhere")});
+  EXPECT_EQ(missing.ExitCode, 1);
+  EXPECT_NE(missing.Error.find("cannot enter the directory"), std::string::npos);
+}
+
+TEST_F(SafetyTest, CheckReportsWithoutWritingAndNamesTheLineOfAMistake) {
+  fs::remove(dir / "ALLFILES.LST");
+  fs::remove(dir / "NEWFILES.LST");
+  before = Snapshot(dir.path());
+  ProcessResult clean = Run({"--check"});
+  EXPECT_EQ(clean.ExitCode, 0) << clean.Output;
+  EXPECT_NE(clean.Output.find("Area 4 Sysop Tools: passed over"), std::string::npos)
+      << clean.Output;
+  EXPECT_NE(clean.Output.find("The all-files list would hold 14 files"), std::string::npos);
+  EXPECT_EQ(Snapshot(dir.path()), before);
+
+  std::string settings = dir.Read("PARVEL.CFG");
+  std::size_t third = settings.find('\n', settings.find('\n') + 1) + 1;
+  settings.insert(third, "SECURTY 50\r\n");
+  dir.Write("PARVEL.CFG", settings);
+  before = Snapshot(dir.path());
+  ProcessResult typo = Run({"--check"});
+  EXPECT_EQ(typo.ExitCode, 1);
+  EXPECT_EQ(typo.Output.substr(0, typo.Output.find('\n')),
+            "PARVEL.CFG:3: unknown keyword SECURTY");
+  EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+TEST_F(SafetyTest, CheckCountsARefusedListAsNeedingAttention) {
+  AddSetting("ALLFILES FILES.RA");
+  ProcessResult run = Run({"--check"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Output.find("refusing to write the list FILES.RA"), std::string::npos)
+      << run.Output;
+  EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+}  // namespace
+}  // namespace parvel::testing
