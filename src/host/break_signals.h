@@ -1,4 +1,4 @@
-// The keyboard break: SIGINT, SIGTERM and SIGHUP only raise a flag, which
+// The keyboard break: SIGINT, SIGQUIT, SIGTERM and SIGHUP only raise a flag, which
 // the run notices at its next console output or record.
 #pragma once
 
