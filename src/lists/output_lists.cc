@@ -79,11 +79,34 @@ void CreateOutputLists(Host& host, const ListSettings& settings, OutputLists& li
   lists.NewFilesList = CreateList(host, ListPathText(settings.NewFilesPath));
 }
 
-void CommitOutputLists(OutputLists& lists) {
-  CheckOk(lists.AllFilesList->Flush(), "CloseList");
-  CheckOk(lists.NewFilesList->Flush(), "CloseList");
-  CheckOk(lists.AllFilesList->Commit(), "CloseList");
-  CheckOk(lists.NewFilesList->Commit(), "CloseList");
+void CommitOutputLists(Host& host, OutputLists& lists) {
+  ListFile& all = *lists.AllFilesList;
+  ListFile& fresh = *lists.NewFilesList;
+  CheckOk(all.Flush(), "CloseList");
+  CheckOk(fresh.Flush(), "CloseList");
+  // The last moment a break leaves both earlier lists.
+  host.CheckBreak();
+  CheckOk(all.Commit(), "CloseList");
+  if (int error = fresh.Commit(); error != 0) {
+    const HostFailure failure = host.LastFailure();
+    if (all.Restore() != 0) {
+      host.Diagnose("the lists are mixed: " + failure.Path + " could not replace the earlier "
+                    "list (" + failure.Reason + "), and the earlier " +
+                    lists.PathTexts[Index(ListKind::AllFiles)] + " could not be put back (" +
+                    host.LastFailure().Path + ": " + host.LastFailure().Reason + "); " +
+                    lists.PathTexts[Index(ListKind::AllFiles)] + " is new, " +
+                    lists.PathTexts[Index(ListKind::NewFiles)] + " is the earlier one");
+    }
+    RunTimeError(error, "CloseList");
+  }
+  const bool one_directory = SameFile(lists.Targets[0].Directory, lists.Targets[1].Directory);
+  for (ListFile* list : {&all, &fresh}) {
+    const bool sync = list == &all || !one_directory;
+    if (list->Settle(sync) != 0) {
+      host.Warn(host.LastFailure().Path + ": " + host.LastFailure().Reason +
+                " while the commit was finished; the lists are in place");
+    }
+  }
   lists.AllFilesList.reset();
   lists.NewFilesList.reset();
 }

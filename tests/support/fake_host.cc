@@ -142,14 +142,28 @@ class FakeListFile : public ListFile {
     return failure == host_.list_flush_failures_.end() ? dos::kOk : failure->second;
   }
   int Commit() override {
+    auto earlier = host_.files_.find(key_);
+    had_earlier_ = earlier != host_.files_.end();
+    if (had_earlier_) earlier_ = earlier->second;
     host_.files_[key_] = buffer_;
     return dos::kOk;
   }
+  int Restore() override {
+    if (had_earlier_) {
+      host_.files_[key_] = earlier_;
+    } else {
+      host_.files_.erase(key_);
+    }
+    return dos::kOk;
+  }
+  int Settle(bool) override { return dos::kOk; }
 
  private:
   FakeHost& host_;
   std::string key_;
   std::string buffer_;
+  std::string earlier_;
+  bool had_earlier_ = false;
   int writes_ = 0;
 };
 
