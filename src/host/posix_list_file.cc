@@ -115,6 +115,7 @@ class PosixListFile : public ListFile {
 
   ~PosixListFile() override {
     if (fd_ >= 0) close(fd_);
+    if (kept_fd_ >= 0) close(kept_fd_);
     if (!temporary_.empty()) RetryInterrupted([&] { return unlink(temporary_.c_str()); });
     if (!kept_.empty()) RetryInterrupted([&] { return unlink(kept_.c_str()); });
   }
@@ -129,6 +130,7 @@ class PosixListFile : public ListFile {
     if (RetryInterrupted([] { return access("/proc/self/fd", X_OK); }) == 0) {
       fd_ = RetryInterrupted(
           [&] { return open(directory_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); });
+      unnamed_ = fd_ >= 0;
       if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
         const int error = errno;
         return Failed(error, directory_, IsDirectory(directory_));
@@ -188,12 +190,8 @@ class PosixListFile : public ListFile {
     if (error_ == dos::kOk && RetryInterrupted([&] { return fsync(fd_); }) != 0) {
       if (!(in_place_ && IgnorableSyncError(errno))) error_ = Failed(errno, WrittenPath());
     }
-    if (error_ == dos::kOk && !in_place_ && temporary_.empty()) error_ = NameUnnamedFile();
-    // A full disk often shows only here. EINTR from close means it is closed.
-    if (close(fd_) != 0 && errno != EINTR && error_ == dos::kOk) {
-      error_ = Failed(errno, WrittenPath());
-    }
-    fd_ = -1;
+    // An unnamed file stays open until it gets its name at Commit.
+    if (in_place_ || !temporary_.empty()) CloseFile();
     return error_;
   }
 
@@ -203,6 +201,12 @@ class PosixListFile : public ListFile {
     if (in_place_) {
       committed_ = true;
       return dos::kOk;
+    }
+    // The name is given only now, so that a run killed at any other moment
+    // leaves nothing behind.
+    if (temporary_.empty()) {
+      if (int error = NameUnnamedFile(); error != dos::kOk) return error_ = error;
+      if (int error = CloseFile(); error != dos::kOk) return error;
     }
     KeepEarlierList();
     if (RetryInterrupted([&] { return rename(temporary_.c_str(), target_.c_str()); }) != 0) {
@@ -219,6 +223,11 @@ class PosixListFile : public ListFile {
     if (!committed_ || in_place_) return dos::kOk;
     int result = 0;
     if (had_earlier_) {
+      if (kept_fd_ >= 0) {
+        if (int error = NameFile(kept_fd_, &kept_); error != dos::kOk) return error;
+        close(kept_fd_);
+        kept_fd_ = -1;
+      }
       if (kept_.empty()) return Failed(ENOENT, target_);  // it could not be kept
       result = RetryInterrupted([&] { return rename(kept_.c_str(), target_.c_str()); });
       if (result == 0) kept_.clear();
@@ -254,16 +263,31 @@ class PosixListFile : public ListFile {
     buffer_.clear();
   }
 
+  // A full disk often shows only at close. EINTR from close means it is closed.
+  int CloseFile() {
+    if (fd_ < 0) return error_;
+    if (close(fd_) != 0 && errno != EINTR && error_ == dos::kOk) {
+      error_ = Failed(errno, WrittenPath());
+    }
+    fd_ = -1;
+    return error_;
+  }
+
   // Gives the unnamed file a name beside the list, only now that it is
-  // whole; linkat never replaces a name, so a clash tries another.
-  int NameUnnamedFile() {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  // whole.
+  int NameUnnamedFile() { return NameFile(fd_, &temporary_); }
+
+  // Gives the file open at `fd` a new name beside the list, in `*name`;
+  // linkat never replaces a name, so a clash tries another.
+  int NameFile(int fd, std::string* name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
     for (int attempt = 0; attempt < kNameTries; ++attempt) {
-      std::string name = SideName(directory_, base_, "");
+      std::string candidate = SideName(directory_, base_, "");
       if (RetryInterrupted([&] {
-            return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+            return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(),
+                          AT_SYMLINK_FOLLOW);
           }) == 0) {
-        temporary_ = std::move(name);
+        *name = std::move(candidate);
         return dos::kOk;
       }
       if (errno != EEXIST) return Failed(errno, directory_);
@@ -271,13 +295,19 @@ class PosixListFile : public ListFile {
     return Failed(EEXIST, directory_);
   }
 
-  // The earlier list stays reachable under a second name until the commit
-  // is complete. A file system without hard links keeps nothing; Restore
+  // The earlier list stays reachable until the commit is complete: through
+  // an open descriptor, which needs no name, so that a run killed now
+  // leaves nothing behind; where that cannot be named again later, under a
+  // second name. A file system without hard links keeps nothing; Restore
   // then cannot put the earlier list back and says so.
   void KeepEarlierList() {
     struct stat info;
     had_earlier_ = RetryInterrupted([&] { return lstat(target_.c_str(), &info); }) == 0;
     if (!had_earlier_) return;
+    if (unnamed_) {
+      kept_fd_ = RetryInterrupted([&] { return open(target_.c_str(), O_RDONLY | O_CLOEXEC); });
+      if (kept_fd_ >= 0) return;
+    }
     for (int attempt = 0; attempt < kNameTries; ++attempt) {
       std::string name = SideName(directory_, base_, "old-");
       if (RetryInterrupted([&] { return link(target_.c_str(), name.c_str()); }) == 0) {
@@ -289,6 +319,10 @@ class PosixListFile : public ListFile {
   }
 
   int DropKeptList() {
+    if (kept_fd_ >= 0) {
+      close(kept_fd_);
+      kept_fd_ = -1;
+    }
     if (kept_.empty()) return dos::kOk;
     const int result = RetryInterrupted([&] { return unlink(kept_.c_str()); });
     const int error = result == 0 ? dos::kOk : Failed(errno, kept_);
@@ -326,6 +360,8 @@ class PosixListFile : public ListFile {
   bool in_place_;
   HostFailure* failure_;
   std::string temporary_;  // the named file written, until it is renamed
+  bool unnamed_ = false;   // written to an unnamed file, named at Commit
+  int kept_fd_ = -1;       // the earlier list, held open during a commit
   std::string kept_;       // the earlier list's second name during a commit
   std::string buffer_;
   int error_ = dos::kOk;

@@ -1,6 +1,7 @@
 #include "lists/output_lists.h"
 
 #include <string>
+#include <utility>
 
 #include "core/limits.h"
 #include "core/run_end.h"
@@ -99,9 +100,12 @@ void CommitOutputLists(Host& host, OutputLists& lists) {
     }
     RunTimeError(error, "CloseList");
   }
+  // The earlier lists' second names go first, then each directory is synced
+  // once, so that a run killed meanwhile leaves no stray name.
   const bool one_directory = SameFile(lists.Targets[0].Directory, lists.Targets[1].Directory);
-  for (ListFile* list : {&all, &fresh}) {
-    const bool sync = list == &all || !one_directory;
+  const std::pair<ListFile*, bool> steps[] = {
+      {&all, false}, {&fresh, false}, {&all, true}, {&fresh, !one_directory}};
+  for (const auto& [list, sync] : steps) {
     if (list->Settle(sync) != 0) {
       host.Warn(host.LastFailure().Path + ": " + host.LastFailure().Reason +
                 " while the commit was finished; the lists are in place");

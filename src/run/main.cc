@@ -42,6 +42,7 @@ int Start(const std::vector<std::string_view>& arguments) {
 int main(int argc, char** argv) {
   // Memory can run out before the run's own handler exists (while the host
   // is made, or the options are read); that too ends as a run-time error.
+  parvel::KeepMemoryReserve();
   try {
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
     return Start(arguments);
