@@ -115,7 +115,6 @@ class PosixListFile : public ListFile {
 
   ~PosixListFile() override {
     if (fd_ >= 0) close(fd_);
-    if (kept_fd_ >= 0) close(kept_fd_);
     if (!temporary_.empty()) RetryInterrupted([&] { return unlink(temporary_.c_str()); });
     if (!kept_.empty()) RetryInterrupted([&] { return unlink(kept_.c_str()); });
   }
@@ -130,7 +129,6 @@ class PosixListFile : public ListFile {
     if (RetryInterrupted([] { return access("/proc/self/fd", X_OK); }) == 0) {
       fd_ = RetryInterrupted(
           [&] { return open(directory_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); });
-      unnamed_ = fd_ >= 0;
       if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
         const int error = errno;
         return Failed(error, directory_, IsDirectory(directory_));
@@ -223,11 +221,6 @@ class PosixListFile : public ListFile {
     if (!committed_ || in_place_) return dos::kOk;
     int result = 0;
     if (had_earlier_) {
-      if (kept_fd_ >= 0) {
-        if (int error = NameFile(kept_fd_, &kept_); error != dos::kOk) return error;
-        close(kept_fd_);
-        kept_fd_ = -1;
-      }
       if (kept_.empty()) return Failed(ENOENT, target_);  // it could not be kept
       result = RetryInterrupted([&] { return rename(kept_.c_str(), target_.c_str()); });
       if (result == 0) kept_.clear();
@@ -295,19 +288,14 @@ class PosixListFile : public ListFile {
     return Failed(EEXIST, directory_);
   }
 
-  // The earlier list stays reachable until the commit is complete: through
-  // an open descriptor, which needs no name, so that a run killed now
-  // leaves nothing behind; where that cannot be named again later, under a
-  // second name. A file system without hard links keeps nothing; Restore
-  // then cannot put the earlier list back and says so.
+  // The earlier list stays reachable under a second name until the commit
+  // is complete (a file whose last name is gone cannot be named again). A
+  // file system without hard links keeps nothing; Restore then cannot put
+  // the earlier list back and says so.
   void KeepEarlierList() {
     struct stat info;
     had_earlier_ = RetryInterrupted([&] { return lstat(target_.c_str(), &info); }) == 0;
     if (!had_earlier_) return;
-    if (unnamed_) {
-      kept_fd_ = RetryInterrupted([&] { return open(target_.c_str(), O_RDONLY | O_CLOEXEC); });
-      if (kept_fd_ >= 0) return;
-    }
     for (int attempt = 0; attempt < kNameTries; ++attempt) {
       std::string name = SideName(directory_, base_, "old-");
       if (RetryInterrupted([&] { return link(target_.c_str(), name.c_str()); }) == 0) {
@@ -319,10 +307,6 @@ class PosixListFile : public ListFile {
   }
 
   int DropKeptList() {
-    if (kept_fd_ >= 0) {
-      close(kept_fd_);
-      kept_fd_ = -1;
-    }
     if (kept_.empty()) return dos::kOk;
     const int result = RetryInterrupted([&] { return unlink(kept_.c_str()); });
     const int error = result == 0 ? dos::kOk : Failed(errno, kept_);
@@ -360,8 +344,6 @@ class PosixListFile : public ListFile {
   bool in_place_;
   HostFailure* failure_;
   std::string temporary_;  // the named file written, until it is renamed
-  bool unnamed_ = false;   // written to an unnamed file, named at Commit
-  int kept_fd_ = -1;       // the earlier list, held open during a commit
   std::string kept_;       // the earlier list's second name during a commit
   std::string buffer_;
   int error_ = dos::kOk;

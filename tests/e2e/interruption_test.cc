@@ -108,16 +108,26 @@ TEST_F(InterruptionTest, BreakAtAnyMomentEndsWithTheWholeTruth) {
   EXPECT_GT(broken, 10);
 }
 
-TEST_F(InterruptionTest, KillAtAnyMomentLeavesNoTemporary) {
+// Outside the commit the lists are unnamed files, which vanish with a
+// killed process; only within the commit's few system calls can a name be
+// left, and then it holds a whole list (a new one about to be renamed, or
+// the earlier one kept until both are in place), never a part of one.
+TEST_F(InterruptionTest, KillAtAnyMomentLeavesNoTemporaryOutsideTheCommit) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> delay_us(0, 30000);
   for (int attempt = 0; attempt < 30; ++attempt) {
+    PutEarlierLists();
     pid_t pid = StartParvel(dir.path());
     std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
     kill(pid, SIGKILL);
     WaitFor(pid);
-    EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>()) << "attempt " << attempt;
-    for (const std::string& left : Temporaries(dir.path())) fs::remove(dir / left);
+    for (const std::string& left : Temporaries(dir.path())) {
+      const std::string bytes = dir.Read(left);
+      EXPECT_TRUE(bytes == new_all_ || bytes == new_new_ || bytes == "earlier all\r\n" ||
+                  bytes == "earlier new\r\n")
+          << "attempt " << attempt << " left " << left;
+      fs::remove(dir / left);
+    }
   }
 }
 

@@ -58,8 +58,11 @@ class SyscallFaultTest : public ::testing::TestWithParam<const char*> {
     if (first.ExitCode != 0) GTEST_SKIP() << "strace cannot trace here: " << first.Error;
     earlier_all_ = dir.Read("ALLFILES.LST");
     earlier_new_ = dir.Read("NEWFILES.LST");
-    // The lists of a clean run on another day, so that a failed run that
-    // kept the earlier lists is told apart from one that wrote new ones.
+  }
+
+  // Lists unlike a run's, so that a failed run that kept the earlier lists
+  // is told apart from one that wrote new ones.
+  void PutEarlierLists() {
     dir.Write("ALLFILES.LST", "earlier all-files list\r\n");
     dir.Write("NEWFILES.LST", "earlier new-files list\r\n");
   }
@@ -106,6 +109,7 @@ TEST_P(SyscallFaultTest, EveryCallFailedInTurnEndsWithTheTruth) {
   const auto [first, count] = CallsOfMain(call);
   ASSERT_GT(first, 0) << call;
   if (count < first) GTEST_SKIP() << "a run on the sample makes no " << call << " call";
+  PutEarlierLists();
   const std::string previous_all = dir.Read("ALLFILES.LST");
   const std::string previous_new = dir.Read("NEWFILES.LST");
   for (const char* error : {"EINTR", "EIO", "ENOSPC", "EDQUOT", "EACCES"}) {
