@@ -13,8 +13,8 @@
 
 namespace {
 
-// The test program's own operator new. Disarmed it only counts; armed, the
-// allocation that brings the countdown to 0 throws, once.
+// The test program's own operator new counts every allocation; armed, the
+// allocation that brings the countdown to 0 throws instead, once.
 long allocations_made = 0;
 long allocations_until_failure = 0;  // 0: disarmed
 
@@ -68,8 +68,9 @@ AllocationRun RunFailingAllocation(const std::map<std::string, std::string>& fil
   try {
     run.ExitCode = RunParvel(host);
   } catch (const std::exception& thrown) {
-    allocations_until_failure = 0;
     run.Thrown = thrown.what();
+  } catch (...) {
+    run.Thrown = "something that is no exception";
   }
   allocations_until_failure = 0;
   run.Files = host.Files();
