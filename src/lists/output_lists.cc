@@ -88,7 +88,15 @@ void CommitOutputLists(Host& host, OutputLists& lists) {
   // The last moment a break leaves both earlier lists.
   host.CheckBreak();
   CheckOk(all.Commit(), "CloseList");
-  if (int error = fresh.Commit(); error != 0) {
+  int error = 0;
+  try {
+    error = fresh.Commit();
+  } catch (...) {
+    // Memory that runs out now must not leave the pair mixed either.
+    all.Restore();
+    throw;
+  }
+  if (error != 0) {
     const HostFailure failure = host.LastFailure();
     if (all.Restore() != 0) {
       host.Diagnose("the lists are mixed: " + failure.Path + " could not replace the earlier "
