@@ -5,6 +5,8 @@
 // console output.
 #pragma once
 
+#include <fcntl.h>
+
 #include <cerrno>
 
 namespace parvel {
@@ -15,6 +17,15 @@ auto RetryInterrupted(Call call) {
     auto result = call();
     if (!(result == -1 && errno == EINTR)) return result;
   }
+}
+
+// Makes reads and writes on `fd` block again after a non-blocking open.
+// Flags that cannot be read are left alone: writing back a failed read's
+// -1 would set every flag there is.
+inline void ClearNonBlocking(int fd) {
+  const int flags = RetryInterrupted([&] { return fcntl(fd, F_GETFL); });
+  if (flags < 0 || (flags & O_NONBLOCK) == 0) return;
+  RetryInterrupted([&] { return fcntl(fd, F_SETFL, flags & ~O_NONBLOCK); });
 }
 
 }  // namespace parvel

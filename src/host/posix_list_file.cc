@@ -363,7 +363,7 @@ Opened<ListFile> OpenInPlace(const std::string& target, HostFailure* failure) {
     opened.Error = DosErrorForPath(errno, IoKind::Write, target);
     return opened;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  ClearNonBlocking(fd);
   std::unique_ptr<PosixListFile> file;
   try {
     file = std::make_unique<PosixListFile>(fd, target, failure);

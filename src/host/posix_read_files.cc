@@ -56,7 +56,7 @@ OpenedForReading OpenRegularForReading(const std::string& host_path, HostFailure
     close(fd);
     return opened;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  ClearNonBlocking(fd);
   opened.Fd = fd;
   opened.Length = static_cast<std::uint64_t>(info.st_size);
   opened.Identity = IdentityOf(info);

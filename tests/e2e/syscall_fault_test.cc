@@ -148,10 +148,15 @@ TEST_P(SyscallFaultTest, EveryCallFailedInTurnEndsWithTheTruth) {
   }
 }
 
+// brk is left out: the kernel never fails it with an errno (a refused brk
+// returns the old break), and the C library takes an injected error for a
+// new break and wrecks its heap.
 INSTANTIATE_TEST_SUITE_P(Calls, SyscallFaultTest,
                          ::testing::Values("openat", "read", "pread64", "write", "fsync",
-                                           "rename", "linkat", "unlink", "close",
-                                           "fchmod", "fchown", "newfstatat", "getdents64"));
+                                           "rename", "link", "linkat", "unlink", "close",
+                                           "fchmod", "fchown", "faccessat2", "access",
+                                           "newfstatat", "getdents64", "getcwd", "fcntl",
+                                           "ioctl", "mmap", "munmap"));
 
 }  // namespace
 }  // namespace parvel::testing
