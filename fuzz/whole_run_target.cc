@@ -140,8 +140,11 @@ void FuzzWholeRun(const std::uint8_t* data, std::size_t size) {
   for (const auto& [key, bytes] : planted) host.AddFile(key, bytes);
 
   const int exit_code = RunParvel(host);
-  Require(exit_code == 0 || exit_code == 1 || exit_code == 100,
-          "a run on a host that fails nothing ends with 0, 1 or 100");
+  // Besides a fatal stop (1) and a damaged record file (100), only an empty
+  // list path, which no file can be created at (2), ends a run on a host
+  // that fails nothing.
+  Require(exit_code == 0 || exit_code == 1 || exit_code == 2 || exit_code == 100,
+          "a run on a host that fails nothing ends with 0, 1, 2 or 100");
   Require(host.Screen.Closed, "every run closes the console");
   if (exit_code == 0) return;
   for (const auto& [key, bytes] : planted) {
