@@ -21,7 +21,9 @@ void InstallBreakHandlers() {
   sigemptyset(&action.sa_mask);
   // Reads and writes go on after the signal; the flag is looked at between them.
   action.sa_flags = SA_RESTART;
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+  for (int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
+    sigaction(signal_number, &action, nullptr);
+  }
   action.sa_handler = OnResizeSignal;
   sigaction(SIGWINCH, &action, nullptr);
   struct sigaction ignore {};

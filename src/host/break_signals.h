@@ -1,6 +1,7 @@
-// The keyboard break: SIGINT, SIGTERM and SIGHUP only raise a flag, which
-// the run notices at its next console output or record. SIGWINCH raises a
-// flag of its own, which the console reads before it draws the progress row.
+// The keyboard break: SIGINT, SIGQUIT, SIGTERM and SIGHUP only raise a
+// flag, which the run notices at its next console output or record. SIGWINCH
+// raises a flag of its own, which the console reads before it draws the
+// progress row.
 #pragma once
 
 namespace parvel {

@@ -105,8 +105,19 @@ class ListFile {
   virtual int WriteLine(std::string_view line) = 0;
   // Flushes, syncs and closes the file. Returns 0 or a DOS error number.
   virtual int Flush() = 0;
-  // Puts the flushed file in place of the path. Returns 0 or a DOS error.
+  // Puts the flushed file in place of the path. The earlier file at the
+  // path is kept aside until Settle, so that Restore can put it back.
+  // Returns 0 or a DOS error.
   virtual int Commit() = 0;
+  // Undoes a Commit: the earlier file is back at the path, or, where there
+  // was none, the path is gone again. Returns 0 or a DOS error.
+  virtual int Restore() = 0;
+  // Ends a commit: the earlier file kept aside goes and, with
+  // `sync_directory`, the directory of the path is synced so that the new
+  // name lasts. Returns 0 or the DOS error of what failed (the sync, or the
+  // removal of the earlier file's second name); the list is in place
+  // whatever it returns.
+  virtual int Settle(bool sync_directory) = 0;
 };
 
 // The console: standard output. Texts are CP437 bytes; the console converts

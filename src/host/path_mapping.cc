@@ -9,6 +9,7 @@
 
 #include "host/ascii_case.h"
 #include "host/dos_error.h"
+#include "host/interrupted_calls.h"
 
 namespace parvel {
 
@@ -89,7 +90,7 @@ std::string PathMapper::ResolveCase(const std::string& host_path) {
       std::string candidate = result;
       candidate.append(component);
       struct stat info;
-      if (lstat(candidate.c_str(), &info) == 0) {
+      if (RetryInterrupted([&] { return lstat(candidate.c_str(), &info); }) == 0) {
         result = std::move(candidate);
       } else if (errno == ENOENT) {
         std::string found = FindIgnoringCase(result.empty() ? "." : result, component);
@@ -117,7 +118,10 @@ std::string PathMapper::ResolveCase(const std::string& host_path) {
 
 std::string PathMapper::FindIgnoringCase(const std::string& directory, std::string_view name) {
   struct stat info;
-  if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return {};
+  if (RetryInterrupted([&] { return stat(directory.c_str(), &info); }) != 0 ||
+      !S_ISDIR(info.st_mode)) {
+    return {};
+  }
   std::int64_t seconds = 0;
   std::int64_t nanoseconds = 0;
   ModificationTime(info, &seconds, &nanoseconds);
@@ -137,7 +141,10 @@ std::string PathMapper::FindIgnoringCase(const std::string& directory, std::stri
     listing.ModifiedSeconds = seconds;
     listing.ModifiedNanoseconds = nanoseconds;
     listing.ReadAtSeconds = static_cast<std::int64_t>(std::time(nullptr));
-    DIR* dir = opendir(directory.c_str());
+    DIR* dir = nullptr;
+    do {
+      dir = opendir(directory.c_str());
+    } while (dir == nullptr && errno == EINTR);
     if (dir == nullptr) {
       listings_.erase(directory);
       return {};

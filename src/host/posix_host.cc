@@ -19,6 +19,7 @@
 #include "host/diagnostic_stream.h"
 #include "host/dos_error.h"
 #include "host/host_failure.h"
+#include "host/interrupted_calls.h"
 #include "host/path_mapping.h"
 #include "host/posix_console.h"
 #include "host/posix_list_file.h"
@@ -93,13 +94,18 @@ class PosixHost : public Host {
   bool DirectoryExists(std::string_view dos_path) override {
     MappedPath mapped = paths_.Map(dos_path);
     struct stat info;
-    return mapped.Error == 0 && stat(mapped.Path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return mapped.Error == 0 &&
+           RetryInterrupted([&] { return stat(mapped.Path.c_str(), &info); }) == 0 &&
+           S_ISDIR(info.st_mode);
   }
 
   FileIdentity IdentifyFile(std::string_view dos_path) override {
     MappedPath mapped = paths_.Map(dos_path);
     struct stat info;
-    if (mapped.Error != 0 || stat(mapped.Path.c_str(), &info) != 0) return {};
+    if (mapped.Error != 0 ||
+        RetryInterrupted([&] { return stat(mapped.Path.c_str(), &info); }) != 0) {
+      return {};
+    }
     return IdentityOf(info);
   }
 

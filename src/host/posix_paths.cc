@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/interrupted_calls.h"
+
 namespace parvel {
 
 std::string DirectoryOf(const std::string& host_path) {
@@ -34,7 +36,8 @@ std::string AbsolutePath(const std::string& host_path) {
 
 bool IsDirectory(const std::string& host_path) {
   struct stat info;
-  return stat(host_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return RetryInterrupted([&] { return stat(host_path.c_str(), &info); }) == 0 &&
+         S_ISDIR(info.st_mode);
 }
 
 int DosErrorForPath(int errno_value, IoKind kind, const std::string& host_path) {

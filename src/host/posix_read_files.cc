@@ -8,11 +8,13 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "host/dos_error.h"
 #include "host/errno_map.h"
 #include "host/host_failure.h"
+#include "host/interrupted_calls.h"
 #include "host/posix_paths.h"
 
 namespace parvel {
@@ -32,14 +34,15 @@ struct OpenedForReading {
 OpenedForReading OpenRegularForReading(const std::string& host_path, HostFailure* failure) {
   OpenedForReading opened;
   // Non-blocking only for the open itself: a FIFO must not hang it.
-  int fd = open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int fd = RetryInterrupted(
+      [&] { return open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
   if (fd < 0) {
     NoteFailure(failure, host_path, errno);
     opened.Error = DosErrorForPath(errno, IoKind::Open, host_path);
     return opened;
   }
   struct stat info;
-  if (fstat(fd, &info) != 0) {
+  if (RetryInterrupted([&] { return fstat(fd, &info); }) != 0) {
     NoteFailure(failure, host_path, errno);
     opened.Error = DosErrorFromErrno(errno, IoKind::Open);
     close(fd);
@@ -53,7 +56,7 @@ OpenedForReading OpenRegularForReading(const std::string& host_path, HostFailure
     close(fd);
     return opened;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  ClearNonBlocking(fd);
   opened.Fd = fd;
   opened.Length = static_cast<std::uint64_t>(info.st_size);
   opened.Identity = IdentityOf(info);
@@ -94,13 +97,17 @@ class PosixRecordFile : public RecordFile {
     if (begin_ < end_) return true;
     if (end_of_file_ || file_.Fd < 0) return false;
     // A failed read leaves the file "not done", so the next ReadRecord
-    // reports the failure instead of the file seeming to end.
-    if (Fill() != dos::kOk) return true;
+    // reports that very failure instead of the file seeming to end.
+    if (int error = Fill(); error != dos::kOk) {
+      pending_error_ = error;
+      return true;
+    }
     return begin_ < end_;
   }
 
   int ReadRecord(unsigned char* out) override {
     if (file_.Fd < 0) return dos::kGeneralFailure;
+    if (pending_error_ != dos::kOk) return std::exchange(pending_error_, dos::kOk);
     std::size_t need = record_size_;
     while (need > 0) {
       if (begin_ == end_) {
@@ -148,6 +155,7 @@ class PosixRecordFile : public RecordFile {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool end_of_file_ = false;
+  int pending_error_ = dos::kOk;
 };
 
 class PosixByteFile : public ByteFile {
@@ -216,8 +224,13 @@ Opened<RecordFile> OpenPosixRecordFile(const std::string& host_path, std::size_t
   OpenedForReading file = OpenRegularForReading(host_path, failure);
   Opened<RecordFile> opened{nullptr, file.Error};
   if (file.Fd >= 0) {
-    opened.File = std::make_unique<PosixRecordFile>(
-        ReadFileState{file.Fd, host_path, file.Identity, failure}, record_size, file.Length);
+    try {
+      opened.File = std::make_unique<PosixRecordFile>(
+          ReadFileState{file.Fd, host_path, file.Identity, failure}, record_size, file.Length);
+    } catch (...) {
+      close(file.Fd);
+      throw;
+    }
   }
   return opened;
 }
@@ -226,15 +239,21 @@ Opened<ByteFile> OpenPosixByteFile(const std::string& host_path, HostFailure* fa
   OpenedForReading file = OpenRegularForReading(host_path, failure);
   Opened<ByteFile> opened{nullptr, file.Error};
   if (file.Fd >= 0) {
-    opened.File =
-        std::make_unique<PosixByteFile>(ReadFileState{file.Fd, host_path, file.Identity, failure});
+    try {
+      opened.File = std::make_unique<PosixByteFile>(
+          ReadFileState{file.Fd, host_path, file.Identity, failure});
+    } catch (...) {
+      close(file.Fd);
+      throw;
+    }
   }
   return opened;
 }
 
 bool IsRegularFile(const std::string& host_path) {
   struct stat info;
-  return stat(host_path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return RetryInterrupted([&] { return stat(host_path.c_str(), &info); }) == 0 &&
+         S_ISREG(info.st_mode);
 }
 
 }  // namespace parvel

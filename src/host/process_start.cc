@@ -3,11 +3,33 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace parvel {
 
 namespace {
+
+void* memory_reserve = nullptr;
+bool reserve_kept = false;
+
+constexpr char kOutOfMemoryLine[] = "parvel: out of memory (runtime error 203 at Allocate)\n";
+constexpr int kOutOfMemory = 203;
+
+void GiveBackReserveAndFail() {
+  if (!reserve_kept) {
+    // Memory ran out before the reserve could even be set aside: not even
+    // the exception would find room. The lists are still unnamed files,
+    // which vanish with the process.
+    if (write(STDERR_FILENO, kOutOfMemoryLine, sizeof kOutOfMemoryLine - 1) < 0) {
+    }
+    _exit(kOutOfMemory);
+  }
+  std::free(memory_reserve);
+  memory_reserve = nullptr;
+  throw std::bad_alloc();
+}
 
 bool WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -22,6 +44,13 @@ bool WriteAll(int fd, std::string_view text) {
 }
 
 }  // namespace
+
+void KeepMemoryReserve() {
+  constexpr std::size_t kReserveBytes = 64 * 1024;
+  memory_reserve = std::malloc(kReserveBytes);
+  reserve_kept = memory_reserve != nullptr;
+  std::set_new_handler(GiveBackReserveAndFail);
+}
 
 bool WriteStandardOutput(std::string_view text) { return WriteAll(STDOUT_FILENO, text); }
 

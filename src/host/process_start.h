@@ -13,6 +13,12 @@ namespace parvel {
 bool WriteStandardOutput(std::string_view text);
 void WriteStandardError(std::string_view text);
 
+// Sets memory aside for the moment memory runs out: the first allocation
+// that fails gives it back before std::bad_alloc is thrown, so that the
+// exception itself, and the run's orderly end after it (the temporary lists
+// removed, error 203), still find memory.
+void KeepMemoryReserve();
+
 // Makes `directory` the working directory; on failure returns false with
 // the system's reason in `*reason`.
 bool EnterDirectory(const std::string& directory, std::string* reason);

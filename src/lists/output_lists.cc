@@ -1,6 +1,7 @@
 #include "lists/output_lists.h"
 
 #include <string>
+#include <utility>
 
 #include "core/limits.h"
 #include "core/run_end.h"
@@ -79,11 +80,45 @@ void CreateOutputLists(Host& host, const ListSettings& settings, OutputLists& li
   lists.NewFilesList = CreateList(host, ListPathText(settings.NewFilesPath));
 }
 
-void CommitOutputLists(OutputLists& lists) {
-  CheckOk(lists.AllFilesList->Flush(), "CloseList");
-  CheckOk(lists.NewFilesList->Flush(), "CloseList");
-  CheckOk(lists.AllFilesList->Commit(), "CloseList");
-  CheckOk(lists.NewFilesList->Commit(), "CloseList");
+void CommitOutputLists(Host& host, OutputLists& lists) {
+  ListFile& all = *lists.AllFilesList;
+  ListFile& fresh = *lists.NewFilesList;
+  CheckOk(all.Flush(), "CloseList");
+  CheckOk(fresh.Flush(), "CloseList");
+  // The last moment a break leaves both earlier lists.
+  host.CheckBreak();
+  CheckOk(all.Commit(), "CloseList");
+  int error = 0;
+  try {
+    error = fresh.Commit();
+  } catch (...) {
+    // Memory that runs out now must not leave the pair mixed either.
+    all.Restore();
+    throw;
+  }
+  if (error != 0) {
+    const HostFailure failure = host.LastFailure();
+    if (all.Restore() != 0) {
+      host.Diagnose("the lists are mixed: " + failure.Path + " could not replace the earlier "
+                    "list (" + failure.Reason + "), and the earlier " +
+                    lists.PathTexts[Index(ListKind::AllFiles)] + " could not be put back (" +
+                    host.LastFailure().Path + ": " + host.LastFailure().Reason + "); " +
+                    lists.PathTexts[Index(ListKind::AllFiles)] + " is new, " +
+                    lists.PathTexts[Index(ListKind::NewFiles)] + " is the earlier one");
+    }
+    RunTimeError(error, "CloseList");
+  }
+  // The earlier lists' second names go first, then each directory is synced
+  // once, so that a run killed meanwhile leaves no stray name.
+  const bool one_directory = SameFile(lists.Targets[0].Directory, lists.Targets[1].Directory);
+  const std::pair<ListFile*, bool> steps[] = {
+      {&all, false}, {&fresh, false}, {&all, true}, {&fresh, !one_directory}};
+  for (const auto& [list, sync] : steps) {
+    if (list->Settle(sync) != 0) {
+      host.Warn(host.LastFailure().Path + ": " + host.LastFailure().Reason +
+                " while the commit was finished; the lists are in place");
+    }
+  }
   lists.AllFilesList.reset();
   lists.NewFilesList.reset();
 }

@@ -43,8 +43,12 @@ void RefuseListOver(const OutputLists& lists, const FileIdentity& opened,
 
 // Creates both lists at the paths of the settings, the all-files list first.
 void CreateOutputLists(Host& host, const ListSettings& settings, OutputLists& lists);
-// Flushes both lists, then puts them in place of their paths, the all-files
-// list first, and closes them.
-void CommitOutputLists(OutputLists& lists);
+// The commit, one step: flushes and syncs both lists, then, unless a break
+// is pending by then, puts them in place of their paths, the all-files list
+// first. Once the first is in place the second follows whatever arrives; if
+// it fails, the earlier all-files list is put back and the run ends with the
+// run-time error, so both lists are as they were. Each list's directory is
+// synced once at the end; a failure of that sync is only a warning.
+void CommitOutputLists(Host& host, OutputLists& lists);
 
 }  // namespace parvel

@@ -81,6 +81,8 @@ class DiscardedList : public ListFile {
   int WriteLine(std::string_view) override { return 0; }
   int Flush() override { return 0; }
   int Commit() override { return 0; }
+  int Restore() override { return 0; }
+  int Settle(bool) override { return 0; }
 };
 
 }  // namespace parvel

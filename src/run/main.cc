@@ -1,4 +1,5 @@
 // parvel: writes the file lists of a BBS.
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr int kUsageError = 64;  // EX_USAGE
+constexpr int kOutOfMemory = 203;
 
 int Start(const std::vector<std::string_view>& arguments) {
   const parvel::ParsedOptions parsed = parvel::ParseOptions(arguments);
@@ -38,6 +40,14 @@ int Start(const std::vector<std::string_view>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  return Start(arguments);
+  // Memory can run out before the run's own handler exists (while the host
+  // is made, or the options are read); that too ends as a run-time error.
+  parvel::KeepMemoryReserve();
+  try {
+    std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    return Start(arguments);
+  } catch (const std::bad_alloc&) {
+    parvel::WriteStandardError("parvel: out of memory (runtime error 203 at Allocate)\n");
+    return kOutOfMemory;
+  }
 }

@@ -60,9 +60,13 @@ void RunSteps(Host& host, RunState& state) {
   CopyRunTemplate(host, input, state.Cursor, state.Lists, "HEADER.TXT");
   ListEveryArea(host, input, state.Cursor, state.Lists);
   CopyRunTemplate(host, input, state.Cursor, state.Lists, "FOOTER.TXT");
-  CommitOutputLists(state.Lists);
-  console.WriteLineEnd();
-  console.WriteLineEnd();
+  CommitOutputLists(host, state.Lists);
+  // The lists are in place: nothing from here on changes how the run ends.
+  try {
+    console.WriteLineEnd();
+    console.WriteLineEnd();
+  } catch (const KeyboardBreak&) {
+  }
 }
 
 // The message in light red without a line end, a beep, a pause of 2.5 s;

@@ -37,6 +37,19 @@ TEST(Cutoff, StepsBackByTheFixedMonthTable) {
   }
 }
 
+// The first of each month less one day is the last day of the month
+// before, as the calendar has it (February with 28 days).
+TEST(Cutoff, EachMonthStepsBackByTheLengthOfTheMonthBefore) {
+  const std::uint8_t month_before_length[13] = {0, 31, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30};
+  for (std::uint8_t month = 1; month <= 12; ++month) {
+    const int before = month == 1 ? 12 : month - 1;
+    const int year = month == 1 ? 1996 : 1997;
+    const std::uint32_t last_day =
+        static_cast<std::uint32_t>((year - 1980) * 512 + before * 32 + month_before_length[month]);
+    EXPECT_EQ(CutoffStampFor({1997, month, 1}, 1), last_day << 16) << "from month " << int(month);
+  }
+}
+
 TEST(TodayText, WritesTheCountrysOrder) {
   struct Case {
     CalendarDate Today;

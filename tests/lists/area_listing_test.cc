@@ -80,6 +80,8 @@ TEST_F(AreaListingTest, FileLineColumnsAndAnnotations) {
          f.FileDate = {2005, 12, 31};
          f.TimesDownloaded = 7;
        }},
+      {"README.TXT      2k   7-3-96   [100]", [](AreaPlan&, FilePlan& f) { f.TimesDownloaded = 100; }},
+      {"README.TXT      2k   7-3-96   [010]", [](AreaPlan&, FilePlan& f) { f.TimesDownloaded = 10; }},
       {"README.TXT      2k    1-1-0 * [1234]",
        [](AreaPlan&, FilePlan& f) {
          f.FileDate = {2000, 1, 1};
@@ -330,6 +332,7 @@ TEST_F(AreaListingTest, FailuresEndTheRunWithTheirNumber) {
   AddArea("Short").Files = {OldFile("a"), OldFile("b")};
   AddArea("Area").Files = {OldFile("a"), OldFile("b")};
   AddArea("Other").Files = {OldFile("a")};
+  AddArea("Closing").Files = {OldFile("a")};
   Build();
 
   // A partial last record cannot be read whole.
@@ -339,9 +342,13 @@ TEST_F(AreaListingTest, FailuresEndTheRunWithTheirNumber) {
     std::size_t Area;
     int Code;
     const char* Location;
-  } ends[] = {{0, 100, "ReadHeader"}, {1, 101, "WriteList"}, {2, 162, "ReadDescription"}};
+  } ends[] = {{0, 100, "ReadHeader"},
+              {1, 101, "WriteList"},
+              {2, 162, "ReadDescription"},
+              {3, 5, "CloseDescription"}};
   host.FailListWrite("ALLFILES.LST", 10, 101);
   host.FailReads("FILES\\TXT\\FDB3.TXT", 162);
+  host.FailClose("FILES\\TXT\\FDB4.TXT", 5);
   for (const auto& expected : ends) {
     const testing::EarlyEnd end = testing::EarlyEndOf([&] { ListArea(expected.Area); });
     EXPECT_EQ(end.Code, expected.Code) << expected.Location;

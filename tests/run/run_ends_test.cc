@@ -77,6 +77,19 @@ TEST(RunEnds, FailedFlushOfEitherListKeepsBothEarlierLists) {
   }
 }
 
+// The commit is where the lists take the place of the earlier ones: a
+// failure of either commit is the run's end, not a success.
+TEST(RunEnds, FailedCommitOfEitherListEndsTheRunWithItsNumber) {
+  for (const char* list : {"ALLFILES.LST", "NEWFILES.LST"}) {
+    FakeHost host;
+    AddBbs(host);
+    host.FailCommit(list, 5);
+    EXPECT_EQ(RunParvel(host), 5) << list;
+    EXPECT_NE(host.Screen.Text.find("Runtime error 005 at CloseList."), std::string::npos) << list;
+    EXPECT_EQ(host.FileBytes("NEWFILES.LST"), "earlier new\r\n") << list;
+  }
+}
+
 TEST(RunEnds, FailedListWriteEndsTheRunWithItsNumber) {
   FakeHost host;
   AddBbs(host);

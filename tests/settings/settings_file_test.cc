@@ -65,6 +65,7 @@ TEST(SettingsFile, LinesSetTheirFields) {
       {"NEWTEXT " + long_caption + "\r\n", {{"NEWTEXT", std::string(60, 'C')}}},
       {"LISTTEXT All files  \r\n", {{"LISTTEXT", "ALL FILES  "}}},
       {"NEWFILES " + long_caption + long_caption, {{"NEWFILES", std::string(80, 'C')}}},
+      {"ALLFILES " + long_caption + long_caption, {{"ALLFILES", std::string(80, 'C')}}},
       // Comments, blank and unknown lines change nothing.
       {";SECURITY 100\r\n \r\n\r\n ;SECURITY 100\r\nSECURITYX 100\r\nFOO 1\r\n", {}},
       // Numbers.
@@ -73,7 +74,9 @@ TEST(SettingsFile, LinesSetTheirFields) {
       {"SECURITY,100\r\n", {{"SECURITY", "100"}}},
       {"SECURITY~100 and more\r\n", {{"SECURITY", "100"}}},
       {"SECURITY\xE1" "100\r\n", {{"SECURITY", "100"}}},  // upper half from 154 separates
+      {"SECURITY\x9A" "100\r\n", {{"SECURITY", "100"}}},
       {"SECURITY\x80 100\r\n", {}},                       // 128 to 153 do not
+      {"SECURITY\x99" "100\r\n", {}},
       {"SECURITY 100X\r\n", {{"SECURITY", "0"}}},
       {"SECURITY\r\n", {{"SECURITY", "0"}}},
       {"SECURITY 9999999999\r\n", {{"SECURITY", "0"}}},

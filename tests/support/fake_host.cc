@@ -64,18 +64,37 @@ void FakeConsole::ShowBreak() {
 
 // --- Files ---
 
+std::string_view OperationName(FileOperation operation) {
+  switch (operation) {
+    case FileOperation::OpenRecordFile: return "OpenRecordFile";
+    case FileOperation::OpenByteFile: return "OpenByteFile";
+    case FileOperation::ReadRecord: return "ReadRecord";
+    case FileOperation::ReadBytes: return "ReadBytes";
+    case FileOperation::Seek: return "Seek";
+    case FileOperation::Close: return "Close";
+    case FileOperation::CreateList: return "CreateList";
+    case FileOperation::WriteLine: return "WriteLine";
+    case FileOperation::FlushList: return "FlushList";
+    case FileOperation::CommitList: return "CommitList";
+  }
+  return "?";
+}
+
 namespace {
 
 FileIdentity IdentityOfKey(const std::string& key) {
   return {true, 1, std::hash<std::string>{}(key)};
 }
 
+}  // namespace
+
 class FakeRecordFile : public RecordFile {
  public:
-  FakeRecordFile(std::string bytes, std::size_t record_size, FileIdentity identity)
-      : bytes_(std::move(bytes)), record_size_(record_size), identity_(identity) {}
+  FakeRecordFile(FakeHost& host, std::string key, std::size_t record_size)
+      : host_(host), key_(std::move(key)), bytes_(host.files_[key_]), record_size_(record_size) {}
   bool BytesRemain() override { return position_ < bytes_.size(); }
   int ReadRecord(unsigned char* out) override {
+    if (int error = host_.Operate(FileOperation::ReadRecord, key_); error != 0) return error;
     if (bytes_.size() - position_ < record_size_) {
       position_ = bytes_.size();
       return dos::kShortRead;
@@ -85,71 +104,102 @@ class FakeRecordFile : public RecordFile {
     return dos::kOk;
   }
   std::uint64_t Length() override { return bytes_.size(); }
-  FileIdentity Identity() override { return identity_; }
-  int Close() override { return dos::kOk; }
+  FileIdentity Identity() override { return IdentityOfKey(key_); }
+  int Close() override {
+    if (int error = host_.Operate(FileOperation::Close, key_); error != 0) return error;
+    return host_.ArrangedError(host_.close_failures_, key_);
+  }
 
  private:
+  FakeHost& host_;
+  std::string key_;
   std::string bytes_;
   std::size_t record_size_;
-  FileIdentity identity_;
   std::size_t position_ = 0;
 };
 
 class FakeByteFile : public ByteFile {
  public:
-  FakeByteFile(std::string bytes, int read_error, FileIdentity identity)
-      : bytes_(std::move(bytes)), read_error_(read_error), identity_(identity) {}
+  FakeByteFile(FakeHost& host, std::string key)
+      : host_(host), key_(std::move(key)), bytes_(host.files_[key_]) {}
   int Seek(std::uint32_t offset) override {
+    if (int error = host_.Operate(FileOperation::Seek, key_); error != 0) return error;
     position_ = offset;
     return dos::kOk;
   }
   int Read(unsigned char* out, std::size_t size, std::size_t* got) override {
     *got = 0;
-    if (read_error_ != 0) return read_error_;
+    if (int error = host_.Operate(FileOperation::ReadBytes, key_); error != 0) return error;
+    if (int error = host_.ArrangedError(host_.read_failures_, key_); error != 0) return error;
     if (position_ >= bytes_.size()) return dos::kOk;
     *got = std::min(size, bytes_.size() - position_);
     std::memcpy(out, bytes_.data() + position_, *got);
     position_ += *got;
     return dos::kOk;
   }
-  FileIdentity Identity() override { return identity_; }
-  int Close() override { return dos::kOk; }
+  FileIdentity Identity() override { return IdentityOfKey(key_); }
+  int Close() override {
+    if (int error = host_.Operate(FileOperation::Close, key_); error != 0) return error;
+    return host_.ArrangedError(host_.close_failures_, key_);
+  }
 
  private:
+  FakeHost& host_;
+  std::string key_;
   std::string bytes_;
-  int read_error_;
-  FileIdentity identity_;
   std::size_t position_ = 0;
 };
-
-}  // namespace
 
 class FakeListFile : public ListFile {
  public:
   FakeListFile(FakeHost& host, std::string key) : host_(host), key_(std::move(key)) {}
   int WriteLine(std::string_view line) override {
+    if (int error = host_.Operate(FileOperation::WriteLine, key_); error != 0) return error;
     ++writes_;
     auto failure = host_.list_write_failures_.find(key_);
     if (failure != host_.list_write_failures_.end() && failure->second.first == writes_) {
-      return failure->second.second;
+      return host_.Failed(key_, failure->second.second);
     }
     buffer_.append(line);
     buffer_ += "\r\n";
     return dos::kOk;
   }
   int Flush() override {
-    auto failure = host_.list_flush_failures_.find(key_);
-    return failure == host_.list_flush_failures_.end() ? dos::kOk : failure->second;
+    if (int error = host_.Operate(FileOperation::FlushList, key_); error != 0) return error;
+    return host_.ArrangedError(host_.list_flush_failures_, key_);
   }
+  // Like a rename: whatever may fail, an allocation included, happens
+  // before the path changes. The list stays open, so a test can commit
+  // what it has written so far and go on.
   int Commit() override {
-    host_.files_[key_] = buffer_;
+    if (int error = host_.Operate(FileOperation::CommitList, key_); error != 0) return error;
+    if (int error = host_.ArrangedError(host_.commit_failures_, key_); error != 0) return error;
+    std::string committed = buffer_;
+    auto earlier = host_.files_.find(key_);
+    const bool had_earlier = earlier != host_.files_.end();
+    std::string earlier_bytes = had_earlier ? earlier->second : std::string();
+    auto [entry, added] = host_.files_.try_emplace(key_, std::move(committed));
+    if (!added) entry->second = std::move(committed);
+    had_earlier_ = had_earlier;
+    earlier_ = std::move(earlier_bytes);
     return dos::kOk;
   }
+  int Restore() override {
+    if (had_earlier_) {
+      host_.files_[key_] = earlier_;
+    } else {
+      host_.files_.erase(key_);
+    }
+    return dos::kOk;
+  }
+  int Settle(bool) override { return dos::kOk; }
 
  private:
   FakeHost& host_;
   std::string key_;
   std::string buffer_;
+  std::string earlier_;
+  bool had_earlier_ = false;
   int writes_ = 0;
 };
 
@@ -194,6 +244,16 @@ void FakeHost::FailListFlush(std::string_view dos_path, int error) {
 void FakeHost::FailReads(std::string_view dos_path, int error) {
   read_failures_[Normalise(dos_path)] = error;
 }
+void FakeHost::FailClose(std::string_view dos_path, int error) {
+  close_failures_[Normalise(dos_path)] = error;
+}
+void FakeHost::FailCommit(std::string_view dos_path, int error) {
+  commit_failures_[Normalise(dos_path)] = error;
+}
+void FakeHost::FailOperation(int nth, int error) {
+  failing_operation_ = nth;
+  failing_operation_error_ = error;
+}
 int FakeHost::OpenCount(std::string_view dos_path) const {
   auto found = open_counts_.find(Normalise(dos_path));
   return found == open_counts_.end() ? 0 : found->second;
@@ -220,6 +280,19 @@ int FakeHost::Failed(const std::string& key, int error) {
   return error;
 }
 
+int FakeHost::Operate(FileOperation operation, const std::string& key) {
+  ++operation_count_;
+  if (KeepOperationLog) OperationLog.push_back({operation, key});
+  if (operation_count_ == break_operation_) BreakPending = true;
+  if (operation_count_ != failing_operation_) return dos::kOk;
+  return Failed(key, failing_operation_error_);
+}
+
+int FakeHost::ArrangedError(const std::map<std::string, int>& arranged, const std::string& key) {
+  auto found = arranged.find(key);
+  return found == arranged.end() ? dos::kOk : Failed(key, found->second);
+}
+
 int FakeHost::OpenError(const std::string& key) {
   if (auto arranged = open_errors_.find(key); arranged != open_errors_.end()) {
     return Failed(key, arranged->second);
@@ -232,29 +305,27 @@ int FakeHost::OpenError(const std::string& key) {
 Opened<RecordFile> FakeHost::OpenRecordFile(std::string_view dos_path, std::size_t record_size) {
   const std::string key = NoteOpen(dos_path);
   Opened<RecordFile> opened;
-  opened.Error = OpenError(key);
-  if (opened.Error == 0) {
-    opened.File = std::make_unique<FakeRecordFile>(files_[key], record_size, IdentityOfKey(key));
-  }
+  opened.Error = Operate(FileOperation::OpenRecordFile, key);
+  if (opened.Error == 0) opened.Error = OpenError(key);
+  if (opened.Error == 0) opened.File = std::make_unique<FakeRecordFile>(*this, key, record_size);
   return opened;
 }
 
 Opened<ByteFile> FakeHost::OpenByteFile(std::string_view dos_path) {
   const std::string key = NoteOpen(dos_path);
   Opened<ByteFile> opened;
-  opened.Error = OpenError(key);
-  if (opened.Error == 0) {
-    auto failure = read_failures_.find(key);
-    opened.File = std::make_unique<FakeByteFile>(
-        files_[key], failure == read_failures_.end() ? 0 : failure->second, IdentityOfKey(key));
-  }
+  opened.Error = Operate(FileOperation::OpenByteFile, key);
+  if (opened.Error == 0) opened.Error = OpenError(key);
+  if (opened.Error == 0) opened.File = std::make_unique<FakeByteFile>(*this, key);
   return opened;
 }
 
 Opened<ListFile> FakeHost::CreateListFile(std::string_view dos_path) {
   const std::string key = NoteOpen(dos_path);
   Opened<ListFile> opened;
-  if (auto arranged = open_errors_.find(key); arranged != open_errors_.end()) {
+  if (int error = Operate(FileOperation::CreateList, key); error != 0) {
+    opened.Error = error;
+  } else if (auto arranged = open_errors_.find(key); arranged != open_errors_.end()) {
     opened.Error = Failed(key, arranged->second);
   } else if (directories_.count(key) != 0) {
     opened.Error = Failed(key, dos::kAccessDenied);

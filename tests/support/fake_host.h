@@ -1,6 +1,7 @@
 // An in-memory host for tests: files keyed by DOS path (letter case, "/" or
 // "\" and a leading ".\" do not matter), a console that keeps a transcript,
-// a fixed date, and failures that a test can arrange.
+// a fixed date, and failures that a test can arrange: of one file's
+// operations, or of the n-th operation of a run whatever it is.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,28 @@
 namespace parvel::testing {
 
 class FakeHost;
+
+// The operations on files that a run makes, each of which can fail.
+enum class FileOperation {
+  OpenRecordFile,
+  OpenByteFile,
+  ReadRecord,
+  ReadBytes,
+  Seek,
+  Close,  // of a record or byte file
+  CreateList,
+  WriteLine,
+  FlushList,
+  CommitList,
+};
+
+// One operation as the host saw it: what, and on which file (its key).
+struct OperationNote {
+  FileOperation Operation;
+  std::string Key;
+};
+
+std::string_view OperationName(FileOperation operation);
 
 class FakeConsole : public Console {
  public:
@@ -69,9 +92,24 @@ class FakeHost : public Host {
   void FailListFlush(std::string_view dos_path, int error);
   // Reads of the byte file at `dos_path` fail with `error`.
   void FailReads(std::string_view dos_path, int error);
+  // The close of the record or byte file at `dos_path` fails with `error`.
+  void FailClose(std::string_view dos_path, int error);
+  // The commit of the list at `dos_path` fails with `error`; the path keeps
+  // what it held.
+  void FailCommit(std::string_view dos_path, int error);
+  // Operation number `nth` of the run (counting from 1, every FileOperation
+  // alike) fails with `error`, once. A failed open or creation gives no
+  // file; any other failed operation leaves its file as it was.
+  void FailOperation(int nth, int error);
+  // A break arrives while operation number `nth` is made (it succeeds).
+  void BreakAtOperation(int nth) { break_operation_ = nth; }
 
   // How often a path was opened (any kind).
   int OpenCount(std::string_view dos_path) const;
+  // How many file operations have been made so far.
+  int OperationCount() const { return operation_count_; }
+  // Every file by its key, as it stands.
+  const std::map<std::string, std::string>& Files() const { return files_; }
 
   static std::string Normalise(std::string_view dos_path);
 
@@ -106,9 +144,19 @@ class FakeHost : public Host {
   std::vector<std::string> Diagnostics;
   // The last failure: the key of the file and "error N".
   HostFailure Failure;
+  // When set, each operation is noted in OperationLog as it is made.
+  bool KeepOperationLog = false;
+  std::vector<OperationNote> OperationLog;
 
  private:
   friend class FakeListFile;
+  friend class FakeRecordFile;
+  friend class FakeByteFile;
+  // Counts an operation on the file `key`; returns the error it is to fail
+  // with, noted as the last failure, or 0.
+  int Operate(FileOperation operation, const std::string& key);
+  // The error `arranged` holds for `key`, noted as the last failure, or 0.
+  int ArrangedError(const std::map<std::string, int>& arranged, const std::string& key);
   // Counts an open of the path, runs its action and returns its key.
   std::string NoteOpen(std::string_view dos_path);
   int OpenError(const std::string& key);
@@ -121,6 +169,12 @@ class FakeHost : public Host {
   std::map<std::string, std::pair<int, int>> list_write_failures_;
   std::map<std::string, int> list_flush_failures_;
   std::map<std::string, int> read_failures_;
+  std::map<std::string, int> close_failures_;
+  std::map<std::string, int> commit_failures_;
+  int operation_count_ = 0;
+  int failing_operation_ = 0;
+  int break_operation_ = 0;
+  int failing_operation_error_ = 0;
   std::map<std::string, int> open_counts_;
   std::map<std::string, std::function<void()>> open_actions_;
 };

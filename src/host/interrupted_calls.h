@@ -1,0 +1,31 @@
+// System calls that a signal may interrupt. The break handlers only raise
+// a flag, which the run looks at between its steps, so an interrupted call
+// is simply made again: it never turns into a skipped file or a false
+// error, and a pending break is still noticed at the next record or
+// console output.
+#pragma once
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+namespace parvel {
+
+template <class Call>
+auto RetryInterrupted(Call call) {
+  for (;;) {
+    auto result = call();
+    if (!(result == -1 && errno == EINTR)) return result;
+  }
+}
+
+// Makes reads and writes on `fd` block again after a non-blocking open.
+// Flags that cannot be read are left alone: writing back a failed read's
+// -1 would set every flag there is.
+inline void ClearNonBlocking(int fd) {
+  const int flags = RetryInterrupted([&] { return fcntl(fd, F_GETFL); });
+  if (flags < 0 || (flags & O_NONBLOCK) == 0) return;
+  RetryInterrupted([&] { return fcntl(fd, F_SETFL, flags & ~O_NONBLOCK); });
+}
+
+}  // namespace parvel

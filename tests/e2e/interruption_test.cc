@@ -1,0 +1,187 @@
+// Runs of the built program cut short from outside: a break at any moment
+// ends with 0 and both lists new or with 255 and both as they were; a kill
+// leaves no temporary file; a run as root keeps the lists' owner; too
+// little memory ends with 203 or a whole run.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "e2e/e2e_support.h"
+
+namespace parvel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Starts parvel in `directory` with standard output and error on /dev/null.
+pid_t StartParvel(const std::string& directory) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, 0);
+    dup2(null_fd, 1);
+    dup2(null_fd, 2);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    std::string ra = "RA=" + directory;
+    char* envp[] = {ra.data(), const_cast<char*>("LC_ALL=C"),
+                    const_cast<char*>("PARVEL_TEST_PAUSE_MS=0"), nullptr};
+    char* argv[] = {const_cast<char*>(PARVEL_BINARY), nullptr};
+    execve(PARVEL_BINARY, argv, envp);
+    _exit(127);
+  }
+  return pid;
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::vector<std::string> Temporaries(const std::string& directory) {
+  std::vector<std::string> found;
+  for (const std::string& name : DirectoryEntries(directory)) {
+    if (name.size() > 1 && name[0] == '.') found.push_back(name);
+  }
+  return found;
+}
+
+class InterruptionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ProcessResult made = RunProgram(MKBBS_BINARY, {"--scale", "30", "300", dir.path(), "7"}, {},
+                                    dir.path());
+    ASSERT_EQ(made.ExitCode, 0) << made.Error;
+    ASSERT_EQ(WaitFor(StartParvel(dir.path())), 0);
+    new_all_ = dir.Read("ALLFILES.LST");
+    new_new_ = dir.Read("NEWFILES.LST");
+  }
+  void PutEarlierLists() {
+    dir.Write("ALLFILES.LST", "earlier all\r\n");
+    dir.Write("NEWFILES.LST", "earlier new\r\n");
+  }
+
+  TempDir dir;
+  std::string new_all_;
+  std::string new_new_;
+};
+
+TEST_F(InterruptionTest, BreakAtAnyMomentEndsWithTheWholeTruth) {
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<int> delay_us(0, 30000);
+  const int signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+  int broken = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    PutEarlierLists();
+    const int signal_number = signals[attempt % 4];
+    pid_t pid = StartParvel(dir.path());
+    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+    kill(pid, signal_number);
+    const int code = WaitFor(pid);
+    const std::string what = "attempt " + std::to_string(attempt) + " signal " +
+                             std::to_string(signal_number) + " exit " + std::to_string(code);
+    // A signal that comes before main has installed its handlers (while the
+    // program is loaded) ends the process before the run begins.
+    const bool before_the_run = code == 128 + signal_number;
+    ASSERT_TRUE(code == 0 || code == 255 || before_the_run) << what;
+    if (code == 0) {
+      EXPECT_EQ(dir.Read("ALLFILES.LST"), new_all_) << what;
+      EXPECT_EQ(dir.Read("NEWFILES.LST"), new_new_) << what;
+    } else {
+      ++broken;
+      EXPECT_EQ(dir.Read("ALLFILES.LST"), "earlier all\r\n") << what;
+      EXPECT_EQ(dir.Read("NEWFILES.LST"), "earlier new\r\n") << what;
+    }
+    EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>()) << what;
+  }
+  // The spread of moments must reach into the run, or nothing was tried.
+  EXPECT_GT(broken, 10);
+}
+
+// Outside the commit the lists are unnamed files, which vanish with a
+// killed process; only within the commit's few system calls can a name be
+// left, and then it holds a whole list (a new one about to be renamed, or
+// the earlier one kept until both are in place), never a part of one.
+TEST_F(InterruptionTest, KillAtAnyMomentLeavesNoTemporaryOutsideTheCommit) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> delay_us(0, 30000);
+  for (int attempt = 0; attempt < 30; ++attempt) {
+    PutEarlierLists();
+    pid_t pid = StartParvel(dir.path());
+    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+    kill(pid, SIGKILL);
+    WaitFor(pid);
+    for (const std::string& left : Temporaries(dir.path())) {
+      const std::string bytes = dir.Read(left);
+      EXPECT_TRUE(bytes == new_all_ || bytes == new_new_ || bytes == "earlier all\r\n" ||
+                  bytes == "earlier new\r\n")
+          << "attempt " << attempt << " left " << left;
+      fs::remove(dir / left);
+    }
+  }
+}
+
+TEST_F(InterruptionTest, RunAsRootKeepsTheOwnerAndModeOfTheListsItReplaces) {
+  if (geteuid() != 0) GTEST_SKIP() << "only a run as root can meet a list of another owner";
+  const std::string list = dir / "ALLFILES.LST";
+  ASSERT_EQ(chown(list.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(list.c_str(), 0640), 0);
+  ASSERT_EQ(WaitFor(StartParvel(dir.path())), 0);
+  struct stat info;
+  ASSERT_EQ(stat(list.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+// Every limit of the address space from where the program starts at all up
+// to where it runs whole, in steps of 256 KB.
+TEST_F(InterruptionTest, EveryMemoryLimitEndsWith203OrAWholeRun) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than any limit allows";
+#endif
+  std::string prlimit;
+  for (const char* candidate : {"/usr/bin/prlimit", "/bin/prlimit"}) {
+    if (access(candidate, X_OK) == 0) prlimit = candidate;
+  }
+  if (prlimit.empty()) GTEST_SKIP() << "prlimit is not installed";
+  int whole = 0;
+  int out_of_memory = 0;
+  for (long limit = 1L << 20; limit <= 64L << 20 && whole == 0; limit += 256L << 10) {
+    PutEarlierLists();
+    ProcessResult run = RunProgram(prlimit, {"--as=" + std::to_string(limit), PARVEL_BINARY},
+                                   {{"LC_ALL", "C"}, {"RA", dir.path()}, {"PARVEL_TEST_PAUSE_MS", "0"}},
+                                   dir.path());
+    const std::string what = "limit " + std::to_string(limit) + " exit " +
+                             std::to_string(run.ExitCode) + " " + run.Error;
+    // Below what the loader needs the program never starts (prlimit or
+    // the loader fails with 1 or 127); from there on it is 203 or whole.
+    if (run.ExitCode == 203) ++out_of_memory;
+    if (run.ExitCode == 0) ++whole;
+    EXPECT_TRUE(run.ExitCode == 0 || run.ExitCode == 203 || run.ExitCode == 1 ||
+                run.ExitCode == 127)
+        << what;  // never a signal (128 and more)
+    if (run.ExitCode != 0) {
+      EXPECT_EQ(dir.Read("ALLFILES.LST"), "earlier all\r\n") << what;
+      EXPECT_EQ(dir.Read("NEWFILES.LST"), "earlier new\r\n") << what;
+    } else {
+      EXPECT_EQ(dir.Read("ALLFILES.LST"), new_all_) << what;
+    }
+    EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>()) << what;
+  }
+  EXPECT_EQ(whole, 1);
+  EXPECT_GT(out_of_memory, 0);
+}
+
+}  // namespace
+}  // namespace parvel::testing
