@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -86,9 +88,24 @@ class ByteFile {
   // Positions the file; an offset beyond the end is no error (reads then
   // return nothing). Returns 0 or a DOS error number.
   virtual int Seek(std::uint32_t offset) = 0;
+  // Reads up to `size` bytes without copying them: `*bytes` shows them, in
+  // the file's own buffer, until the next call on the file. It holds at
+  // least one byte unless the file has ended (it may hold fewer than asked
+  // before the end). Returns 0 or a DOS error number.
+  virtual int ReadView(std::size_t size, std::span<const unsigned char>* bytes) = 0;
   // Reads up to `size` bytes into `out`, `*got` receiving the count read
   // (fewer than asked only at the end of the file). Returns 0 or a DOS error.
-  virtual int Read(unsigned char* out, std::size_t size, std::size_t* got) = 0;
+  int Read(unsigned char* out, std::size_t size, std::size_t* got) {
+    *got = 0;
+    while (*got < size) {
+      std::span<const unsigned char> bytes;
+      if (int error = ReadView(size - *got, &bytes); error != 0) return error;
+      if (bytes.empty()) break;
+      std::memcpy(out + *got, bytes.data(), bytes.size());
+      *got += bytes.size();
+    }
+    return 0;
+  }
   // The file that was opened.
   virtual FileIdentity Identity() = 0;
   virtual int Close() = 0;

@@ -127,14 +127,14 @@ class FakeByteFile : public ByteFile {
     position_ = offset;
     return dos::kOk;
   }
-  int Read(unsigned char* out, std::size_t size, std::size_t* got) override {
-    *got = 0;
+  int ReadView(std::size_t size, std::span<const unsigned char>* bytes) override {
+    *bytes = {};
     if (int error = host_.Operate(FileOperation::ReadBytes, key_); error != 0) return error;
     if (int error = host_.ArrangedError(host_.read_failures_, key_); error != 0) return error;
     if (position_ >= bytes_.size()) return dos::kOk;
-    *got = std::min(size, bytes_.size() - position_);
-    std::memcpy(out, bytes_.data() + position_, *got);
-    position_ += *got;
+    const std::size_t got = std::min({size, bytes_.size() - position_, host_.ReadViewLimit});
+    *bytes = {reinterpret_cast<const unsigned char*>(bytes_.data()) + position_, got};
+    position_ += got;
     return dos::kOk;
   }
   FileIdentity Identity() override { return IdentityOfKey(key_); }

@@ -144,6 +144,9 @@ class FakeHost : public Host {
   std::vector<std::string> Diagnostics;
   // The last failure: the key of the file and "error N".
   HostFailure Failure;
+  // A byte file's view holds at most this many bytes, so that a test can
+  // make every text cross from one view to the next.
+  std::size_t ReadViewLimit = SIZE_MAX;
   // When set, each operation is noted in OperationLog as it is made.
   bool KeepOperationLog = false;
   std::vector<OperationNote> OperationLog;
