@@ -193,6 +193,12 @@ class Host {
                                             std::size_t record_size) = 0;
   virtual Opened<ByteFile> OpenByteFile(std::string_view dos_path) = 0;
   virtual Opened<ListFile> CreateListFile(std::string_view dos_path) = 0;
+  // A hint that the file at the path is about to be read: the host may
+  // start reading it into memory, so that the read does not wait on the
+  // disk. Returns the file's length when the hint was given, 0 otherwise
+  // (no such file, no regular file, a host without the means). It never
+  // fails and changes nothing a run can see.
+  virtual std::uint64_t ReadAhead(std::string_view dos_path) = 0;
 
   // For the checks before the lists are created and for diagnostics.
   // The host path of a DOS text, made absolute; empty when its drive has no

@@ -21,6 +21,9 @@ namespace parvel {
 namespace {
 
 constexpr std::size_t kBlock = 64 * 1024;
+// A read-ahead hint is given in steps of this size: some systems start no
+// more than their read-ahead window for one hint.
+constexpr std::uint64_t kReadAheadStep = 128 * 1024;
 
 // An open file for reading: its descriptor, or -1 with the DOS error.
 struct OpenedForReading {
@@ -252,6 +255,57 @@ Opened<ByteFile> OpenPosixByteFile(const std::string& host_path, HostFailure* fa
       close(file.Fd);
       throw;
     }
+  }
+  return opened;
+}
+
+HeldFile OpenForReadAhead(const std::string& host_path) {
+  HeldFile held;
+  // Only a regular file is opened: opening a device may do something.
+  struct stat info;
+  if (RetryInterrupted([&] { return stat(host_path.c_str(), &info); }) != 0 ||
+      !S_ISREG(info.st_mode)) {
+    return held;
+  }
+  OpenedForReading file = OpenRegularForReading(host_path, nullptr);
+  if (file.Fd < 0) return held;
+#if defined(POSIX_FADV_WILLNEED)
+  for (std::uint64_t at = 0; at < file.Length; at += kReadAheadStep) {
+    // Started now, read while the areas before this one are listed.
+    if (posix_fadvise(file.Fd, static_cast<off_t>(at), static_cast<off_t>(kReadAheadStep),
+                      POSIX_FADV_WILLNEED) != 0) {
+      break;
+    }
+  }
+#endif
+  held.Fd = file.Fd;
+  held.Length = file.Length;
+  held.Identity = file.Identity;
+  return held;
+}
+
+Opened<RecordFile> AdoptPosixRecordFile(const HeldFile& held, const std::string& host_path,
+                                        std::size_t record_size, HostFailure* failure) {
+  Opened<RecordFile> opened;
+  try {
+    opened.File = std::make_unique<PosixRecordFile>(
+        ReadFileState{held.Fd, host_path, held.Identity, failure}, record_size, held.Length);
+  } catch (...) {
+    close(held.Fd);
+    throw;
+  }
+  return opened;
+}
+
+Opened<ByteFile> AdoptPosixByteFile(const HeldFile& held, const std::string& host_path,
+                                    HostFailure* failure) {
+  Opened<ByteFile> opened;
+  try {
+    opened.File = std::make_unique<PosixByteFile>(
+        ReadFileState{held.Fd, host_path, held.Identity, failure});
+  } catch (...) {
+    close(held.Fd);
+    throw;
   }
   return opened;
 }

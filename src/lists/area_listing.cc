@@ -18,6 +18,7 @@
 #include "core/text_ops.h"
 #include "host/ascii_case.h"
 #include "lists/list_line.h"
+#include "lists/read_ahead.h"
 #include "lists/template_expansion.h"
 #include "settings/ignore_list.h"
 
@@ -344,7 +345,9 @@ void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor,
 void ListEveryArea(Host& host, const ListingInput& input, ListingCursor& cursor,
                    OutputLists& lists) {
   const std::vector<AreaEntry>& areas = input.Bbs.AreaList;
+  ReadAheadWindow read_ahead;
   for (std::size_t index = 0; index < areas.size(); ++index) {
+    ReadAheadFrom(host, input.Bbs, index, read_ahead);
     cursor.Area.CurrentArea = areas[index].Record;
     cursor.Area.CurrentAreaEntry = index;
     ProcessArea(host, input, cursor, lists);

@@ -311,6 +311,13 @@ Opened<RecordFile> FakeHost::OpenRecordFile(std::string_view dos_path, std::size
   return opened;
 }
 
+std::uint64_t FakeHost::ReadAhead(std::string_view dos_path) {
+  const std::string key = Normalise(dos_path);
+  ReadAheads.push_back(key);
+  auto found = files_.find(key);
+  return found == files_.end() ? 0 : found->second.size();
+}
+
 Opened<ByteFile> FakeHost::OpenByteFile(std::string_view dos_path) {
   const std::string key = NoteOpen(dos_path);
   Opened<ByteFile> opened;
