@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 
 #include "host/ascii_case.h"
@@ -102,6 +103,33 @@ TEST_F(PathMapperTest, SeesEntriesMadeAfterAnEarlierLookup) {
   EXPECT_EQ(Map("C:\\LATE.TXT"), dir / "LATE.TXT");
   dir.Write("late.txt", "");
   EXPECT_EQ(Map("C:\\LATE.TXT"), dir / "late.txt");
+}
+
+// A file base copied from DOS in lower case, just now: its directory is
+// read once, not once for each name, although a directory changed within
+// the last moment is not trusted to stay as read.
+TEST_F(PathMapperTest, ADirectoryIsReadOnceForAllItsNames) {
+  dir.MakeDirectory("hdr");
+  for (int n = 1; n <= 300; ++n) dir.Write("hdr/fdb" + std::to_string(n) + ".hdr", "");
+  for (int n = 1; n <= 300; ++n) {
+    const std::string name = "FDB" + std::to_string(n) + ".HDR";
+    ASSERT_EQ(Map("C:\\HDR\\" + name), dir / ("hdr/fdb" + std::to_string(n) + ".hdr"));
+  }
+  EXPECT_EQ(mapper.DirectoryReads(), 2u);  // the drive's directory and hdr
+}
+
+// A name taken from a listing read earlier is checked: when its entry has
+// gone or been renamed since, the directory is read again.
+TEST_F(PathMapperTest, ANameThatChangedSinceItsDirectoryWasReadIsFoundAgain) {
+  dir.MakeDirectory("hdr");
+  dir.Write("hdr/fdb1.hdr", "");
+  dir.Write("hdr/fdb2.hdr", "");
+  EXPECT_EQ(Map("C:\\HDR\\FDB1.HDR"), dir / "hdr/fdb1.hdr");
+  ASSERT_EQ(std::rename((dir / "hdr/fdb2.hdr").c_str(), (dir / "hdr/Fdb2.Hdr").c_str()), 0);
+  EXPECT_EQ(Map("C:\\HDR\\FDB2.HDR"), dir / "hdr/Fdb2.Hdr");
+  ASSERT_EQ(std::rename((dir / "hdr/Fdb2.Hdr").c_str(), (dir / "hdr/fDB2.hdr").c_str()), 0);
+  EXPECT_EQ(Map("C:\\HDR\\FDB2.HDR"), dir / "hdr/fDB2.hdr");
+  EXPECT_EQ(Map("C:\\HDR\\FDB1.HDR"), dir / "hdr/fdb1.hdr");
 }
 
 TEST_F(PathMapperTest, LongAndOddTextsDoNotFail) {
