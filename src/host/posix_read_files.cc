@@ -181,16 +181,17 @@ class PosixByteFile : public ByteFile {
   }
 
   int ReadView(std::size_t size, std::span<const unsigned char>* bytes) override {
-    *bytes = {};
-    if (file_.Fd < 0) return dos::kGeneralFailure;
-    if (size == 0) return dos::kOk;
-    if (position_ < window_start_ || position_ >= window_start_ + filled_) {
-      if (position_ >= known_end_) return dos::kOk;
+    // The common case first: the position lies in the window read last.
+    std::uint64_t at = position_ - window_start_;  // wraps when before the window
+    if (at >= filled_ || file_.Fd < 0 || size == 0) {
+      *bytes = {};
+      if (file_.Fd < 0) return dos::kGeneralFailure;
+      if (size == 0 || position_ >= known_end_) return dos::kOk;
       if (int error = Fill(); error != dos::kOk) return error;
       if (filled_ == 0) return dos::kOk;
+      at = 0;
     }
-    const std::size_t at = static_cast<std::size_t>(position_ - window_start_);
-    const std::size_t take = std::min(size, filled_ - at);
+    const std::size_t take = std::min<std::size_t>(size, filled_ - static_cast<std::size_t>(at));
     *bytes = {buffer_.get() + at, take};
     position_ += take;
     return dos::kOk;

@@ -1,6 +1,8 @@
 #include "lists/area_listing.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -77,11 +79,20 @@ char* Put(char* at, std::string_view text) {
   return at + text.size();
 }
 
+// "00" to "99", two characters each.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // One or two digits of a value below 100.
 char* PutSmallNumber(char* at, std::uint32_t value) {
-  if (value >= 10) *at++ = static_cast<char>('0' + value / 10);
-  *at++ = static_cast<char>('0' + value % 10);
-  return at;
+  if (value < 10) {
+    *at = static_cast<char>('0' + value);
+    return at + 1;
+  }
+  std::memcpy(at, kDigitPairs + 2 * value, 2);
+  return at + 2;
 }
 
 // The decimal digits of `n` ("-" first when negative).
@@ -101,10 +112,15 @@ char* PutKilobytes(char* at, std::int64_t kilobytes) {
     char* digit = at + kSizeColumns - 1;
     *digit = 'k';
     auto value = static_cast<std::uint32_t>(kilobytes);
-    do {
-      *--digit = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
+    for (; value >= 100; value /= 100) {
+      digit -= 2;
+      std::memcpy(digit, kDigitPairs + 2 * (value % 100), 2);
+    }
+    if (value >= 10) {
+      std::memcpy(digit - 2, kDigitPairs + 2 * value, 2);
+    } else {
+      digit[-1] = static_cast<char>('0' + value);
+    }
     return at + kSizeColumns;
   }
   char digits[24];
@@ -122,8 +138,7 @@ char* PutKilobytes(char* at, std::int64_t kilobytes) {
 char* PutDownloads(char* at, std::uint16_t downloads) {
   if (downloads >= 1000) return PutNumber(at, downloads);
   at[0] = static_cast<char>('0' + downloads / 100);
-  at[1] = static_cast<char>('0' + downloads / 10 % 10);
-  at[2] = static_cast<char>('0' + downloads % 10);
+  std::memcpy(at + 1, kDigitPairs + 2 * (downloads % 100), 2);
   return at + 3;
 }
 
@@ -180,7 +195,8 @@ void ComposeFileLine(AreaWork& work, bool is_new) {
   work.FileLine.Size = static_cast<std::size_t>(at - start);
 }
 
-void WriteDescriptionLine(AreaWork& work, std::string_view line, bool is_new) {
+[[gnu::always_inline]] inline void WriteDescriptionLine(AreaWork& work, std::string_view line,
+                                                      bool is_new) {
   WriteTo(*work.Lists.AllFilesList, line);
   if (is_new) WriteTo(*work.Lists.NewFilesList, line);
 }
@@ -252,16 +268,34 @@ void CountFile(ListingCursor& cursor, ListKind kind, std::int32_t size) {
   }
 }
 
+// The `length` bytes of the record's name, upper-cased, and spaces to the
+// end of its column: sixteen bytes of the record at once, in two words.
+void TakeName(const FileHeaderRecord& record, std::size_t length,
+              std::array<char, kNameColumns>& out) {
+  const unsigned char* text = record.Bytes.data() + offsets::kHeaderName + 1;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+    std::uint64_t words[2];
+    std::memcpy(words, text, sizeof words);
+    for (std::size_t i = 0; i < 2; ++i) {
+      const std::size_t kept = length > 8 * i ? std::min<std::size_t>(length - 8 * i, 8) : 0;
+      const std::uint64_t mask = kept == 8 ? ~0ull : (1ull << (8 * kept)) - 1;
+      words[i] = (AsciiUpper8(words[i]) & mask) | (kSpaces & ~mask);
+    }
+    std::memcpy(out.data(), words, kNameColumns);
+  } else {
+    for (std::size_t i = 0; i < kNameColumns; ++i) {
+      out[i] = i < length ? AsciiUpper(static_cast<char>(text[i])) : ' ';
+    }
+  }
+}
+
 void ListRecord(AreaWork& work) {
   ListingCursor& cursor = work.Cursor;
   OutputLists& lists = work.Lists;
   FileHeaderRecord& record = work.Record;
   const std::string_view name = BoundedTextView(record.Bytes.data(), offsets::kHeaderName, 12);
-  // Upper-cased and padded to its column with spaces, a copy of fixed size.
-  for (std::size_t i = 0; i < kNameColumns; ++i) {
-    const char c = AsciiUpper(static_cast<char>(record.Bytes[offsets::kHeaderName + 1 + i]));
-    work.NameBytes[i] = i < name.size() ? c : ' ';
-  }
+  TakeName(record, name.size(), work.NameBytes);
   work.Name = std::string_view(work.NameBytes.data(), name.size());
 
   cursor.SpinnerStep = static_cast<std::uint8_t>(cursor.SpinnerStep % 4 + 1);

@@ -23,8 +23,7 @@ void InsertIgnored(IgnoreNameList& list, std::string_view name) {
   list.Names.emplace(name);
 }
 
-bool IsIgnored(const IgnoreNameList& list, std::string_view name) {
-  if (list.Names.empty()) return false;
+bool IsListedIgnoringCase(const IgnoreNameList& list, std::string_view name) {
   // An uploader's name has at most 35 bytes: upper-cased in place, it
   // costs no allocation for each file listed.
   char upper[64];

@@ -66,6 +66,10 @@ TEST_F(AreaListingTest, FileLineColumnsAndAnnotations) {
          f.Name = "a";
          f.Size = 0;
        }},
+      // Names that end at, and one past, the first eight bytes.
+      {"ABCDEFGH        2k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.Name = "abcdefgh"; }},
+      {"ABC{`Z~I        2k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.Name = "abc{`z~i"; }},
+      {"ABCDEFGHI       2k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.Name = "abcdefghi"; }},
       {"README.TXT      1k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.Size = 1; }},
       {"README.TXT      1k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.Size = 1024; }},
       {"README.TXT      2k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.Size = 1025; }},
