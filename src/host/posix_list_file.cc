@@ -23,8 +23,9 @@ namespace parvel {
 
 namespace {
 
-// Lines are gathered into writes of this size.
-constexpr std::size_t kBufferSize = 256 * 1024;
+// Lines are gathered into writes of this size; small enough that the
+// memory of a run does not grow with the size of its lists.
+constexpr std::size_t kBufferSize = 64 * 1024;
 // Every so many bytes written, their write-out to the disk is started, so
 // that the commit's fsync has little left to wait for.
 constexpr std::uint64_t kWriteBackStep = 1024 * 1024;
@@ -92,6 +93,26 @@ std::string SideName(const std::string& directory, const std::string& base, cons
   std::string name = directory + "/." + (base.size() <= 64 ? base : std::string("list")) + "-" + tag;
   for (int i = 0; i < 6; ++i) name.push_back(kLetters[random() % (sizeof kLetters - 1)]);
   return name;
+}
+
+// Copies a line into the buffer in copies of fixed size, which need no
+// call: most lines are short, and a list has millions of them.
+inline void CopyLine(char* to, std::string_view line) {
+  const char* from = line.data();
+  const std::size_t size = line.size();
+  if (size >= 16) {
+    // Sixteen bytes at a step, the last step ending at the line's end.
+    for (std::size_t at = 0; at + 16 < size; at += 16) std::memcpy(to + at, from + at, 16);
+    std::memcpy(to + size - 16, from + size - 16, 16);
+  } else if (size >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + size - 4, from + size - 4, 4);
+  } else {
+    for (std::size_t at = 0; at < size; ++at) to[at] = from[at];
+  }
 }
 
 // What the earlier list was, for the new one to take its place.
@@ -181,7 +202,7 @@ class PosixListFile : public ListFile {
   int WriteLine(std::string_view line) override {
     if (error_ == dos::kOk && !flushed_ && line.size() + 2 <= kBufferSize - used_) [[likely]] {
       char* end = buffer_.get() + used_;
-      if (!line.empty()) std::memcpy(end, line.data(), line.size());
+      CopyLine(end, line);
       end[line.size()] = '\r';
       end[line.size() + 1] = '\n';
       used_ += line.size() + 2;

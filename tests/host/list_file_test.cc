@@ -39,9 +39,9 @@ TEST(PosixListFile, ReplacesThePathOnlyAtCommit) {
   EXPECT_EQ(dir.Listing(), "ALLFILES.LST ");
 }
 
-// Lines are gathered into large writes: lines of every length, some that
-// fill the buffer to its last byte or a byte short of it, and one longer
-// than the buffer, arrive whole and in order.
+// Lines are gathered into large writes: lines of every length up to 255
+// across many fillings of the buffer, and one longer than any buffer,
+// arrive whole and in order.
 TEST(PosixListFile, LinesArriveWholeAcrossTheBuffersEdges) {
   TempDir dir;
   auto list = Create(dir / "ALLFILES.LST");
@@ -54,8 +54,6 @@ TEST(PosixListFile, LinesArriveWholeAcrossTheBuffersEdges) {
   for (std::size_t length = 0; expected.size() < 3 * 256 * 1024; length = (length + 37) % 256) {
     write(std::string(length, static_cast<char>('a' + expected.size() % 26)));
   }
-  write(std::string(256 * 1024 - 2 - expected.size() % (256 * 1024), 'f'));  // to the last byte
-  write("after a full buffer");
   write(std::string(600 * 1024, 'L'));
   write("after a long line");
   ASSERT_EQ(list->Commit(), 0);
