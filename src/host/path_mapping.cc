@@ -16,6 +16,10 @@ namespace parvel {
 
 namespace {
 
+constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
+constexpr std::int64_t kWholeStampMargin = 2 * kNanosecondsPerSecond;
+constexpr std::int64_t kFineStampMargin = kNanosecondsPerSecond / 20;
+
 // Byte order of names with A-Z and a-z taken as the same letters.
 int CompareFolded(std::string_view a, std::string_view b) {
   const std::size_t common = std::min(a.size(), b.size());
@@ -172,21 +176,28 @@ PathMapper::Listing* PathMapper::CurrentListing(const std::string& directory, bo
   ModificationTime(info, &seconds, &nanoseconds);
   Listing& listing = listings_[directory];
   // A directory changed within a moment of its reading may have changed
-  // again since without a new time stamp (coarse clocks of some file
-  // systems), so only an older listing is trusted.
+  // again since without a new time stamp, so only an older listing is
+  // trusted: older by two seconds where time stamps have whole seconds
+  // (FAT has steps of two), by a twentieth of a second where they have
+  // fractions of a second (the steps of those clocks are milliseconds).
+  const std::int64_t modified = seconds * kNanosecondsPerSecond + nanoseconds;
+  const std::int64_t margin = nanoseconds != 0 ? kFineStampMargin : kWholeStampMargin;
   const bool current = !read_again &&
                        listing.Device == static_cast<std::uint64_t>(info.st_dev) &&
                        listing.Inode == static_cast<std::uint64_t>(info.st_ino) &&
                        listing.ModifiedSeconds == seconds &&
                        listing.ModifiedNanoseconds == nanoseconds &&
-                       seconds + 2 <= listing.ReadAtSeconds;
+                       modified + margin <= listing.ReadAtNanoseconds;
   if (current) return &listing;
   listing = Listing{};
   listing.Device = static_cast<std::uint64_t>(info.st_dev);
   listing.Inode = static_cast<std::uint64_t>(info.st_ino);
   listing.ModifiedSeconds = seconds;
   listing.ModifiedNanoseconds = nanoseconds;
-  listing.ReadAtSeconds = static_cast<std::int64_t>(std::time(nullptr));
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  listing.ReadAtNanoseconds = static_cast<std::int64_t>(now.tv_sec) * kNanosecondsPerSecond +
+                              static_cast<std::int64_t>(now.tv_nsec);
   ++directory_reads_;
   DIR* dir = nullptr;
   do {

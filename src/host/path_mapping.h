@@ -49,7 +49,7 @@ class PathMapper {
     std::uint64_t Inode = 0;
     std::int64_t ModifiedSeconds = 0;
     std::int64_t ModifiedNanoseconds = 0;
-    std::int64_t ReadAtSeconds = 0;  // wall clock when the entries were read
+    std::int64_t ReadAtNanoseconds = 0;  // wall clock when the entries were read
     // Every entry, ordered by its name without regard to case, the entries
     // that are equal so in byte order.
     std::vector<std::string> Names;

@@ -1,6 +1,10 @@
 #include "host/path_mapping.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ctime>
 
 #include <cstdio>
 #include <map>
@@ -116,6 +120,40 @@ TEST_F(PathMapperTest, ADirectoryIsReadOnceForAllItsNames) {
     ASSERT_EQ(Map("C:\\HDR\\" + name), dir / ("hdr/fdb" + std::to_string(n) + ".hdr"));
   }
   EXPECT_EQ(mapper.DirectoryReads(), 2u);  // the drive's directory and hdr
+}
+
+// A name not found is looked for again only in a directory that may have
+// changed unseen since it was read: one changed within two seconds of the
+// reading where its time stamps have whole seconds, within a twentieth of
+// a second where they have fractions of a second.
+TEST_F(PathMapperTest, AMissIsLookedUpAgainOnlyWhereTheDirectoryMayHaveChanged) {
+  struct Case {
+    const char* Directory;
+    double SecondsAgo;  // of the directory's time stamp
+    long Nanoseconds;   // of the time stamp, 0 for whole seconds
+    std::size_t Reads;  // for three lookups of a missing name
+  };
+  const Case cases[] = {
+      {"OLD", 3600, 0, 1},   {"OLDFINE", 3600, 250000000, 1}, {"NEARFINE", 1, 250000000, 1},
+      {"NEAR", 1, 0, 3},     {"NOW", 0.01, 123456789, 3},
+  };
+  for (const Case& c : cases) {
+    dir.MakeDirectory(c.Directory);
+    dir.Write(std::string(c.Directory) + "/other", "");
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    timespec stamp{};
+    stamp.tv_sec = now.tv_sec - static_cast<time_t>(c.SecondsAgo + 0.5);
+    stamp.tv_nsec = c.Nanoseconds;
+    if (c.SecondsAgo < 1) stamp = now;  // changed just now
+    const timespec times[2] = {stamp, stamp};
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir / c.Directory).c_str(), times, 0), 0);
+    const std::size_t before = mapper.DirectoryReads();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(Map("C:\\" + std::string(c.Directory) + "\\NOPE"), dir / c.Directory + "/NOPE");
+    }
+    EXPECT_EQ(mapper.DirectoryReads() - before, c.Reads) << c.Directory;
+  }
 }
 
 // A name taken from a listing read earlier is checked: when its entry has
