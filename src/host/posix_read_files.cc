@@ -20,7 +20,9 @@ namespace parvel {
 
 namespace {
 
-constexpr std::size_t kBlock = 64 * 1024;
+// Large enough that a system call serves hundreds of records, small
+// enough that the memory of a run does not grow with the size of its files.
+constexpr std::size_t kBlock = 32 * 1024;
 // A read-ahead hint is given in steps of this size: some systems start no
 // more than their read-ahead window for one hint.
 constexpr std::uint64_t kReadAheadStep = 128 * 1024;

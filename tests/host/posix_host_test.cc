@@ -95,7 +95,7 @@ TEST_F(PosixHostTest, ARecordFileEndingInsideARecordGivesShortRead) {
 }
 
 TEST_F(PosixHostTest, ARecordFileReadsRecordsAcrossItsBlocks) {
-  // Records of 6331 bytes do not divide the 64 KiB blocks.
+  // Records of 6331 bytes do not divide the blocks the file is read in.
   std::string bytes;
   for (int record = 0; record < 30; ++record) bytes.append(6331, static_cast<char>('a' + record % 26));
   dir.Write("config.ra", bytes);
