@@ -56,9 +56,13 @@ void LoadGroups(Host& host, BbsData& bbs, AreaCursor& cursor) {
 void LoadAreas(Host& host, const CallerView& caller, BbsData& bbs, AreaCursor& cursor,
                std::vector<AreaDecision>* decisions) {
   bbs.AreaList.clear();
-  bbs.AreaList.reserve(50);
   std::unique_ptr<RecordFile> file =
       OpenBbsFile(host, bbs.BbsDir, "FILES.RA", kFileAreaRecordSize, bbs.AreasPath);
+  // Room for every area that can be selected, made once: a list that grew
+  // by doubling would hold its last two sizes at once, and the memory of a
+  // run would grow with its number of areas.
+  bbs.AreaList.reserve(static_cast<std::size_t>(
+      std::min<std::uint64_t>(file->Length() / kFileAreaRecordSize, kHighestAreaNumber)));
   std::uint32_t position = 0;
   while (file->BytesRemain()) {
     CheckOk(file->ReadRecord(cursor.CurrentArea.Bytes.data()), "LoadAreas");

@@ -11,7 +11,13 @@ std::string NumberText(std::int64_t n);
 // The same digits appended to `out`, without a text of their own.
 void AppendNumberText(std::string& out, std::int64_t n);
 // The byte count in kilobytes: b / 1024 when exact, else the integer part of
-// b / 1024 + 1 (so -1 gives 0 and -1025 gives 0).
-std::int64_t Kilobytes(std::int64_t bytes);
+// b / 1024 + 1 (so -1 gives 0 and -1025 gives 0). Division truncates toward
+// zero; for a negative b the sum cannot overflow, and for a positive one the
+// quotient plus one is the same value.
+inline std::int64_t Kilobytes(std::int64_t bytes) {
+  if (bytes % 1024 == 0) return bytes / 1024;
+  if (bytes < 0) return (bytes + 1024) / 1024;
+  return bytes / 1024 + 1;
+}
 
 }  // namespace parvel

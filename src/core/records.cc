@@ -7,27 +7,8 @@
 
 namespace parvel {
 
-std::uint16_t ReadU16(const unsigned char* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::uint32_t ReadU32(const unsigned char* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-std::string_view BoundedTextView(const unsigned char* record, std::size_t offset, std::size_t room) {
-  std::size_t length = std::min<std::size_t>(record[offset], room);
-  return std::string_view(reinterpret_cast<const char*>(record + offset + 1), length);
-}
-
 std::string ReadBoundedText(const unsigned char* record, std::size_t offset, std::size_t room) {
   return std::string(BoundedTextView(record, offset, room));
-}
-
-std::string_view OpenTextView(const unsigned char* record, std::size_t record_size,
-                              std::size_t offset) {
-  return BoundedTextView(record, offset, record_size - offset - 1);
 }
 
 std::string ReadOpenText(const unsigned char* record, std::size_t record_size, std::size_t offset) {
@@ -78,30 +59,11 @@ FlagSet AreaNotFlags(const FileAreaRecord& r) {
 std::string FileName(const FileHeaderRecord& r) {
   return ReadBoundedText(r.Bytes.data(), offsets::kHeaderName, 12);
 }
-std::int32_t FileSize(const FileHeaderRecord& r) {
-  return static_cast<std::int32_t>(ReadU32(&r.Bytes[offsets::kHeaderSize]));
-}
 std::string FileUploader(const FileHeaderRecord& r) {
   return ReadBoundedText(r.Bytes.data(), offsets::kHeaderUploader, 35);
 }
-std::uint32_t FileOtherStamp(const FileHeaderRecord& r) {
-  return ReadU32(&r.Bytes[offsets::kHeaderOtherStamp]);
-}
-std::uint32_t FileStamp(const FileHeaderRecord& r) {
-  return ReadU32(&r.Bytes[offsets::kHeaderFileStamp]);
-}
-std::uint16_t FileTimesDownloaded(const FileHeaderRecord& r) {
-  return ReadU16(&r.Bytes[offsets::kHeaderTimesDownloaded]);
-}
-std::uint8_t FileAttributes(const FileHeaderRecord& r) {
-  return r.Bytes[offsets::kHeaderAttributes];
-}
 std::string FilePassword(const FileHeaderRecord& r) {
   return ReadOpenText(r.Bytes.data(), r.Bytes.size(), offsets::kHeaderPassword);
-}
-std::uint16_t FileCost(const FileHeaderRecord& r) { return ReadU16(&r.Bytes[offsets::kHeaderCost]); }
-std::uint32_t FileDescriptionOffset(const FileHeaderRecord& r) {
-  return ReadU32(&r.Bytes[offsets::kHeaderDescriptionOffset]);
 }
 
 std::string AreaBaseName(std::uint16_t area_number) { return "FDB" + NumberText(area_number); }

@@ -96,28 +96,55 @@ std::uint16_t AreaSecurity(const FileAreaRecord& r);
 FlagSet AreaFlags(const FileAreaRecord& r);
 FlagSet AreaNotFlags(const FileAreaRecord& r);
 
-// FDB<n>.HDR
-std::string FileName(const FileHeaderRecord& r);
-std::int32_t FileSize(const FileHeaderRecord& r);
-std::string FileUploader(const FileHeaderRecord& r);
-std::uint32_t FileOtherStamp(const FileHeaderRecord& r);
-std::uint32_t FileStamp(const FileHeaderRecord& r);
-std::uint16_t FileTimesDownloaded(const FileHeaderRecord& r);
-std::uint8_t FileAttributes(const FileHeaderRecord& r);
-std::string FilePassword(const FileHeaderRecord& r);
-std::uint16_t FileCost(const FileHeaderRecord& r);
-std::uint32_t FileDescriptionOffset(const FileHeaderRecord& r);
-
-// Raw field access shared by the decoders and the BBS writer.
-std::uint16_t ReadU16(const unsigned char* p);
-std::uint32_t ReadU32(const unsigned char* p);
+// Raw field access shared by the decoders and the BBS writer. Inline, as
+// are the decoders of the header record: the listing decodes every field
+// of a million records.
+inline std::uint16_t ReadU16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+inline std::uint32_t ReadU32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
 // A text[N] field at `offset`: a length byte above `room` counts as `room`.
-std::string_view BoundedTextView(const unsigned char* record, std::size_t offset, std::size_t room);
+inline std::string_view BoundedTextView(const unsigned char* record, std::size_t offset,
+                                        std::size_t room) {
+  const std::size_t length = record[offset] < room ? record[offset] : room;
+  return std::string_view(reinterpret_cast<const char*>(record + offset + 1), length);
+}
 std::string ReadBoundedText(const unsigned char* record, std::size_t offset, std::size_t room);
 // A length-prefixed text without a fixed room: never read past `record_size`.
-std::string_view OpenTextView(const unsigned char* record, std::size_t record_size,
-                              std::size_t offset);
+inline std::string_view OpenTextView(const unsigned char* record, std::size_t record_size,
+                                     std::size_t offset) {
+  return BoundedTextView(record, offset, record_size - offset - 1);
+}
 std::string ReadOpenText(const unsigned char* record, std::size_t record_size, std::size_t offset);
+
+// FDB<n>.HDR
+std::string FileName(const FileHeaderRecord& r);
+inline std::int32_t FileSize(const FileHeaderRecord& r) {
+  return static_cast<std::int32_t>(ReadU32(&r.Bytes[offsets::kHeaderSize]));
+}
+std::string FileUploader(const FileHeaderRecord& r);
+inline std::uint32_t FileOtherStamp(const FileHeaderRecord& r) {
+  return ReadU32(&r.Bytes[offsets::kHeaderOtherStamp]);
+}
+inline std::uint32_t FileStamp(const FileHeaderRecord& r) {
+  return ReadU32(&r.Bytes[offsets::kHeaderFileStamp]);
+}
+inline std::uint16_t FileTimesDownloaded(const FileHeaderRecord& r) {
+  return ReadU16(&r.Bytes[offsets::kHeaderTimesDownloaded]);
+}
+inline std::uint8_t FileAttributes(const FileHeaderRecord& r) {
+  return r.Bytes[offsets::kHeaderAttributes];
+}
+std::string FilePassword(const FileHeaderRecord& r);
+inline std::uint16_t FileCost(const FileHeaderRecord& r) {
+  return ReadU16(&r.Bytes[offsets::kHeaderCost]);
+}
+inline std::uint32_t FileDescriptionOffset(const FileHeaderRecord& r) {
+  return ReadU32(&r.Bytes[offsets::kHeaderDescriptionOffset]);
+}
 
 // "FDB" and the area number.
 std::string AreaBaseName(std::uint16_t area_number);

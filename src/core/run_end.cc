@@ -12,10 +12,6 @@ void RunTimeError(int number, std::string_view location) {
   throw RunTimeErrorEnd{number, std::string(location)};
 }
 
-void CheckOk(int number, std::string_view location) {
-  if (number != 0) RunTimeError(number, location);
-}
-
 std::string RunTimeErrorLine(int number, std::string_view location) {
   std::string digits = std::to_string(number % 1000);
   digits.insert(0, 3 - std::min<std::size_t>(3, digits.size()), '0');

@@ -30,8 +30,11 @@ struct RunTimeErrorEnd {
 [[noreturn]] void FatalStop(std::string_view message, std::uint8_t exit_code,
                             std::string_view diagnostic);
 [[noreturn]] void RunTimeError(int number, std::string_view location);
-// Calls RunTimeError unless `number` is 0.
-void CheckOk(int number, std::string_view location);
+// Calls RunTimeError unless `number` is 0. Inline: the listing checks
+// every line it writes.
+inline void CheckOk(int number, std::string_view location) {
+  if (number != 0) [[unlikely]] RunTimeError(number, location);
+}
 
 // The run-time error line as the console shows it.
 std::string RunTimeErrorLine(int number, std::string_view location);

@@ -9,39 +9,38 @@ namespace {
 constexpr unsigned char kCR = 13;
 constexpr unsigned char kLF = 10;
 constexpr unsigned char kCtrlZ = 26;
+constexpr std::size_t kReadSize = 8192;
 }  // namespace
 
 TextFile::TextFile(std::unique_ptr<ByteFile> bytes) : bytes_(std::move(bytes)) {}
 
 int TextFile::Fill() {
-  if (position_ < filled_ || physical_end_) return dos::kOk;
-  std::size_t got = 0;
-  int error = bytes_->Read(buffer_, sizeof buffer_, &got);
+  if (position_ < buffer_.size() || physical_end_) return dos::kOk;
+  int error = bytes_->ReadView(kReadSize, &buffer_);
   if (error != dos::kOk) return error;
   position_ = 0;
-  filled_ = got;
-  if (got == 0) physical_end_ = true;
+  if (buffer_.empty()) physical_end_ = true;
   return dos::kOk;
 }
 
 bool TextFile::AtEnd(int* error) {
   *error = Fill();
   if (*error != dos::kOk) return true;
-  return position_ >= filled_ || buffer_[position_] == kCtrlZ;
+  return position_ >= buffer_.size() || buffer_[position_] == kCtrlZ;
 }
 
 int TextFile::ReadLine(std::string* line) {
   line->clear();
   for (;;) {
     if (int error = Fill(); error != dos::kOk) return error;
-    if (position_ >= filled_) return dos::kOk;
+    if (position_ >= buffer_.size()) return dos::kOk;
     unsigned char byte = buffer_[position_];
     if (byte == kCtrlZ) return dos::kOk;
     ++position_;
     if (byte == kLF) return dos::kOk;
     if (byte == kCR) {
       if (int error = Fill(); error != dos::kOk) return error;
-      if (position_ < filled_ && buffer_[position_] == kLF) ++position_;
+      if (position_ < buffer_.size() && buffer_[position_] == kLF) ++position_;
       return dos::kOk;
     }
     if (line->size() < kLineMax) line->push_back(static_cast<char>(byte));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,9 +29,9 @@ class TextFile {
   int Fill();
 
   std::unique_ptr<ByteFile> bytes_;
-  unsigned char buffer_[8192];
+  // The bytes of the last read, in the file's own buffer.
+  std::span<const unsigned char> buffer_;
   std::size_t position_ = 0;
-  std::size_t filled_ = 0;
   bool physical_end_ = false;
 };
 

@@ -31,10 +31,6 @@ std::string UpperCaseCopy(std::string_view text) {
   return copy;
 }
 
-bool IsBlank(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
 void EnsureTrailingBackslash(std::string& directory) {
   if (IsBlank(directory) || directory.back() == '\\') return;
   if (directory.size() < kPathMax) directory.push_back('\\');

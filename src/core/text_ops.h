@@ -16,7 +16,14 @@ void RightJustify(std::string& text, std::uint8_t width);
 std::string RepeatChar(char character, std::uint8_t count);
 void UpperCase(std::string& text);
 std::string UpperCaseCopy(std::string_view text);
-bool IsBlank(std::string_view text);
+// True when the text is empty or spaces only. Inline: the listing asks it
+// three times for each file.
+inline bool IsBlank(std::string_view text) {
+  for (char c : text) {
+    if (c != ' ') return false;
+  }
+  return true;
+}
 // Appends "\" within the path limit of 79, unless the text is blank or already
 // ends in one.
 void EnsureTrailingBackslash(std::string& directory);

@@ -50,7 +50,13 @@ CalendarDate LocalToday() {
 
 std::uint64_t MonotonicMilliseconds() {
   timespec now{};
+#if defined(CLOCK_MONOTONIC_COARSE)
+  // Read without asking the processor's counter: the console asks at every
+  // record, and steps of a few milliseconds serve a limit of fifty.
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+#else
   clock_gettime(CLOCK_MONOTONIC, &now);
+#endif
   return static_cast<std::uint64_t>(now.tv_sec) * 1000u +
          static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
 }

@@ -15,7 +15,8 @@ std::optional<CalendarDate> ParseIsoDate(std::string_view text);
 // The local calendar date of the system clock.
 CalendarDate LocalToday();
 
-// Milliseconds of a clock that never goes back.
+// Milliseconds of a clock that never goes back; it may advance in steps of
+// a few milliseconds.
 std::uint64_t MonotonicMilliseconds();
 
 // The longest pause of a run, read from the setting PARVEL_TEST_PAUSE_MS:

@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -86,9 +88,24 @@ class ByteFile {
   // Positions the file; an offset beyond the end is no error (reads then
   // return nothing). Returns 0 or a DOS error number.
   virtual int Seek(std::uint32_t offset) = 0;
+  // Reads up to `size` bytes without copying them: `*bytes` shows them, in
+  // the file's own buffer, until the next call on the file. It holds at
+  // least one byte unless the file has ended (it may hold fewer than asked
+  // before the end). Returns 0 or a DOS error number.
+  virtual int ReadView(std::size_t size, std::span<const unsigned char>* bytes) = 0;
   // Reads up to `size` bytes into `out`, `*got` receiving the count read
   // (fewer than asked only at the end of the file). Returns 0 or a DOS error.
-  virtual int Read(unsigned char* out, std::size_t size, std::size_t* got) = 0;
+  int Read(unsigned char* out, std::size_t size, std::size_t* got) {
+    *got = 0;
+    while (*got < size) {
+      std::span<const unsigned char> bytes;
+      if (int error = ReadView(size - *got, &bytes); error != 0) return error;
+      if (bytes.empty()) break;
+      std::memcpy(out + *got, bytes.data(), bytes.size());
+      *got += bytes.size();
+    }
+    return 0;
+  }
   // The file that was opened.
   virtual FileIdentity Identity() = 0;
   virtual int Close() = 0;
@@ -176,6 +193,12 @@ class Host {
                                             std::size_t record_size) = 0;
   virtual Opened<ByteFile> OpenByteFile(std::string_view dos_path) = 0;
   virtual Opened<ListFile> CreateListFile(std::string_view dos_path) = 0;
+  // A hint that the file at the path is about to be read: the host may
+  // start reading it into memory, so that the read does not wait on the
+  // disk. Returns the file's length when the hint was given, 0 otherwise
+  // (no such file, no regular file, a host without the means). It never
+  // fails and changes nothing a run can see.
+  virtual std::uint64_t ReadAhead(std::string_view dos_path) = 0;
 
   // For the checks before the lists are created and for diagnostics.
   // The host path of a DOS text, made absolute; empty when its drive has no

@@ -40,26 +40,44 @@ class PathMapper {
   // The case lookup alone, on a host path.
   std::string ResolveCase(const std::string& host_path);
 
+  // How many times a directory has been read, for the tests of the lookup's cost.
+  std::size_t DirectoryReads() const { return directory_reads_; }
+
  private:
   struct Listing {
     std::uint64_t Device = 0;
     std::uint64_t Inode = 0;
     std::int64_t ModifiedSeconds = 0;
     std::int64_t ModifiedNanoseconds = 0;
-    std::int64_t ReadAtSeconds = 0;  // wall clock when the entries were read
-    // Folded name -> the first entry in byte order that folds to it.
-    std::unordered_map<std::string, std::string> Entries;
+    std::int64_t ReadAtNanoseconds = 0;  // wall clock when the entries were read
+    // Every entry, ordered by its name without regard to case, the entries
+    // that are equal so in byte order.
+    std::vector<std::string> Names;
   };
 
-  // The entry of `directory` that matches `name` without regard to case;
-  // empty when there is none.
-  std::string FindIgnoringCase(const std::string& directory, std::string_view name);
+  // What a listing says of a name: it is there as written, or another
+  // entry matches it without regard to case, or neither.
+  struct Lookup {
+    bool Exact = false;
+    std::string Found;  // the first match in byte order, when not Exact
+  };
+
+  std::string Resolve(const std::string& host_path, bool trust_listings, bool* from_listing);
+  // The listing of `directory`, read now unless the one kept is known to
+  // be current; null when the directory cannot be read.
+  // `read_again` reads it in any case.
+  Listing* CurrentListing(const std::string& directory, bool read_again);
+  static Lookup Find(const Listing& listing, std::string_view name);
 
   EnvironmentReader environment_;
-  // Listings of the directories searched so far, kept while the directory is
-  // unchanged: a file base with thousands of areas in the wrong case would
-  // otherwise read its directories once per area.
+  // Listings of the directories searched so far. A name found in one is
+  // taken without looking at the disk again (the path that results is
+  // checked once, whole); a name not found in one is looked for again
+  // unless the directory is known not to have changed. A file base with
+  // thousands of areas in the wrong case, or one directory of 50,000
+  // entries, then costs one reading of each directory.
   std::unordered_map<std::string, Listing> listings_;
+  std::size_t directory_reads_ = 0;
 };
 
 }  // namespace parvel

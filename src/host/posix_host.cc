@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/ascii_case.h"
@@ -68,13 +69,27 @@ class PosixHost : public Host {
     return mapped.Error == 0 && IsRegularFile(mapped.Path);
   }
 
+  ~PosixHost() override {
+    for (auto& [path, held] : held_) close(held.File.Fd);
+  }
+
   Opened<RecordFile> OpenRecordFile(std::string_view dos_path, std::size_t record_size) override {
+    if (auto held = held_.find(dos_path); held != held_.end()) {
+      HeldHostFile file = std::move(held->second);
+      held_.erase(held);
+      return AdoptPosixRecordFile(file.File, file.HostPath, record_size, &failure_);
+    }
     MappedPath mapped = Map(dos_path);
     if (mapped.Error != 0) return Opened<RecordFile>{nullptr, mapped.Error};
     return OpenPosixRecordFile(mapped.Path, record_size, &failure_);
   }
 
   Opened<ByteFile> OpenByteFile(std::string_view dos_path) override {
+    if (auto held = held_.find(dos_path); held != held_.end()) {
+      HeldHostFile file = std::move(held->second);
+      held_.erase(held);
+      return AdoptPosixByteFile(file.File, file.HostPath, &failure_);
+    }
     MappedPath mapped = Map(dos_path);
     if (mapped.Error != 0) return Opened<ByteFile>{nullptr, mapped.Error};
     return OpenPosixByteFile(mapped.Path, &failure_);
@@ -84,6 +99,24 @@ class PosixHost : public Host {
     MappedPath mapped = Map(dos_path);
     if (mapped.Error != 0) return Opened<ListFile>{nullptr, mapped.Error};
     return CreatePosixListFile(mapped.Path, &failure_);
+  }
+
+  // The file is opened now and held for the open that follows, so that
+  // reading ahead costs no second look-up of its path.
+  std::uint64_t ReadAhead(std::string_view dos_path) override {
+    if (auto held = held_.find(dos_path); held != held_.end()) return held->second.File.Length;
+    if (held_.size() >= kMostHeldFiles) return 0;
+    MappedPath mapped = paths_.Map(dos_path);
+    if (mapped.Error != 0) return 0;
+    HeldFile file = OpenForReadAhead(mapped.Path);
+    if (file.Fd < 0) return 0;
+    try {
+      held_.emplace(std::string(dos_path), HeldHostFile{std::move(mapped.Path), file});
+    } catch (...) {
+      close(file.Fd);
+      throw;
+    }
+    return file.Length;
   }
 
   std::string HostPathOf(std::string_view dos_path) override {
@@ -157,7 +190,23 @@ class PosixHost : public Host {
     return mapped;
   }
 
+  // A file opened by ReadAhead and its host path, until it is opened.
+  struct HeldHostFile {
+    std::string HostPath;
+    HeldFile File;
+  };
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  // Enough for the listing's read-ahead window, few enough for any limit
+  // of open files.
+  static constexpr std::size_t kMostHeldFiles = 40;
+
   PathMapper paths_;
+  std::unordered_map<std::string, HeldHostFile, TextHash, std::equal_to<>> held_;
   unsigned pause_limit_ms_;
   PosixConsole console_;
   DiagnosticStream diagnostics_;

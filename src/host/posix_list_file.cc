@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -15,12 +17,18 @@
 #include "host/host_failure.h"
 #include "host/interrupted_calls.h"
 #include "host/posix_paths.h"
+#include "host/write_back.h"
 
 namespace parvel {
 
 namespace {
 
-constexpr std::size_t kWriteOutAt = 256 * 1024;
+// Lines are gathered into writes of this size; small enough that the
+// memory of a run does not grow with the size of its lists.
+constexpr std::size_t kBufferSize = 64 * 1024;
+// Every so many bytes written, their write-out to the disk is started, so
+// that the commit's fsync has little left to wait for.
+constexpr std::uint64_t kWriteBackStep = 1024 * 1024;
 constexpr int kMaxLinkHops = 40;
 constexpr int kNameTries = 100;
 
@@ -87,6 +95,26 @@ std::string SideName(const std::string& directory, const std::string& base, cons
   return name;
 }
 
+// Copies a line into the buffer in copies of fixed size, which need no
+// call: most lines are short, and a list has millions of them.
+inline void CopyLine(char* to, std::string_view line) {
+  const char* from = line.data();
+  const std::size_t size = line.size();
+  if (size >= 16) {
+    // Sixteen bytes at a step, the last step ending at the line's end.
+    for (std::size_t at = 0; at + 16 < size; at += 16) std::memcpy(to + at, from + at, 16);
+    std::memcpy(to + size - 16, from + size - 16, 16);
+  } else if (size >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + size - 4, from + size - 4, 4);
+  } else {
+    for (std::size_t at = 0; at < size; ++at) to[at] = from[at];
+  }
+}
+
 // What the earlier list was, for the new one to take its place.
 struct EarlierList {
   bool Exists = false;
@@ -99,16 +127,15 @@ class PosixListFile : public ListFile {
  public:
   // A list written in place to a device or FIFO.
   PosixListFile(int fd, std::string target, HostFailure* failure)
-      : fd_(fd), target_(std::move(target)), in_place_(true), failure_(failure) {
-    buffer_.reserve(kWriteOutAt + 512);
-  }
+      : fd_(fd), target_(std::move(target)), in_place_(true), failure_(failure),
+        buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
 
   // A list that replaces its path at Commit. Everything it needs is made
   // before any file is, so that running out of memory leaves no file behind.
   PosixListFile(std::string target, HostFailure* failure)
       : target_(std::move(target)), directory_(DirectoryOf(target_)),
-        base_(BaseNameOf(target_)), in_place_(false), failure_(failure) {
-    buffer_.reserve(kWriteOutAt + 512);
+        base_(BaseNameOf(target_)), in_place_(false), failure_(failure),
+        buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
     temporary_.reserve(directory_.size() + base_.size() + 32);
     kept_.reserve(temporary_.capacity());
   }
@@ -173,12 +200,15 @@ class PosixListFile : public ListFile {
   }
 
   int WriteLine(std::string_view line) override {
-    if (error_ != dos::kOk) return error_;
-    if (flushed_) return dos::kGeneralFailure;  // written after its flush
-    buffer_.append(line);
-    buffer_.append("\r\n");
-    if (buffer_.size() >= kWriteOutAt) WriteOut();
-    return error_;
+    if (error_ == dos::kOk && !flushed_ && line.size() + 2 <= kBufferSize - used_) [[likely]] {
+      char* end = buffer_.get() + used_;
+      CopyLine(end, line);
+      end[line.size()] = '\r';
+      end[line.size() + 1] = '\n';
+      used_ += line.size() + 2;
+      return dos::kOk;
+    }
+    return WriteLineAfterWriteOut(line);
   }
 
   int Flush() override {
@@ -240,12 +270,39 @@ class PosixListFile : public ListFile {
   }
 
  private:
+  // WriteLine when the buffer has no room for the line, or the list cannot
+  // take it. Kept apart, so that the common case has little to set up.
+  [[gnu::noinline]] int WriteLineAfterWriteOut(std::string_view line) {
+    if (error_ != dos::kOk) return error_;
+    if (flushed_) return dos::kGeneralFailure;  // written after its flush
+    WriteOut();
+    if (error_ != dos::kOk) return error_;
+    if (line.size() + 2 > kBufferSize) {
+      // A line longer than the buffer goes out as it is.
+      WriteBytes(line.data(), line.size());
+      WriteBytes("\r\n", 2);
+      return error_;
+    }
+    return WriteLine(line);
+  }
+
   void WriteOut() {
+    WriteBytes(buffer_.get(), used_);
+    used_ = 0;
+    // Only a file that is synced at the end gains from an early start.
+    if (!in_place_ && written_ - write_back_from_ >= kWriteBackStep) {
+      StartWriteBack(fd_, write_back_from_, written_ - write_back_from_);
+      write_back_from_ = written_;
+    }
+  }
+
+  void WriteBytes(const char* bytes, std::size_t size) {
     std::size_t done = 0;
-    while (error_ == dos::kOk && done < buffer_.size()) {
-      ssize_t wrote = write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (error_ == dos::kOk && done < size) {
+      ssize_t wrote = write(fd_, bytes + done, size - done);
       if (wrote > 0) {
         done += static_cast<std::size_t>(wrote);
+        written_ += static_cast<std::uint64_t>(wrote);
       } else if (wrote < 0 && errno == EINTR) {
         continue;
       } else {
@@ -253,7 +310,6 @@ class PosixListFile : public ListFile {
         error_ = Failed(wrote == 0 ? ENOSPC : errno, WrittenPath());
       }
     }
-    buffer_.clear();
   }
 
   // A full disk often shows only at close. EINTR from close means it is closed.
@@ -345,7 +401,11 @@ class PosixListFile : public ListFile {
   HostFailure* failure_;
   std::string temporary_;  // the named file written, until it is renamed
   std::string kept_;       // the earlier list's second name during a commit
-  std::string buffer_;
+  // Lines not yet written; not cleared, only what was put in is written.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  std::uint64_t written_ = 0;          // bytes written to the file
+  std::uint64_t write_back_from_ = 0;  // where the write-out not yet started begins
   int error_ = dos::kOk;
   bool flushed_ = false;
   bool committed_ = false;

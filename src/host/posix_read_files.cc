@@ -9,7 +9,6 @@
 #include <cstring>
 #include <memory>
 #include <utility>
-#include <vector>
 
 #include "host/dos_error.h"
 #include "host/errno_map.h"
@@ -21,7 +20,12 @@ namespace parvel {
 
 namespace {
 
-constexpr std::size_t kBlock = 64 * 1024;
+// Large enough that a system call serves hundreds of records, small
+// enough that the memory of a run does not grow with the size of its files.
+constexpr std::size_t kBlock = 32 * 1024;
+// A read-ahead hint is given in steps of this size: some systems start no
+// more than their read-ahead window for one hint.
+constexpr std::uint64_t kReadAheadStep = 128 * 1024;
 
 // An open file for reading: its descriptor, or -1 with the DOS error.
 struct OpenedForReading {
@@ -90,7 +94,8 @@ class PosixRecordFile : public RecordFile {
  public:
   PosixRecordFile(ReadFileState file, std::size_t record_size, std::uint64_t length)
       : file_(std::move(file)), record_size_(record_size), length_(length),
-        buffer_(std::max(kBlock, record_size)) {}
+        capacity_(std::max(kBlock, record_size)),
+        buffer_(std::make_unique_for_overwrite<unsigned char[]>(capacity_)) {}
   ~PosixRecordFile() override { file_.Close(); }
 
   bool BytesRemain() override {
@@ -108,6 +113,12 @@ class PosixRecordFile : public RecordFile {
   int ReadRecord(unsigned char* out) override {
     if (file_.Fd < 0) return dos::kGeneralFailure;
     if (pending_error_ != dos::kOk) return std::exchange(pending_error_, dos::kOk);
+    if (end_ - begin_ >= record_size_) {
+      // The common case: the whole record is in the buffer.
+      std::memcpy(out, buffer_.get() + begin_, record_size_);
+      begin_ += record_size_;
+      return dos::kOk;
+    }
     std::size_t need = record_size_;
     while (need > 0) {
       if (begin_ == end_) {
@@ -119,7 +130,7 @@ class PosixRecordFile : public RecordFile {
         continue;
       }
       std::size_t take = std::min(need, end_ - begin_);
-      std::memcpy(out, buffer_.data() + begin_, take);
+      std::memcpy(out, buffer_.get() + begin_, take);
       out += take;
       begin_ += take;
       need -= take;
@@ -134,7 +145,7 @@ class PosixRecordFile : public RecordFile {
  private:
   int Fill() {
     for (;;) {
-      ssize_t got = read(file_.Fd, buffer_.data(), buffer_.size());
+      ssize_t got = read(file_.Fd, buffer_.get(), capacity_);
       if (got > 0) {
         begin_ = 0;
         end_ = static_cast<std::size_t>(got);
@@ -151,7 +162,9 @@ class PosixRecordFile : public RecordFile {
   ReadFileState file_;
   std::size_t record_size_;
   std::uint64_t length_;
-  std::vector<unsigned char> buffer_;
+  std::size_t capacity_;
+  // Not cleared: every byte is read before it is used.
+  std::unique_ptr<unsigned char[]> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool end_of_file_ = false;
@@ -160,7 +173,8 @@ class PosixRecordFile : public RecordFile {
 
 class PosixByteFile : public ByteFile {
  public:
-  explicit PosixByteFile(ReadFileState file) : file_(std::move(file)), buffer_(kBlock) {}
+  explicit PosixByteFile(ReadFileState file)
+      : file_(std::move(file)), buffer_(std::make_unique_for_overwrite<unsigned char[]>(kBlock)) {}
   ~PosixByteFile() override { file_.Close(); }
 
   int Seek(std::uint32_t offset) override {
@@ -168,23 +182,20 @@ class PosixByteFile : public ByteFile {
     return dos::kOk;
   }
 
-  int Read(unsigned char* out, std::size_t size, std::size_t* got) override {
-    *got = 0;
-    if (file_.Fd < 0) return dos::kGeneralFailure;
-    while (size > 0) {
-      if (position_ < window_start_ || position_ >= window_start_ + filled_) {
-        if (position_ >= known_end_) break;
-        if (int error = Fill(); error != dos::kOk) return error;
-        if (filled_ == 0) break;
-      }
-      std::size_t at = static_cast<std::size_t>(position_ - window_start_);
-      std::size_t take = std::min(size, filled_ - at);
-      std::memcpy(out, buffer_.data() + at, take);
-      out += take;
-      size -= take;
-      *got += take;
-      position_ += take;
+  int ReadView(std::size_t size, std::span<const unsigned char>* bytes) override {
+    // The common case first: the position lies in the window read last.
+    std::uint64_t at = position_ - window_start_;  // wraps when before the window
+    if (at >= filled_ || file_.Fd < 0 || size == 0) {
+      *bytes = {};
+      if (file_.Fd < 0) return dos::kGeneralFailure;
+      if (size == 0 || position_ >= known_end_) return dos::kOk;
+      if (int error = Fill(); error != dos::kOk) return error;
+      if (filled_ == 0) return dos::kOk;
+      at = 0;
     }
+    const std::size_t take = std::min<std::size_t>(size, filled_ - static_cast<std::size_t>(at));
+    *bytes = {buffer_.get() + at, take};
+    position_ += take;
     return dos::kOk;
   }
 
@@ -197,7 +208,7 @@ class PosixByteFile : public ByteFile {
     window_start_ = position_;
     filled_ = 0;
     for (;;) {
-      ssize_t got = pread(file_.Fd, buffer_.data(), buffer_.size(), static_cast<off_t>(position_));
+      ssize_t got = pread(file_.Fd, buffer_.get(), kBlock, static_cast<off_t>(position_));
       if (got >= 0) {
         filled_ = static_cast<std::size_t>(got);
         // Offsets at or past the end are common in damaged bases: remember
@@ -210,7 +221,8 @@ class PosixByteFile : public ByteFile {
   }
 
   ReadFileState file_;
-  std::vector<unsigned char> buffer_;
+  // Not cleared: only bytes that were read are shown.
+  std::unique_ptr<unsigned char[]> buffer_;
   std::uint64_t position_ = 0;
   std::uint64_t window_start_ = 0;
   std::size_t filled_ = 0;
@@ -246,6 +258,57 @@ Opened<ByteFile> OpenPosixByteFile(const std::string& host_path, HostFailure* fa
       close(file.Fd);
       throw;
     }
+  }
+  return opened;
+}
+
+HeldFile OpenForReadAhead(const std::string& host_path) {
+  HeldFile held;
+  // Only a regular file is opened: opening a device may do something.
+  struct stat info;
+  if (RetryInterrupted([&] { return stat(host_path.c_str(), &info); }) != 0 ||
+      !S_ISREG(info.st_mode)) {
+    return held;
+  }
+  OpenedForReading file = OpenRegularForReading(host_path, nullptr);
+  if (file.Fd < 0) return held;
+#if defined(POSIX_FADV_WILLNEED)
+  for (std::uint64_t at = 0; at < file.Length; at += kReadAheadStep) {
+    // Started now, read while the areas before this one are listed.
+    if (posix_fadvise(file.Fd, static_cast<off_t>(at), static_cast<off_t>(kReadAheadStep),
+                      POSIX_FADV_WILLNEED) != 0) {
+      break;
+    }
+  }
+#endif
+  held.Fd = file.Fd;
+  held.Length = file.Length;
+  held.Identity = file.Identity;
+  return held;
+}
+
+Opened<RecordFile> AdoptPosixRecordFile(const HeldFile& held, const std::string& host_path,
+                                        std::size_t record_size, HostFailure* failure) {
+  Opened<RecordFile> opened;
+  try {
+    opened.File = std::make_unique<PosixRecordFile>(
+        ReadFileState{held.Fd, host_path, held.Identity, failure}, record_size, held.Length);
+  } catch (...) {
+    close(held.Fd);
+    throw;
+  }
+  return opened;
+}
+
+Opened<ByteFile> AdoptPosixByteFile(const HeldFile& held, const std::string& host_path,
+                                    HostFailure* failure) {
+  Opened<ByteFile> opened;
+  try {
+    opened.File = std::make_unique<PosixByteFile>(
+        ReadFileState{held.Fd, host_path, held.Identity, failure});
+  } catch (...) {
+    close(held.Fd);
+    throw;
   }
   return opened;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "host/host.h"
@@ -18,6 +19,20 @@ namespace parvel {
 Opened<RecordFile> OpenPosixRecordFile(const std::string& host_path, std::size_t record_size,
                                        HostFailure* failure = nullptr);
 Opened<ByteFile> OpenPosixByteFile(const std::string& host_path, HostFailure* failure = nullptr);
+
+// A regular file opened ahead of its use, its reading into the page cache
+// started, so that its open and reads later do not wait on the disk.
+struct HeldFile {
+  int Fd = -1;  // -1: not opened (no regular file, or it cannot be opened)
+  std::uint64_t Length = 0;
+  FileIdentity Identity;
+};
+HeldFile OpenForReadAhead(const std::string& host_path);
+// The record or byte file of a held file, which it then owns.
+Opened<RecordFile> AdoptPosixRecordFile(const HeldFile& held, const std::string& host_path,
+                                        std::size_t record_size, HostFailure* failure);
+Opened<ByteFile> AdoptPosixByteFile(const HeldFile& held, const std::string& host_path,
+                                    HostFailure* failure);
 
 // True when a regular file (links followed) exists at the path.
 bool IsRegularFile(const std::string& host_path);

@@ -2,18 +2,25 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "bbs/area_selection.h"
+#include "core/byte_scan.h"
 #include "core/diagnostics.h"
 #include "core/limits.h"
 #include "core/number_text.h"
 #include "core/records.h"
 #include "core/run_end.h"
 #include "core/text_ops.h"
+#include "host/ascii_case.h"
+#include "lists/list_line.h"
+#include "lists/read_ahead.h"
 #include "lists/template_expansion.h"
 #include "settings/ignore_list.h"
 
@@ -21,10 +28,18 @@ namespace parvel {
 
 namespace {
 
-constexpr std::size_t kDescriptionBlockSize = 1024;
+// How much of a description file one read shows; the host's view may hold
+// less, and the description goes on in the next one.
+constexpr std::size_t kDescriptionReadSize = 64 * 1024;
+// The columns of a file line: the name, the size and the date.
+constexpr std::size_t kNameColumns = 12;
+constexpr std::size_t kSizeColumns = 6;
+constexpr std::size_t kDateColumns = 9;
+// Description bytes below this value are control bytes.
+constexpr unsigned char kFirstTextByte = 28;
 
-// Everything one area needs while its records are read. The strings are
-// reused from record to record, so a large area costs no allocation per file.
+// Everything one area needs while its records are read. Lines are composed
+// in place, so a large area costs no allocation and no clearing per file.
 struct AreaWork {
   AreaWork(parvel::Host& host, const ListingInput& input, ListingCursor& cursor,
            OutputLists& lists)
@@ -38,101 +53,150 @@ struct AreaWork {
   std::uint16_t DefaultCost = 0;
   std::unique_ptr<ByteFile> Descriptions;  // opened at the first record needing it
   FileHeaderRecord Record;
-  std::array<unsigned char, kDescriptionBlockSize> Block{};
-  std::string Name;
-  std::string Uploader;
-  std::string FileLine;
-  std::string DescriptionLine;
+  // The record's name, upper-cased, and its column padded with spaces.
+  std::array<char, kNameColumns> NameBytes;
+  std::string_view Name;
+  ListLine FileLine;
+  ListLine DescriptionLine;
 };
 
 void WriteTo(ListFile& list, std::string_view line) { CheckOk(list.WriteLine(line), "WriteList"); }
-
-// A text[room] field of the record into `out`, reusing its storage.
-void TakeText(const FileHeaderRecord& record, std::size_t offset, std::size_t room,
-              std::string& out) {
-  out.assign(BoundedTextView(record.Bytes.data(), offset, room));
-}
 
 bool PasswordIsBlank(const FileHeaderRecord& record) {
   return IsBlank(OpenTextView(record.Bytes.data(), record.Bytes.size(), offsets::kHeaderPassword));
 }
 
-// Appends `text` right-justified to `width` columns; a longer text is whole.
-void AppendRightJustified(std::string& out, std::string_view text, std::size_t width) {
-  if (text.size() < width) out.append(width - text.size(), ' ');
-  out.append(text);
+// A file line is put together by writers that each put a text at `at` and
+// return its end. The longest line they can make (a 12-byte name, a size
+// of nine columns, the date, the new mark, 5 digits of downloads, the cost,
+// "PW", "UNAVAIL" and a 35-byte uploader) fits a line of a list whole, with
+// room for the fixed-size copies of the name and the uploader.
+constexpr std::size_t kFileLineMax = 12 + 9 + 9 + 4 + 5 + 1 + 13 + 4 + 9 + 12 + 35;
+static_assert(kFileLineMax <= kLineMax);
+
+char* Put(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
 }
 
-void AppendNumberField(std::string& out, std::int64_t n, std::size_t width,
-                       std::string_view suffix = {}) {
-  char digits[32];
-  auto result = std::to_chars(digits, digits + 24, n);
-  std::size_t length = static_cast<std::size_t>(result.ptr - digits);
-  for (char c : suffix) digits[length++] = c;
-  AppendRightJustified(out, std::string_view(digits, length), width);
-}
+// "00" to "99", two characters each.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
-// The date of a packed stamp as day-month-year, the year modulo 100.
-void AppendDate(std::string& out, std::uint32_t stamp) {
-  const std::uint32_t date = stamp >> 16;
-  std::string_view parts[3];
-  char buffers[3][4];
-  const std::uint32_t values[3] = {date & 0x1F, (date >> 5) & 0x0F, ((date >> 9) + 1980) % 100};
-  std::size_t width = 2;  // the two dashes
-  for (int i = 0; i < 3; ++i) {
-    auto result = std::to_chars(buffers[i], buffers[i] + sizeof buffers[i], values[i]);
-    parts[i] = std::string_view(buffers[i], static_cast<std::size_t>(result.ptr - buffers[i]));
-    width += parts[i].size();
+// One or two digits of a value below 100.
+char* PutSmallNumber(char* at, std::uint32_t value) {
+  if (value < 10) {
+    *at = static_cast<char>('0' + value);
+    return at + 1;
   }
-  if (width < 9) out.append(9 - width, ' ');
-  out.append(parts[0]);
-  out.push_back('-');
-  out.append(parts[1]);
-  out.push_back('-');
-  out.append(parts[2]);
+  std::memcpy(at, kDigitPairs + 2 * value, 2);
+  return at + 2;
+}
+
+// The decimal digits of `n` ("-" first when negative).
+char* PutNumber(char* at, std::int64_t n) {
+  char digits[24];
+  const std::size_t length = DecimalDigits(n, digits + sizeof digits);
+  return Put(at, std::string_view(digits + sizeof digits - length, length));
+}
+
+// The digits of `n` and "k", right-justified to six columns; a longer
+// text is whole.
+char* PutKilobytes(char* at, std::int64_t kilobytes) {
+  if (kilobytes >= 0 && kilobytes < 100000) {
+    // The common case, in a field of fixed size: spaces, then the digits
+    // written backwards from the "k".
+    std::memset(at, ' ', kSizeColumns);
+    char* digit = at + kSizeColumns - 1;
+    *digit = 'k';
+    auto value = static_cast<std::uint32_t>(kilobytes);
+    for (; value >= 100; value /= 100) {
+      digit -= 2;
+      std::memcpy(digit, kDigitPairs + 2 * (value % 100), 2);
+    }
+    if (value >= 10) {
+      std::memcpy(digit - 2, kDigitPairs + 2 * value, 2);
+    } else {
+      digit[-1] = static_cast<char>('0' + value);
+    }
+    return at + kSizeColumns;
+  }
+  char digits[24];
+  const std::size_t length = DecimalDigits(kilobytes, digits + sizeof digits);
+  if (length + 1 < kSizeColumns) {
+    std::memset(at, ' ', kSizeColumns - length - 1);
+    at += kSizeColumns - length - 1;
+  }
+  at = Put(at, std::string_view(digits + sizeof digits - length, length));
+  *at++ = 'k';
+  return at;
+}
+
+// Downloads with at least three digits ("007", "042", "1234").
+char* PutDownloads(char* at, std::uint16_t downloads) {
+  if (downloads >= 1000) return PutNumber(at, downloads);
+  at[0] = static_cast<char>('0' + downloads / 100);
+  std::memcpy(at + 1, kDigitPairs + 2 * (downloads % 100), 2);
+  return at + 3;
+}
+
+// The date of a packed stamp as day-month-year, the year modulo 100, each
+// without leading zeros, right-justified to nine columns.
+char* PutDate(char* at, std::uint32_t stamp) {
+  const std::uint32_t date = stamp >> 16;
+  char text[8] = {};
+  char* end = PutSmallNumber(text, date & 0x1F);
+  *end++ = '-';
+  end = PutSmallNumber(end, (date >> 5) & 0x0F);
+  *end++ = '-';
+  end = PutSmallNumber(end, ((date >> 9) + 1980) % 100);
+  const std::size_t length = static_cast<std::size_t>(end - text);
+  // Copies of fixed size: the spaces, then the text whole at its column;
+  // what it puts beyond the field, the next column overwrites.
+  std::memset(at, ' ', kDateColumns);
+  std::memcpy(at + kDateColumns - length, text, sizeof text);
+  return at + kDateColumns;
 }
 
 void ComposeFileLine(AreaWork& work, bool is_new) {
   const FileHeaderRecord& record = work.Record;
-  std::string& line = work.FileLine;
-  line.clear();
-  line.append(work.Name);
-  if (line.size() < 12) line.append(12 - line.size(), ' ');
-  AppendNumberField(line, Kilobytes(FileSize(record)), 6, "k");
-  AppendDate(line, FileStamp(record));
-  line.append(is_new ? " *" : "  ");
-  line.append(" [");
-  const std::uint16_t downloads = FileTimesDownloaded(record);
-  if (downloads < 100) line.push_back('0');
-  if (downloads < 10) line.push_back('0');
-  AppendNumberText(line, downloads);
-  line.push_back(']');
+  char* const start = work.FileLine.Bytes.data();
+  std::memcpy(start, work.NameBytes.data(), kNameColumns);  // padded with spaces
+  char* at = start + kNameColumns;
+  at = PutKilobytes(at, Kilobytes(FileSize(record)));
+  at = PutDate(at, FileStamp(record));
+  std::memcpy(at, is_new ? " * [" : "   [", 4);
+  at += 4;
+  at = PutDownloads(at, FileTimesDownloaded(record));
+  *at++ = ']';
 
   const std::uint8_t attributes = FileAttributes(record);
   if (attributes & kFileNoRatio) {
-    line.append("  No Ratio");
+    at = Put(at, "  No Ratio");
   } else if ((attributes & kFileFree) || (work.AreaAttributes & kAreaAllFree)) {
-    line.append("  Free");
+    at = Put(at, "  Free");
   } else {
     const std::uint16_t cost = FileCost(record) != 0 ? FileCost(record) : work.DefaultCost;
-    if (cost > 0) {
-      line.append("  Cost: ");
-      AppendNumberText(line, cost);
-    }
+    if (cost > 0) at = PutNumber(Put(at, "  Cost: "), cost);
   }
-  if (!PasswordIsBlank(record)) line.append("  PW");
-  if (attributes & kFileUnavailable) line.append("  UNAVAIL");
+  if (!PasswordIsBlank(record)) at = Put(at, "  PW");
+  if (attributes & kFileUnavailable) at = Put(at, "  UNAVAIL");
   if (work.Input.Settings.ShowUploader) {
-    TakeText(record, offsets::kHeaderUploader, 35, work.Uploader);
-    if (!IsBlank(work.Uploader) && !IsIgnored(work.Input.Settings.IgnoreList, work.Uploader)) {
-      line.append("  Uploader: ");
-      line.append(work.Uploader);
+    const std::string_view uploader =
+        BoundedTextView(record.Bytes.data(), offsets::kHeaderUploader, 35);
+    if (!IsBlank(uploader) && !IsIgnored(work.Input.Settings.IgnoreList, uploader)) {
+      at = Put(at, "  Uploader: ");
+      std::memcpy(at, uploader.data(), 35);  // whole room, for a copy of fixed size
+      at += uploader.size();
     }
   }
-  if (line.size() > kLineMax) line.resize(kLineMax);
+  work.FileLine.Size = static_cast<std::size_t>(at - start);
 }
 
-void WriteDescriptionLine(AreaWork& work, std::string_view line, bool is_new) {
+[[gnu::always_inline]] inline void WriteDescriptionLine(AreaWork& work, std::string_view line,
+                                                      bool is_new) {
   WriteTo(*work.Lists.AllFilesList, line);
   if (is_new) WriteTo(*work.Lists.NewFilesList, line);
 }
@@ -156,32 +220,41 @@ void WriteDescription(AreaWork& work, bool is_new) {
   // Bytes below 28 other than the line feed are dropped (CR and tab among
   // them); a line feed ends a line, a 0 the line and the description. Text
   // after the last line end of a file without a final 0 is not written.
-  std::string& line = work.DescriptionLine;
-  line.clear();
-  bool ended = false;
-  while (!ended) {
-    std::size_t got = 0;
-    CheckOk(file.Read(work.Block.data(), work.Block.size(), &got), "ReadDescription");
-    const unsigned char* bytes = work.Block.data();
-    for (std::size_t i = 0; i < got;) {
-      // Text comes in runs; take each run at once, as far as the line has room.
-      const std::size_t run_start = i;
-      while (i < got && bytes[i] >= 28) ++i;
-      const std::size_t room = kLineMax - line.size();
-      line.append(reinterpret_cast<const char*>(bytes + run_start),
-                  std::min(i - run_start, room));
-      if (i == got) break;
-      const unsigned char byte = bytes[i++];
-      if (byte == 10 || byte == 0) {
-        WriteDescriptionLine(work, line, is_new);
-        line.clear();
-        if (byte == 0) {
-          ended = true;
-          break;
-        }
+  // A line that lies whole in one view, without a dropped byte, is written
+  // from the view; the others are put together in DescriptionLine.
+  ListLine& line = work.DescriptionLine;
+  line.Size = 0;
+  for (;;) {
+    std::span<const unsigned char> view;
+    CheckOk(file.ReadView(kDescriptionReadSize, &view), "ReadDescription");
+    if (view.empty()) break;
+    const unsigned char* bytes = view.data();
+    const std::size_t size = view.size();
+    for (std::size_t i = 0; i < size;) {
+      const std::size_t stop = i + FindByteBelow(bytes + i, size - i, kFirstTextByte);
+      const std::string_view run(reinterpret_cast<const char*>(bytes + i), stop - i);
+      if (stop == size) {
+        Append(line, run);
+        break;
+      }
+      const unsigned char byte = bytes[stop];
+      i = stop + 1;
+      if (byte != 10 && byte != 0) {
+        Append(line, run);  // the control byte is dropped
+        continue;
+      }
+      if (line.Size == 0) {
+        WriteDescriptionLine(work, run.substr(0, kLineMax), is_new);
+      } else {
+        Append(line, run);
+        WriteDescriptionLine(work, LineText(line), is_new);
+        line.Size = 0;
+      }
+      if (byte == 0) {
+        WriteDescriptionLine(work, {}, is_new);
+        return;
       }
     }
-    if (got < work.Block.size()) ended = true;
   }
   WriteDescriptionLine(work, {}, is_new);
 }
@@ -195,12 +268,35 @@ void CountFile(ListingCursor& cursor, ListKind kind, std::int32_t size) {
   }
 }
 
+// The `length` bytes of the record's name, upper-cased, and spaces to the
+// end of its column: sixteen bytes of the record at once, in two words.
+void TakeName(const FileHeaderRecord& record, std::size_t length,
+              std::array<char, kNameColumns>& out) {
+  const unsigned char* text = record.Bytes.data() + offsets::kHeaderName + 1;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+    std::uint64_t words[2];
+    std::memcpy(words, text, sizeof words);
+    for (std::size_t i = 0; i < 2; ++i) {
+      const std::size_t kept = length > 8 * i ? std::min<std::size_t>(length - 8 * i, 8) : 0;
+      const std::uint64_t mask = kept == 8 ? ~0ull : (1ull << (8 * kept)) - 1;
+      words[i] = (AsciiUpper8(words[i]) & mask) | (kSpaces & ~mask);
+    }
+    std::memcpy(out.data(), words, kNameColumns);
+  } else {
+    for (std::size_t i = 0; i < kNameColumns; ++i) {
+      out[i] = i < length ? AsciiUpper(static_cast<char>(text[i])) : ' ';
+    }
+  }
+}
+
 void ListRecord(AreaWork& work) {
   ListingCursor& cursor = work.Cursor;
   OutputLists& lists = work.Lists;
   FileHeaderRecord& record = work.Record;
-  TakeText(record, offsets::kHeaderName, 12, work.Name);
-  UpperCase(work.Name);
+  const std::string_view name = BoundedTextView(record.Bytes.data(), offsets::kHeaderName, 12);
+  TakeName(record, name.size(), work.NameBytes);
+  work.Name = std::string_view(work.NameBytes.data(), name.size());
 
   cursor.SpinnerStep = static_cast<std::uint8_t>(cursor.SpinnerStep % 4 + 1);
   work.Host.console().ShowSpinner("\\|/-"[cursor.SpinnerStep - 1]);
@@ -215,14 +311,14 @@ void ListRecord(AreaWork& work) {
 
   if (!IsBlank(work.Name)) {
     ComposeFileLine(work, is_new);
-    WriteTo(*lists.AllFilesList, work.FileLine);
+    WriteTo(*lists.AllFilesList, LineText(work.FileLine));
     if (is_new) {
       if (cursor.AreaHeaderPending) {
         cursor.AreaHeaderPending = false;
         CopyTemplate(work.Host, work.Input, cursor, "AHEADER.TXT",
                      {{*lists.NewFilesList, ListKind::NewFiles}}, TemplateScope::Area);
       }
-      WriteTo(*lists.NewFilesList, work.FileLine);
+      WriteTo(*lists.NewFilesList, LineText(work.FileLine));
       CountFile(cursor, ListKind::NewFiles, size);
     }
   }
@@ -262,8 +358,6 @@ void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor,
   work.AreaNumber = area.CurrentAreaNumber;
   work.AreaAttributes = AreaAttributes(area.CurrentArea);
   work.DefaultCost = AreaDefaultCost(area.CurrentArea);
-  work.FileLine.reserve(kLineMax);
-  work.DescriptionLine.reserve(kLineMax);
   while (headers.BytesRemain()) {
     host.CheckBreak();
     CheckOk(headers.ReadRecord(work.Record.Bytes.data()), "ReadHeader");
@@ -285,7 +379,9 @@ void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor,
 void ListEveryArea(Host& host, const ListingInput& input, ListingCursor& cursor,
                    OutputLists& lists) {
   const std::vector<AreaEntry>& areas = input.Bbs.AreaList;
+  ReadAheadWindow read_ahead;
   for (std::size_t index = 0; index < areas.size(); ++index) {
+    ReadAheadFrom(host, input.Bbs, index, read_ahead);
     cursor.Area.CurrentArea = areas[index].Record;
     cursor.Area.CurrentAreaEntry = index;
     ProcessArea(host, input, cursor, lists);

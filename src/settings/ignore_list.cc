@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/text_ops.h"
+#include "host/ascii_case.h"
 
 namespace parvel {
 
@@ -22,9 +23,13 @@ void InsertIgnored(IgnoreNameList& list, std::string_view name) {
   list.Names.emplace(name);
 }
 
-bool IsIgnored(const IgnoreNameList& list, std::string_view name) {
-  if (list.Names.empty()) return false;
-  return list.Names.find(UpperCaseCopy(name)) != list.Names.end();
+bool IsListedIgnoringCase(const IgnoreNameList& list, std::string_view name) {
+  // An uploader's name has at most 35 bytes: upper-cased in place, it
+  // costs no allocation for each file listed.
+  char upper[64];
+  if (name.size() > sizeof upper) return list.Names.find(UpperCaseCopy(name)) != list.Names.end();
+  for (std::size_t i = 0; i < name.size(); ++i) upper[i] = AsciiUpper(name[i]);
+  return list.Names.find(std::string_view(upper, name.size())) != list.Names.end();
 }
 
 }  // namespace parvel

@@ -27,6 +27,10 @@ struct IgnoreNameList {
 // present leaves the list unchanged. An empty name adds nothing.
 void InsertIgnored(IgnoreNameList& list, std::string_view name);
 // True when the upper-cased form of `name` equals an entry.
-bool IsIgnored(const IgnoreNameList& list, std::string_view name);
+bool IsListedIgnoringCase(const IgnoreNameList& list, std::string_view name);
+// The same; inline, as most lists are empty and the listing asks for every file.
+inline bool IsIgnored(const IgnoreNameList& list, std::string_view name) {
+  return !list.Names.empty() && IsListedIgnoringCase(list, name);
+}
 
 }  // namespace parvel

@@ -1,8 +1,12 @@
 // Running the built program on BBSes in temporary directories.
 #pragma once
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -42,6 +46,17 @@ inline ProcessResult RunParvelIn(const std::string& directory,
   environment.emplace("LC_ALL", "C");
   environment.emplace("PARVEL_TEST_PAUSE_MS", "0");
   return RunProgram(PARVEL_BINARY, arguments, environment, directory);
+}
+
+// A program found on PATH; empty when there is none.
+inline std::string FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream directories(path == nullptr ? "" : path);
+  for (std::string directory; std::getline(directories, directory, ':');) {
+    std::string candidate = directory + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
 }
 
 }  // namespace parvel::testing

@@ -20,17 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A program found on PATH; empty when there is none.
-std::string FindOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::istringstream directories(path == nullptr ? "" : path);
-  for (std::string directory; std::getline(directories, directory, ':');) {
-    std::string candidate = directory + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return {};
-}
-
 constexpr int kMostCallsTried = 30;
 
 bool DefinedExitCode(int code) {

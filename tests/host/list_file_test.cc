@@ -39,6 +39,27 @@ TEST(PosixListFile, ReplacesThePathOnlyAtCommit) {
   EXPECT_EQ(dir.Listing(), "ALLFILES.LST ");
 }
 
+// Lines are gathered into large writes: lines of every length up to 255
+// across many fillings of the buffer, and one longer than any buffer,
+// arrive whole and in order.
+TEST(PosixListFile, LinesArriveWholeAcrossTheBuffersEdges) {
+  TempDir dir;
+  auto list = Create(dir / "ALLFILES.LST");
+  ASSERT_NE(list, nullptr);
+  std::string expected;
+  auto write = [&](const std::string& line) {
+    ASSERT_EQ(list->WriteLine(line), 0);
+    expected += line + "\r\n";
+  };
+  for (std::size_t length = 0; expected.size() < 3 * 256 * 1024; length = (length + 37) % 256) {
+    write(std::string(length, static_cast<char>('a' + expected.size() % 26)));
+  }
+  write(std::string(600 * 1024, 'L'));
+  write("after a long line");
+  ASSERT_EQ(list->Commit(), 0);
+  EXPECT_EQ(dir.Read("ALLFILES.LST"), expected);
+}
+
 TEST(PosixListFile, WithoutCommitTheEarlierListStaysAndNothingIsLeft) {
   TempDir dir;
   dir.Write("ALLFILES.LST", "earlier\r\n");

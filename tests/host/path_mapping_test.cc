@@ -1,7 +1,12 @@
 #include "host/path_mapping.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <ctime>
+
+#include <cstdio>
 #include <map>
 
 #include "host/ascii_case.h"
@@ -102,6 +107,67 @@ TEST_F(PathMapperTest, SeesEntriesMadeAfterAnEarlierLookup) {
   EXPECT_EQ(Map("C:\\LATE.TXT"), dir / "LATE.TXT");
   dir.Write("late.txt", "");
   EXPECT_EQ(Map("C:\\LATE.TXT"), dir / "late.txt");
+}
+
+// A file base copied from DOS in lower case, just now: its directory is
+// read once, not once for each name, although a directory changed within
+// the last moment is not trusted to stay as read.
+TEST_F(PathMapperTest, ADirectoryIsReadOnceForAllItsNames) {
+  dir.MakeDirectory("hdr");
+  for (int n = 1; n <= 300; ++n) dir.Write("hdr/fdb" + std::to_string(n) + ".hdr", "");
+  for (int n = 1; n <= 300; ++n) {
+    const std::string name = "FDB" + std::to_string(n) + ".HDR";
+    ASSERT_EQ(Map("C:\\HDR\\" + name), dir / ("hdr/fdb" + std::to_string(n) + ".hdr"));
+  }
+  EXPECT_EQ(mapper.DirectoryReads(), 2u);  // the drive's directory and hdr
+}
+
+// A name not found is looked for again only in a directory that may have
+// changed unseen since it was read: one changed within two seconds of the
+// reading where its time stamps have whole seconds, within a twentieth of
+// a second where they have fractions of a second.
+TEST_F(PathMapperTest, AMissIsLookedUpAgainOnlyWhereTheDirectoryMayHaveChanged) {
+  struct Case {
+    const char* Directory;
+    double SecondsAgo;  // of the directory's time stamp
+    long Nanoseconds;   // of the time stamp, 0 for whole seconds
+    std::size_t Reads;  // for three lookups of a missing name
+  };
+  const Case cases[] = {
+      {"OLD", 3600, 0, 1},   {"OLDFINE", 3600, 250000000, 1}, {"NEARFINE", 1, 250000000, 1},
+      {"NEAR", 1, 0, 3},     {"NOW", 0.01, 123456789, 3},
+  };
+  for (const Case& c : cases) {
+    dir.MakeDirectory(c.Directory);
+    dir.Write(std::string(c.Directory) + "/other", "");
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    timespec stamp{};
+    stamp.tv_sec = now.tv_sec - static_cast<time_t>(c.SecondsAgo + 0.5);
+    stamp.tv_nsec = c.Nanoseconds;
+    if (c.SecondsAgo < 1) stamp = now;  // changed just now
+    const timespec times[2] = {stamp, stamp};
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir / c.Directory).c_str(), times, 0), 0);
+    const std::size_t before = mapper.DirectoryReads();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(Map("C:\\" + std::string(c.Directory) + "\\NOPE"), dir / c.Directory + "/NOPE");
+    }
+    EXPECT_EQ(mapper.DirectoryReads() - before, c.Reads) << c.Directory;
+  }
+}
+
+// A name taken from a listing read earlier is checked: when its entry has
+// gone or been renamed since, the directory is read again.
+TEST_F(PathMapperTest, ANameThatChangedSinceItsDirectoryWasReadIsFoundAgain) {
+  dir.MakeDirectory("hdr");
+  dir.Write("hdr/fdb1.hdr", "");
+  dir.Write("hdr/fdb2.hdr", "");
+  EXPECT_EQ(Map("C:\\HDR\\FDB1.HDR"), dir / "hdr/fdb1.hdr");
+  ASSERT_EQ(std::rename((dir / "hdr/fdb2.hdr").c_str(), (dir / "hdr/Fdb2.Hdr").c_str()), 0);
+  EXPECT_EQ(Map("C:\\HDR\\FDB2.HDR"), dir / "hdr/Fdb2.Hdr");
+  ASSERT_EQ(std::rename((dir / "hdr/Fdb2.Hdr").c_str(), (dir / "hdr/fDB2.hdr").c_str()), 0);
+  EXPECT_EQ(Map("C:\\HDR\\FDB2.HDR"), dir / "hdr/fDB2.hdr");
+  EXPECT_EQ(Map("C:\\HDR\\FDB1.HDR"), dir / "hdr/fdb1.hdr");
 }
 
 TEST_F(PathMapperTest, LongAndOddTextsDoNotFail) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -94,7 +95,7 @@ TEST_F(PosixHostTest, ARecordFileEndingInsideARecordGivesShortRead) {
 }
 
 TEST_F(PosixHostTest, ARecordFileReadsRecordsAcrossItsBlocks) {
-  // Records of 6331 bytes do not divide the 64 KiB blocks.
+  // Records of 6331 bytes do not divide the blocks the file is read in.
   std::string bytes;
   for (int record = 0; record < 30; ++record) bytes.append(6331, static_cast<char>('a' + record % 26));
   dir.Write("config.ra", bytes);
@@ -147,6 +148,44 @@ TEST_F(PosixHostTest, AByteFileServesSeeksAnywhere) {
   ASSERT_EQ(file.Read(out.data(), 10, &got), 0);
   EXPECT_EQ(std::string(out.begin(), out.begin() + 10), bytes.substr(1010, 10));
   EXPECT_EQ(file.Close(), 0);
+}
+
+// A file hinted for reading is opened at once and held for its open: the
+// open takes that very file, even when its name has gone meanwhile. What
+// is no regular file, or not there, is neither opened nor held.
+TEST_F(PosixHostTest, AFileReadAheadIsHeldForItsOpen) {
+  dir.MakeDirectory("hdr");
+  dir.Write("hdr/fdb1.hdr", std::string(3 * 194, 'r'));
+  dir.Write("fdb1.txt", "described");
+  dir.MakeDirectory("fdb2.txt");
+  mkfifo((dir / "fdb3.txt").c_str(), 0600);
+  EXPECT_EQ(host->ReadAhead("T:\\HDR\\FDB1.HDR"), 3u * 194);
+  EXPECT_EQ(host->ReadAhead("T:\\FDB1.TXT"), 9u);
+  EXPECT_EQ(host->ReadAhead("T:\\FDB2.TXT"), 0u);
+  EXPECT_EQ(host->ReadAhead("T:\\FDB3.TXT"), 0u);
+  EXPECT_EQ(host->ReadAhead("T:\\FDB4.TXT"), 0u);
+  EXPECT_EQ(host->ReadAhead("U:\\FDB1.TXT"), 0u);  // a drive without a directory
+
+  ASSERT_EQ(std::remove((dir / "hdr/fdb1.hdr").c_str()), 0);
+  ASSERT_EQ(std::remove((dir / "fdb1.txt").c_str()), 0);
+  Opened<RecordFile> headers = host->OpenRecordFile("T:\\HDR\\FDB1.HDR", 194);
+  ASSERT_NE(headers.File, nullptr);
+  std::vector<unsigned char> record(194);
+  int records = 0;
+  while (headers.File->BytesRemain()) {
+    ASSERT_EQ(headers.File->ReadRecord(record.data()), 0);
+    ++records;
+  }
+  EXPECT_EQ(records, 3);
+  Opened<ByteFile> descriptions = host->OpenByteFile("T:\\FDB1.TXT");
+  ASSERT_NE(descriptions.File, nullptr);
+  std::vector<unsigned char> out(20);
+  std::size_t got = 0;
+  ASSERT_EQ(descriptions.File->Read(out.data(), out.size(), &got), 0);
+  EXPECT_EQ(std::string(out.begin(), out.begin() + got), "described");
+  // Once opened, the file is no longer held: the name is looked up again.
+  EXPECT_EQ(host->OpenByteFile("T:\\FDB1.TXT").Error, 2);
+  EXPECT_EQ(host->OpenByteFile("T:\\FDB3.TXT").Error, 5);
 }
 
 TEST_F(PosixHostTest, AListIsCreatedInTheCaseOfAnExistingEntry) {

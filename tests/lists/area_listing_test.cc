@@ -66,10 +66,38 @@ TEST_F(AreaListingTest, FileLineColumnsAndAnnotations) {
          f.Name = "a";
          f.Size = 0;
        }},
+      // Names that end at, and one past, the first eight bytes.
+      {"ABCDEFGH        2k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.Name = "abcdefgh"; }},
+      {"ABC{`Z~I        2k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.Name = "abc{`z~i"; }},
+      {"ABCDEFGHI       2k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.Name = "abcdefghi"; }},
       {"README.TXT      1k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.Size = 1; }},
       {"README.TXT      1k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.Size = 1024; }},
       {"README.TXT      2k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.Size = 1025; }},
       {"README.TXT      0k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.Size = -1; }},
+      {"README.TXT     -2k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.Size = -2048; }},
+      {"README.TXT  99999k   7-3-96   [005]",
+       [](AreaPlan&, FilePlan& f) { f.Size = 99999 * 1024; }},
+      {"README.TXT  100000k   7-3-96   [005]",
+       [](AreaPlan&, FilePlan& f) { f.Size = 100000 * 1024; }},
+      {"README.TXT   9766k   7-3-96   [999]",
+       [](AreaPlan&, FilePlan& f) {
+         f.Size = 10000000;
+         f.TimesDownloaded = 999;
+       }},
+      // The longest line there is: every column at its widest.
+      {"ABCDEFGH.ZIP-2097152k 31-12-99 * [65535]  Cost: 65535  PW  UNAVAIL  Uploader: " +
+           std::string(35, 'u'),
+       [](AreaPlan&, FilePlan& f) {
+         f.Name = "abcdefgh.zip";
+         f.Size = -2147483647 - 1;
+         f.FileDate = {1999, 12, 31};
+         f.OtherDate = {2026, 12, 1};
+         f.TimesDownloaded = 65535;
+         f.Cost = 65535;
+         f.Password = "pw";
+         f.Attributes = 0x08;
+         f.Uploader = std::string(35, 'u');
+       }},
       {"BIG.ZIP     2097152k   7-3-96   [005]",
        [](AreaPlan&, FilePlan& f) {
          f.Name = "big.zip";
@@ -157,12 +185,14 @@ TEST_F(AreaListingTest, UploaderIgnoredOrSwitchedOffIsNotShown) {
                           "B               2k   7-3-96   [005]"}));
 }
 
-TEST_F(AreaListingTest, DescriptionBytes) {
-  const struct {
-    std::string Description;
-    bool FinalZero;
-    std::vector<std::string> Lines;  // after the file line, the separator included
-  } cases[] = {
+struct DescriptionCase {
+  std::string Description;
+  bool FinalZero;
+  std::vector<std::string> Lines;  // after the file line, the separator included
+};
+
+std::vector<DescriptionCase> DescriptionCases() {
+  return {
       {"first\r\nsecond", true, {"first", "second", ""}},
       {"first\r\nsecond\r\n", true, {"first", "second", "", ""}},
       {"", true, {"", ""}},  // a 0 at once: one empty line, then the separator
@@ -172,7 +202,19 @@ TEST_F(AreaListingTest, DescriptionBytes) {
       {std::string(300, 'x') + "\nnext", true, {std::string(255, 'x'), "next", ""}},
       {std::string(1000, 'a') + "\n" + std::string(100, 'b') + "\n", false,
        {std::string(255, 'a'), std::string(100, 'b'), ""}},
+      {std::string(250, 'c') + "\x01\x02" + std::string(10, 'd') + "\n", true,
+       {std::string(250, 'c') + "ddddd", "", ""}},
   };
+}
+
+class DescriptionTest : public AreaListingTest,
+                        public ::testing::WithParamInterface<std::size_t> {};
+
+// Whole, and with the description file shown a few bytes at a time, so that
+// lines, dropped bytes and the cut at 255 fall across the host's views.
+TEST_P(DescriptionTest, DescriptionBytes) {
+  host.ReadViewLimit = GetParam();
+  const std::vector<DescriptionCase> cases = DescriptionCases();
   for (const auto& c : cases) {
     AreaPlan& area = AddArea("Area");
     area.Files.push_back(OldFile());
@@ -180,12 +222,15 @@ TEST_F(AreaListingTest, DescriptionBytes) {
     area.Files.back().NoFinalZero = !c.FinalZero;
   }
   Build();
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
+  for (std::size_t i = 0; i < cases.size(); ++i) {
     std::vector<std::string> lines{"README.TXT      2k   7-3-96   [005]"};
     lines.insert(lines.end(), cases[i].Lines.begin(), cases[i].Lines.end());
     EXPECT_EQ(ListArea(i), CrLfLines(lines)) << "case " << i;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Views, DescriptionTest,
+                         ::testing::Values(SIZE_MAX, 1, 3, 16, 254));
 
 TEST_F(AreaListingTest, OffsetAtOrBeyondTheEndGivesTheSeparatorAlone) {
   AreaPlan& area = AddArea("Area");

@@ -127,14 +127,14 @@ class FakeByteFile : public ByteFile {
     position_ = offset;
     return dos::kOk;
   }
-  int Read(unsigned char* out, std::size_t size, std::size_t* got) override {
-    *got = 0;
+  int ReadView(std::size_t size, std::span<const unsigned char>* bytes) override {
+    *bytes = {};
     if (int error = host_.Operate(FileOperation::ReadBytes, key_); error != 0) return error;
     if (int error = host_.ArrangedError(host_.read_failures_, key_); error != 0) return error;
     if (position_ >= bytes_.size()) return dos::kOk;
-    *got = std::min(size, bytes_.size() - position_);
-    std::memcpy(out, bytes_.data() + position_, *got);
-    position_ += *got;
+    const std::size_t got = std::min({size, bytes_.size() - position_, host_.ReadViewLimit});
+    *bytes = {reinterpret_cast<const unsigned char*>(bytes_.data()) + position_, got};
+    position_ += got;
     return dos::kOk;
   }
   FileIdentity Identity() override { return IdentityOfKey(key_); }
@@ -309,6 +309,13 @@ Opened<RecordFile> FakeHost::OpenRecordFile(std::string_view dos_path, std::size
   if (opened.Error == 0) opened.Error = OpenError(key);
   if (opened.Error == 0) opened.File = std::make_unique<FakeRecordFile>(*this, key, record_size);
   return opened;
+}
+
+std::uint64_t FakeHost::ReadAhead(std::string_view dos_path) {
+  const std::string key = Normalise(dos_path);
+  ReadAheads.push_back(key);
+  auto found = files_.find(key);
+  return found == files_.end() ? 0 : found->second.size();
 }
 
 Opened<ByteFile> FakeHost::OpenByteFile(std::string_view dos_path) {

@@ -121,6 +121,8 @@ class FakeHost : public Host {
   Opened<RecordFile> OpenRecordFile(std::string_view dos_path, std::size_t record_size) override;
   Opened<ByteFile> OpenByteFile(std::string_view dos_path) override;
   Opened<ListFile> CreateListFile(std::string_view dos_path) override;
+  // Notes the key in ReadAheads; the length of the file, 0 without one.
+  std::uint64_t ReadAhead(std::string_view dos_path) override;
   // Host paths are the normalised keys under "/fake/"; a directory exists
   // when it was added or holds a file; a file's inode stands for its key.
   std::string HostPathOf(std::string_view dos_path) override;
@@ -144,6 +146,11 @@ class FakeHost : public Host {
   std::vector<std::string> Diagnostics;
   // The last failure: the key of the file and "error N".
   HostFailure Failure;
+  // A byte file's view holds at most this many bytes, so that a test can
+  // make every text cross from one view to the next.
+  std::size_t ReadViewLimit = SIZE_MAX;
+  // The keys of the files the run said it is about to read, in order.
+  std::vector<std::string> ReadAheads;
   // When set, each operation is noted in OperationLog as it is made.
   bool KeepOperationLog = false;
   std::vector<OperationNote> OperationLog;
