@@ -6,6 +6,7 @@
 #include "core/limits.h"
 #include "core/run_end.h"
 #include "core/text_ops.h"
+#include "lists/utf8_list_file.h"
 
 namespace parvel {
 
@@ -78,6 +79,10 @@ void RefuseListOver(const OutputLists& lists, const FileIdentity& opened,
 void CreateOutputLists(Host& host, const ListSettings& settings, OutputLists& lists) {
   lists.AllFilesList = CreateList(host, ListPathText(settings.AllFilesPath));
   lists.NewFilesList = CreateList(host, ListPathText(settings.NewFilesPath));
+  if (settings.Charset == TextCharset::Utf8) {
+    lists.AllFilesList = MakeUtf8ListFile(std::move(lists.AllFilesList));
+    lists.NewFilesList = MakeUtf8ListFile(std::move(lists.NewFilesList));
+  }
 }
 
 void CommitOutputLists(Host& host, OutputLists& lists) {
