@@ -14,6 +14,7 @@
 #include "core/records.h"
 #include "core/run_end.h"
 #include "core/text_ops.h"
+#include "lists/added_outputs.h"
 #include "lists/template_expansion.h"
 #include "settings/ignore_list.h"
 
@@ -174,6 +175,7 @@ void WriteDescription(AreaWork& work, bool is_new) {
       const unsigned char byte = bytes[i++];
       if (byte == 10 || byte == 0) {
         WriteDescriptionLine(work, line, is_new);
+        NoteDescriptionLine(work.Lists, line);
         line.clear();
         if (byte == 0) {
           ended = true;
@@ -212,6 +214,7 @@ void ListRecord(AreaWork& work) {
   const bool is_new = FileOtherStamp(record) >= cutoff || FileStamp(record) >= cutoff;
   const std::int32_t size = FileSize(record);
   CountFile(cursor, ListKind::AllFiles, size);
+  NoteRecord(lists, {record, work.Name, is_new});
 
   if (!IsBlank(work.Name)) {
     ComposeFileLine(work, is_new);
@@ -257,6 +260,8 @@ void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor,
   CopyTemplate(host, input, cursor, "AHEADER.TXT", {{*lists.AllFilesList, ListKind::AllFiles}},
                TemplateScope::Area);
   host.console().ShowProgress(AreaName(area.CurrentArea));
+  NoteArea(lists,
+           {area.CurrentAreaNumber, area.CurrentArea, GroupOf(bbs.GroupList, area.CurrentArea)});
 
   AreaWork work(host, input, cursor, lists);
   work.AreaNumber = area.CurrentAreaNumber;
@@ -280,6 +285,7 @@ void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor,
   }
   CopyTemplate(host, input, cursor, "AFOOTER.TXT", {{*lists.AllFilesList, ListKind::AllFiles}},
                TemplateScope::Area);
+  NoteAreaEnd(lists);
 }
 
 void ListEveryArea(Host& host, const ListingInput& input, ListingCursor& cursor,

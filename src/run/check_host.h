@@ -31,6 +31,7 @@ class CheckHost : public Host {
     return host_.OpenByteFile(dos_path);
   }
   Opened<ListFile> CreateListFile(std::string_view dos_path) override;
+  Opened<ScratchFile> CreateScratchFile(std::string_view beside_dos_path) override;
   std::string HostPathOf(std::string_view dos_path) override { return host_.HostPathOf(dos_path); }
   bool DirectoryExists(std::string_view dos_path) override {
     return host_.DirectoryExists(dos_path);
