@@ -29,6 +29,7 @@ tr.new td.name { color: var(--new); }
 .empty, .area-totals, footer { color: var(--dim); }
 .area-totals { margin: .4rem 0 0; font-size: .9rem; text-align: right; }
 nav table { width: auto; min-width: 60%; }
+nav td, h1, h2, header p { overflow-wrap: anywhere; }
 nav tfoot th, nav tfoot td { font-weight: 700; border-bottom: 0; }
 label.filter { display: inline-block; margin: 1rem 0 0; padding: .35rem .7rem; border: 1px solid var(--rule); border-radius: .4rem; background: var(--band); cursor: pointer; }
 input.filter { width: 1.1rem; height: 1.1rem; margin: 0 .4rem 0 0; vertical-align: -.15rem; }
@@ -38,11 +39,11 @@ footer { margin-top: 2rem; border-top: 2px solid var(--rule); padding-top: .5rem
   body { padding: .5rem .75rem 1.5rem; }
   h1 { font-size: 1.5rem; }
   nav table { width: 100%; }
-  table.files thead { position: absolute; width: 1px; height: 1px; overflow: hidden; clip: rect(0 0 0 0); }
+  table.files thead { display: none; }
   table.files, table.files tbody, table.files tr, table.files td { display: block; }
   table.files tr { padding: .55rem 0; border-bottom: 1px solid var(--rule); }
   table.files td { border: 0; padding: 0; text-align: left; min-width: 0; }
-  table.files td.size, table.files td.date, table.files td.downloads { display: inline; color: var(--dim); }
+  table.files td.size, table.files td.date, table.files td.downloads { display: inline; white-space: normal; color: var(--dim); }
   table.files td.date::before, table.files td.downloads::before { content: " \00b7  "; }
   table.files td.downloads::after { content: " downloads"; }
   table.files td.notes { margin-top: .15rem; }

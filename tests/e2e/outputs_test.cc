@@ -187,6 +187,58 @@ TEST_P(HostileOutputsTest, EveryTextComesOutEscapedAndReadable) {
 
 INSTANTIATE_TEST_SUITE_P(BothCharsets, HostileOutputsTest, ::testing::Values("CP437", "UTF-8"));
 
+// How wide the page at `page` lays out in a window `width` pixels wide, as
+// headless Chromium draws it: "<content> of <window>;" in CSS pixels, and
+// the elements that reach beyond the window.
+std::string LaidOutWidth(const TempDir& dir, const std::string& page, int width) {
+  dir.Write("probe.html",
+            "<!DOCTYPE html><html><head><title>waiting</title></head><body style=\"margin:0\">"
+            "<iframe id=\"page\" src=\"" + page + "\" style=\"width:" + std::to_string(width) +
+            "px;height:700px;border:0\"></iframe><script>"
+            "document.getElementById('page').onload = function () {"
+            "  var d = this.contentDocument.documentElement, wide = '';"
+            "  this.contentDocument.querySelectorAll('body *').forEach(function (e) {"
+            "    if (e.getBoundingClientRect().right > d.clientWidth) wide += ' ' + e.tagName"
+            "        + '.' + e.className; });"
+            "  document.title = d.scrollWidth + ' of ' + d.clientWidth + ';' + wide; };"
+            "</script></body></html>");
+  ProcessResult shown = RunProgram(
+      "/usr/bin/chromium",
+      {"--headless", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
+       "--virtual-time-budget=5000", "--window-size=1400,900", "--dump-dom",
+       "file://" + (dir / "probe.html")},
+      {{"HOME", dir.path()}}, dir.path());
+  const std::size_t start = shown.Output.find("<title>");
+  const std::size_t end = shown.Output.find("</title>");
+  if (start == std::string::npos || end == std::string::npos) return "no title: " + shown.Error;
+  return shown.Output.substr(start + 7, end - start - 7);
+}
+
+// Neither a phone of 375 pixels nor a desktop has to scroll sideways, even
+// for the hostile BBS's longest lines.
+TEST(PageLayout, ThePageFitsAPhoneAndADesktop) {
+  if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "no Chromium: the layout is not checked";
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(mkbbs::WriteBbs(HostileBbs(), dir.path(), &error)) << error;
+  WriteSampleBbs(dir / "sample");
+  for (const std::string& directory : {dir.path(), dir / "sample"}) {
+    dir.Write(fs::relative(directory, dir.path()).string() + "/PARVEL.CFG",
+              "HTMLFILES FILES.HTML\r\n");
+    ASSERT_EQ(RunParvelIn(directory, {{"PARVEL_TODAY", "2026-12-22"}}).ExitCode, 0);
+  }
+  for (const char* page : {"FILES.HTML", "sample/FILES.HTML"}) {
+    for (int width : {375, 1280}) {
+      const std::string laid_out = LaidOutWidth(dir, page, width);
+      const std::size_t of = laid_out.find(" of ");
+      const std::size_t end = laid_out.find(';');
+      ASSERT_NE(end, std::string::npos) << laid_out;
+      EXPECT_EQ(laid_out.substr(0, of), laid_out.substr(of + 4, end - of - 4))
+          << page << " at " << width << ":" << laid_out.substr(end + 1);
+    }
+  }
+}
+
 TEST(GeneratedOutputs, AGeneratedBaseListsTheSameFilesEverywhere) {
   TempDir dir;
   ProcessResult made = RunProgram(MKBBS_BINARY, {"--scale", "12", "150", dir.path(), "5"}, {},
