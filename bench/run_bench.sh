@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Benchmark: lists a pseudo-random file base of AREAS x FILES (default
 # 1,000 x 1,000) and compares the time with reading the input once with cat.
-# Peak memory is compared with a base of 1,000 files.
+# Peak memory is compared with a base of 1,000 files. Then the same with the
+# lists in UTF-8, the web page and the JSON document.
 #
 # usage: bench/run_bench.sh [AREAS FILES]   (after cmake --workflow --preset test)
 set -euo pipefail
@@ -39,3 +40,13 @@ measure "cat of the input files" "$large" sh -c 'cat CONFIG.RA FGROUPS.RA FILES.
 measure "parvel, $((areas * files)) files" "$large" "$parvel"
 measure "parvel, 1000 files" "$small" "$parvel"
 ls -l "$large"/ALLFILES.LST "$large"/NEWFILES.LST | awk '{print "output:", $5, $NF}'
+
+# The same with every output for today's callers: UTF-8 lists, the web page
+# and the JSON document.
+for dir in "$large" "$small"; do
+  printf 'CHARSET UTF-8\r\nHTMLFILES FILES.HTML\r\nJSONFILES FILES.JSON\r\n' >"$dir/PARVEL.CFG"
+done
+measure "all outputs, $((areas * files)) files" "$large" "$parvel"
+measure "all outputs, 1000 files" "$small" "$parvel"
+ls -l "$large"/ALLFILES.LST "$large"/NEWFILES.LST "$large"/FILES.HTML "$large"/FILES.JSON |
+  awk '{print "output:", $5, $NF}'
