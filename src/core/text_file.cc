@@ -10,9 +10,14 @@ constexpr unsigned char kCR = 13;
 constexpr unsigned char kLF = 10;
 constexpr unsigned char kCtrlZ = 26;
 constexpr std::size_t kReadSize = 8192;
+// The most bytes that the first 255 characters of a UTF-8 line can take.
+constexpr std::size_t kUtf8LineBytes = 4 * kLineMax;
 }  // namespace
 
-TextFile::TextFile(std::unique_ptr<ByteFile> bytes) : bytes_(std::move(bytes)) {}
+TextFile::TextFile(std::unique_ptr<ByteFile> bytes, TextCharset charset)
+    : bytes_(std::move(bytes)), charset_(charset) {
+  if (charset_ == TextCharset::Utf8) raw_.reserve(kUtf8LineBytes);
+}
 
 int TextFile::Fill() {
   if (position_ < buffer_.size() || physical_end_) return dos::kOk;
@@ -30,6 +35,7 @@ bool TextFile::AtEnd(int* error) {
 }
 
 int TextFile::ReadLine(std::string* line) {
+  if (charset_ == TextCharset::Utf8) return ReadUtf8Line(line);
   line->clear();
   for (;;) {
     if (int error = Fill(); error != dos::kOk) return error;
@@ -47,13 +53,52 @@ int TextFile::ReadLine(std::string* line) {
   }
 }
 
+// The line is cut at the same line ends as a CP437 one (CR, LF and Ctrl-Z
+// never stand inside a UTF-8 character), and judged whole: one that is
+// UTF-8 from its first byte to its last is converted, any other is taken as
+// CP437, so an old template keeps its frames even where two of its bytes
+// happen to form a UTF-8 character. A byte-order mark in front of the file
+// is no character.
+int TextFile::ReadUtf8Line(std::string* line) {
+  raw_.clear();
+  Utf8Check check;
+  int error = dos::kOk;
+  for (;;) {
+    if (error = Fill(); error != dos::kOk) break;
+    if (position_ >= buffer_.size()) break;
+    const unsigned char byte = buffer_[position_];
+    if (byte == kCtrlZ) break;
+    ++position_;
+    if (byte == kLF) break;
+    if (byte == kCR) {
+      if (error = Fill(); error != dos::kOk) break;
+      if (position_ < buffer_.size() && buffer_[position_] == kLF) ++position_;
+      break;
+    }
+    check.Take(byte);
+    if (raw_.size() < kUtf8LineBytes) raw_.push_back(static_cast<char>(byte));
+  }
+  std::string_view bytes = raw_;
+  if (first_line_ && check.Valid() &&
+      bytes.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
+    bytes.remove_prefix(kUtf8ByteOrderMark.size());
+  }
+  first_line_ = false;
+  if (check.Valid()) {
+    AssignCp437OfUtf8(bytes, kLineMax, *line);
+  } else {
+    line->assign(bytes.substr(0, kLineMax));
+  }
+  return error;
+}
+
 int TextFile::Close() { return bytes_->Close(); }
 
-OpenedText OpenTextFile(Host& host, std::string_view dos_path) {
+OpenedText OpenTextFile(Host& host, std::string_view dos_path, TextCharset charset) {
   Opened<ByteFile> opened = host.OpenByteFile(dos_path);
   OpenedText result;
   result.Error = opened.Error;
-  if (opened.File) result.File = std::make_unique<TextFile>(std::move(opened.File));
+  if (opened.File) result.File = std::make_unique<TextFile>(std::move(opened.File), charset);
   return result;
 }
 

@@ -2,6 +2,8 @@
 // belongs to the line end) or at a lone LF; Ctrl-Z or the physical end ends
 // the file; a last line without a line end is read like the others; of a
 // longer line only the first 255 bytes are kept and the rest is skipped.
+// A file read as UTF-8 has each line converted to CP437 first, so the 255
+// count characters; a line that is not UTF-8 is taken as CP437 as it is.
 #pragma once
 
 #include <memory>
@@ -9,13 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/utf8_text.h"
 #include "host/host.h"
 
 namespace parvel {
 
 class TextFile {
  public:
-  explicit TextFile(std::unique_ptr<ByteFile> bytes);
+  explicit TextFile(std::unique_ptr<ByteFile> bytes, TextCharset charset = TextCharset::Cp437);
 
   // True when no further line can be read. Returns the DOS error of a failed
   // read in `*error` (0 otherwise).
@@ -27,12 +30,17 @@ class TextFile {
  private:
   // Makes sure a byte is buffered unless the file has ended.
   int Fill();
+  // ReadLine for a file in UTF-8.
+  int ReadUtf8Line(std::string* line);
 
   std::unique_ptr<ByteFile> bytes_;
   // The bytes of the last read, in the file's own buffer.
   std::span<const unsigned char> buffer_;
   std::size_t position_ = 0;
   bool physical_end_ = false;
+  TextCharset charset_;
+  bool first_line_ = true;
+  std::string raw_;  // the bytes of a UTF-8 line, as far as they can count
 };
 
 // Opens a text file for reading; null in `File` when it cannot be opened.
@@ -40,6 +48,7 @@ struct OpenedText {
   std::unique_ptr<TextFile> File;
   int Error = 0;
 };
-OpenedText OpenTextFile(Host& host, std::string_view dos_path);
+OpenedText OpenTextFile(Host& host, std::string_view dos_path,
+                        TextCharset charset = TextCharset::Cp437);
 
 }  // namespace parvel

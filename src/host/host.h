@@ -137,6 +137,22 @@ class ListFile {
   virtual int Settle(bool sync_directory) = 0;
 };
 
+// A file of the run's own, written and then read back in the same run (the
+// body of the web page, which follows its table of contents). It has no
+// name, or loses it at once, so it is never left behind; it goes when it
+// is destroyed.
+class ScratchFile {
+ public:
+  virtual ~ScratchFile() = default;
+  // Appends `bytes`; writing may be buffered. Returns 0 or a DOS error.
+  virtual int Write(std::string_view bytes) = 0;
+  // Ends the writing and goes back to the first byte. Returns 0 or a DOS error.
+  virtual int Rewind() = 0;
+  // Reads up to `size` bytes into `out`, `*got` receiving the count read
+  // (fewer than asked only at the end). Returns 0 or a DOS error.
+  virtual int Read(unsigned char* out, std::size_t size, std::size_t* got) = 0;
+};
+
 // The console: standard output. Texts are CP437 bytes; the console converts
 // them for the host's terminal. Every output operation first checks for a
 // pending keyboard break and throws KeyboardBreak when there is one; a
@@ -199,6 +215,10 @@ class Host {
   // (no such file, no regular file, a host without the means). It never
   // fails and changes nothing a run can see.
   virtual std::uint64_t ReadAhead(std::string_view dos_path) = 0;
+  // A scratch file on the file system of the output at `beside_dos_path`
+  // (where that output goes to a device, in the system's directory for
+  // temporary files).
+  virtual Opened<ScratchFile> CreateScratchFile(std::string_view beside_dos_path) = 0;
 
   // For the checks before the lists are created and for diagnostics.
   // The host path of a DOS text, made absolute; empty when its drive has no

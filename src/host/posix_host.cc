@@ -26,6 +26,7 @@
 #include "host/posix_list_file.h"
 #include "host/posix_paths.h"
 #include "host/posix_read_files.h"
+#include "host/posix_scratch_file.h"
 
 namespace parvel {
 
@@ -117,6 +118,20 @@ class PosixHost : public Host {
       throw;
     }
     return file.Length;
+  }
+
+  Opened<ScratchFile> CreateScratchFile(std::string_view beside_dos_path) override {
+    MappedPath mapped = Map(beside_dos_path);
+    if (mapped.Error != 0) return Opened<ScratchFile>{nullptr, mapped.Error};
+    // Beside the output's final target, on the file system that has to
+    // hold the output anyway; an output written to a device has none.
+    const ListTarget target = ResolvePosixListTarget(mapped.Path);
+    std::string directory = DirectoryOf(target.HostPath);
+    if (target.InPlace || target.HostPath.empty()) {
+      directory = ReadEnvironment("TMPDIR");
+      if (directory.empty()) directory = "/tmp";
+    }
+    return CreatePosixScratchFile(directory, &failure_);
   }
 
   std::string HostPathOf(std::string_view dos_path) override {

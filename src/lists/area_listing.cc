@@ -19,6 +19,7 @@
 #include "core/run_end.h"
 #include "core/text_ops.h"
 #include "host/ascii_case.h"
+#include "lists/added_outputs.h"
 #include "lists/list_line.h"
 #include "lists/read_ahead.h"
 #include "lists/template_expansion.h"
@@ -201,6 +202,13 @@ void ComposeFileLine(AreaWork& work, bool is_new) {
   if (is_new) WriteTo(*work.Lists.NewFilesList, line);
 }
 
+// A line of a description's text (not the empty line after it), which the
+// added outputs take too.
+inline void WriteDescriptionText(AreaWork& work, std::string_view line, bool is_new) {
+  WriteDescriptionLine(work, line, is_new);
+  NoteDescriptionLine(work.Lists, line);
+}
+
 // The record's description lines and the empty line after them. Without a
 // description file the record has neither, and the next record tries again.
 void WriteDescription(AreaWork& work, bool is_new) {
@@ -244,10 +252,10 @@ void WriteDescription(AreaWork& work, bool is_new) {
         continue;
       }
       if (line.Size == 0) {
-        WriteDescriptionLine(work, run.substr(0, kLineMax), is_new);
+        WriteDescriptionText(work, run.substr(0, kLineMax), is_new);
       } else {
         Append(line, run);
-        WriteDescriptionLine(work, LineText(line), is_new);
+        WriteDescriptionText(work, LineText(line), is_new);
         line.Size = 0;
       }
       if (byte == 0) {
@@ -308,6 +316,7 @@ void ListRecord(AreaWork& work) {
   const bool is_new = FileOtherStamp(record) >= cutoff || FileStamp(record) >= cutoff;
   const std::int32_t size = FileSize(record);
   CountFile(cursor, ListKind::AllFiles, size);
+  NoteRecord(lists, {record, work.Name, is_new});
 
   if (!IsBlank(work.Name)) {
     ComposeFileLine(work, is_new);
@@ -353,6 +362,8 @@ void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor,
   CopyTemplate(host, input, cursor, "AHEADER.TXT", {{*lists.AllFilesList, ListKind::AllFiles}},
                TemplateScope::Area);
   host.console().ShowProgress(AreaName(area.CurrentArea));
+  NoteArea(lists,
+           {area.CurrentAreaNumber, area.CurrentArea, GroupOf(bbs.GroupList, area.CurrentArea)});
 
   AreaWork work(host, input, cursor, lists);
   work.AreaNumber = area.CurrentAreaNumber;
@@ -374,6 +385,7 @@ void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor,
   }
   CopyTemplate(host, input, cursor, "AFOOTER.TXT", {{*lists.AllFilesList, ListKind::AllFiles}},
                TemplateScope::Area);
+  NoteAreaEnd(lists);
 }
 
 void ListEveryArea(Host& host, const ListingInput& input, ListingCursor& cursor,

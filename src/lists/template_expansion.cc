@@ -134,7 +134,7 @@ void ExpandTemplate(const ListingInput& input, const ListingCursor& cursor, std:
 void CopyTemplate(Host& host, const ListingInput& input, const ListingCursor& cursor,
                   std::string_view name, std::initializer_list<TemplateTarget> targets,
                   TemplateScope scope) {
-  OpenedText opened = OpenTextFile(host, name);
+  OpenedText opened = OpenTextFile(host, name, input.Settings.Charset);
   if (!opened.File) {
     WarnUnreadable(host, opened.Error, name, "the template is passed over");
     return;

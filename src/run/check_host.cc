@@ -11,6 +11,10 @@ Opened<ListFile> CheckHost::CreateListFile(std::string_view) {
   return {nullptr, dos::kAccessDenied};
 }
 
+Opened<ScratchFile> CheckHost::CreateScratchFile(std::string_view) {
+  return {nullptr, dos::kAccessDenied};
+}
+
 void CheckHost::Keep(std::string text) {
   if (std::find(warnings_.begin(), warnings_.end(), text) == warnings_.end()) {
     warnings_.push_back(std::move(text));

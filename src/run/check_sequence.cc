@@ -13,6 +13,7 @@
 #include "core/run_end.h"
 #include "core/text_ops.h"
 #include "host/dos_error.h"
+#include "lists/added_outputs.h"
 #include "lists/area_listing.h"
 #include "lists/output_lists.h"
 #include "lists/template_expansion.h"
@@ -129,6 +130,16 @@ bool CheckSteps(Host& real_host, RunState& state, CheckReport& report) {
         {"New-files list", &state.Settings.NewFilesPath}}) {
     report.Information.push_back(std::string(caption) + ": " +
                                  WithHostPath(host, ListPathText(*setting)));
+  }
+  const ListSettings& settings = state.Settings;
+  if (settings.Charset == TextCharset::Utf8) {
+    report.Information.push_back(
+        "Character set: UTF-8 (the lists, the settings file and the templates)");
+  }
+  for (const AddedOutput& added : AddedOutputsOf(settings)) {
+    report.Information.push_back(
+        std::string(added.Kind == AddedOutputKind::WebPage ? "Web page" : "JSON document") +
+        ": " + WithHostPath(host, added.PathText));
   }
   ReportAreas(host, state, decisions, report);
 

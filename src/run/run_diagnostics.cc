@@ -11,11 +11,15 @@ namespace parvel {
 namespace {
 
 // What each operation was doing, in plain words.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kOperations{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kOperations{{
     {"Allocate", "out of memory"},
     {"CreateList", "cannot create a list"},
     {"WriteList", "cannot write a list"},
     {"CloseList", "cannot finish a list"},
+    {"CreateOutput", "cannot create the web page or the JSON document"},
+    {"WriteOutput", "cannot write the web page or the JSON document"},
+    {"WriteScratch", "cannot write the web page's working file"},
+    {"ReadScratch", "cannot read the web page's working file"},
     {"ReadBbsConfig", "cannot read CONFIG.RA"},
     {"LoadGroups", "cannot read FGROUPS.RA"},
     {"LoadAreas", "cannot read FILES.RA"},

@@ -11,6 +11,7 @@
 #include "core/run_end.h"
 #include "core/text_ops.h"
 #include "host/dos_error.h"
+#include "lists/added_outputs.h"
 #include "lists/area_listing.h"
 #include "lists/output_lists.h"
 #include "lists/template_expansion.h"
@@ -42,7 +43,8 @@ void RunSteps(Host& host, RunState& state) {
   // The BBS home and its configuration, then today's date text.
   TakeBbsDir(host, state.Bbs);
   ReadBbsConfig(host, state.Bbs);
-  AssignBounded(state.TodayText, TodayTextFor(host.Today(), state.Country), kTodayTextMax);
+  state.Today = host.Today();
+  AssignBounded(state.TodayText, TodayTextFor(state.Today, state.Country), kTodayTextMax);
   // The groups; then the settings, and the cutoff that they decide.
   LoadGroups(host, state.Bbs, state.Cursor.Area);
   ReadSettingsFile(host, state.Settings);
@@ -53,13 +55,15 @@ void RunSteps(Host& host, RunState& state) {
   // would replace what the run reads or the other list.
   RequireFileBase(host, state.Bbs);
   RefuseDestructiveLists(host, state.Settings, FilesTheRunReads(state.Bbs), state.Lists);
-  // Both lists: the run header, every area, the run footer; then they
-  // replace the earlier lists.
+  // Both lists, and the outputs the settings add: the run header, every
+  // area, the run footer; then they replace the earlier ones.
   CreateOutputLists(host, state.Settings, state.Lists);
   const ListingInput input = state.Input();
+  CreateAddedOutputs(host, input, state.Today, state.Lists);
   CopyRunTemplate(host, input, state.Cursor, state.Lists, "HEADER.TXT");
   ListEveryArea(host, input, state.Cursor, state.Lists);
   CopyRunTemplate(host, input, state.Cursor, state.Lists, "FOOTER.TXT");
+  FinishAddedOutputs(state.Lists);
   CommitOutputLists(host, state.Lists);
   // The lists are in place: nothing from here on changes how the run ends.
   try {

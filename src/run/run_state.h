@@ -19,6 +19,7 @@ namespace parvel {
 
 struct RunState {
   CountryInfo Country;
+  CalendarDate Today;  // as the date text was made of it
   std::string TodayText;
   std::uint32_t CutoffStamp = 0;  // compared unsigned
   ListSettings Settings;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/caller_view.h"
+#include "core/utf8_text.h"
 #include "settings/ignore_list.h"
 
 namespace parvel {
@@ -20,6 +21,13 @@ struct ListSettings {
   std::uint16_t DaysBack = 14;
   bool ShowUploader = true;
   IgnoreNameList IgnoreList;
+  // The outputs for today's callers, each off unless its keyword is given:
+  // the lists in UTF-8 (the settings file and templates then read as
+  // UTF-8), a web page of the all-files view, a JSON document. A blank path
+  // writes no page or document.
+  TextCharset Charset = TextCharset::Cp437;
+  std::string HtmlFilesPath;
+  std::string JsonFilesPath;
 };
 
 }  // namespace parvel

@@ -116,6 +116,16 @@ std::uint8_t FlagMaskValue(const std::string& rest) {
   return mask;
 }
 
+// The character set of the lists; a name that is none leaves CP437.
+TextCharset CharsetValue(const std::string& keyword, std::string& rest, SettingsNotes* notes) {
+  const std::string word = WordValue(rest);
+  if (word == "UTF-8" || word == "UTF8") return TextCharset::Utf8;
+  if (word != "CP437" && word != "IBM437" && word != "437") {
+    Note(notes, keyword + " " + word + " is no character set (UTF-8 or CP437); the lists stay CP437");
+  }
+  return TextCharset::Cp437;
+}
+
 void ApplySetting(ListSettings& values, const std::string& keyword, std::string& rest,
                   SettingsNotes* notes) {
   if (keyword == "ALLFILES") {
@@ -134,6 +144,16 @@ void ApplySetting(ListSettings& values, const std::string& keyword, std::string&
     values.ShowUploader = WordValue(rest) != "NO";
   } else if (keyword == "IGNORE") {
     InsertIgnored(values.IgnoreList, TextValue(rest));
+  } else if (keyword == "CHARSET") {
+    values.Charset = CharsetValue(keyword, rest, notes);
+  } else if (keyword == "HTMLFILES" || keyword == "JSONFILES") {
+    std::string& path = keyword == "HTMLFILES" ? values.HtmlFilesPath : values.JsonFilesPath;
+    AssignText(path, keyword, rest, kListPathMax, notes);
+    if (IsBlank(path)) {
+      Note(notes, keyword + " has no path; " +
+                      (keyword == "HTMLFILES" ? "no web page" : "no JSON document") +
+                      " is written");
+    }
   } else if (keyword.size() == 6 && keyword.compare(1, 5, "FLAGS") == 0 && keyword[0] >= 'A' &&
              keyword[0] <= 'D') {
     values.Caller.RequiredFlags[static_cast<std::size_t>(keyword[0] - 'A')] = FlagMaskValue(rest);
@@ -168,8 +188,13 @@ void ParseSettingsLine(ListSettings& values, TextFile& settings, SettingsNotes* 
   ApplySetting(values, keyword, line, notes);
 }
 
-void ReadSettingsFile(Host& host, ListSettings& values, SettingsNotes* notes) {
-  OpenedText opened = OpenTextFile(host, kSettingsName);
+namespace {
+
+// Reads every line of the settings file, in `charset`, into `values`.
+// Returns false when there is no settings file to read.
+bool ReadSettingsLines(Host& host, TextCharset charset, ListSettings& values,
+                       SettingsNotes* notes) {
+  OpenedText opened = OpenTextFile(host, kSettingsName, charset);
   // The settings file is optional: without one every setting stays as it
   // was. One that is there but cannot be opened must not list another
   // caller's view: only an entry that is no file at all is passed over.
@@ -178,7 +203,7 @@ void ReadSettingsFile(Host& host, ListSettings& values, SettingsNotes* notes) {
       FatalStop("Cannot access PARVEL.CFG", 1, "cannot open " + FailureDiagnostic(host, kSettingsName));
     }
     WarnUnreadable(host, opened.Error, kSettingsName, "the settings stay as they are");
-    return;
+    return false;
   }
   TextFile& settings = *opened.File;
   int error = 0;
@@ -192,6 +217,27 @@ void ReadSettingsFile(Host& host, ListSettings& values, SettingsNotes* notes) {
   }
   CheckOk(error, "ReadSettings");
   CheckOk(settings.Close(), "ReadSettings");
+  return true;
+}
+
+}  // namespace
+
+void ReadSettingsFile(Host& host, ListSettings& values, SettingsNotes* notes) {
+  // "CHARSET UTF-8" holds for the whole file wherever it stands, so a file
+  // that says so is read a second time, from the settings as they were,
+  // with every line converted. Its keywords are ASCII and read the same
+  // either way; a file without it is read once, as it always was.
+  const ListSettings before = values;
+  SettingsNotes first_notes;
+  if (!ReadSettingsLines(host, TextCharset::Cp437, values, notes ? &first_notes : nullptr)) return;
+  if (values.Charset != TextCharset::Utf8) {
+    if (notes != nullptr) notes->insert(notes->end(), first_notes.begin(), first_notes.end());
+    return;
+  }
+  ListSettings first_reading = std::move(values);
+  values = before;
+  // A file gone between the two readings keeps what the first one found.
+  if (!ReadSettingsLines(host, TextCharset::Utf8, values, notes)) values = std::move(first_reading);
 }
 
 }  // namespace parvel

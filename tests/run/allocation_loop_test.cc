@@ -86,11 +86,15 @@ long AllocationsOf(Step step) {
   return allocations_made - before;
 }
 
-TEST(AllocationLoop, EveryFailedAllocationEndsWith203OrAWholeRun) {
+// The representative run, and the same with every added output (true).
+class AllocationLoop : public ::testing::TestWithParam<bool> {};
+
+TEST_P(AllocationLoop, EveryFailedAllocationEndsWith203OrAWholeRun) {
   if (AllocationsOf([] { ::operator delete(::operator new(16)); }) != 1) {
     GTEST_SKIP() << "this build does not let the test program replace operator new";
   }
-  const std::map<std::string, std::string> files = testing::RepresentativeFiles();
+  const std::map<std::string, std::string> files =
+      GetParam() ? testing::RepresentativeFilesWithOutputs() : testing::RepresentativeFiles();
   AllocationRun clean;
   const long allocations = AllocationsOf([&] { clean = RunFailingAllocation(files, 0); });
   ASSERT_EQ(clean.ExitCode, 0);
@@ -115,6 +119,9 @@ TEST(AllocationLoop, EveryFailedAllocationEndsWith203OrAWholeRun) {
   for (std::size_t i = 0; i < violations.size() && i < 20; ++i) ADD_FAILURE() << violations[i];
   EXPECT_EQ(violations.size(), 0u) << "of " << allocations << " allocations";
 }
+
+INSTANTIATE_TEST_SUITE_P(ListsAlone, AllocationLoop, ::testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(WithEveryOutput, AllocationLoop, ::testing::Values(true));
 
 }  // namespace
 }  // namespace parvel

@@ -59,9 +59,15 @@ bool IsOpen(FileOperation operation) {
   return operation == FileOperation::OpenRecordFile || operation == FileOperation::OpenByteFile;
 }
 
-class FaultLoop : public ::testing::Test {
+// The representative run, and the same with every added output (true).
+std::map<std::string, std::string> FilesOfTheRun(bool with_outputs) {
+  return with_outputs ? testing::RepresentativeFilesWithOutputs()
+                      : testing::RepresentativeFiles();
+}
+
+class FaultLoop : public ::testing::TestWithParam<bool> {
  protected:
-  FaultLoop() : files(testing::RepresentativeFiles()), clean(RunFailing(files, 0, 0)) {}
+  FaultLoop() : files(FilesOfTheRun(GetParam())), clean(RunFailing(files, 0, 0)) {}
 
   // What is wrong with the run that fails operation `nth` with `error`;
   // empty when nothing is.
@@ -124,21 +130,27 @@ class FaultLoop : public ::testing::Test {
 
 // The loop below is only as good as the run it fails: one that makes every
 // kind of operation and writes both lists whole.
-TEST_F(FaultLoop, TheRunMakesEveryKindOfOperation) {
+TEST_P(FaultLoop, TheRunMakesEveryKindOfOperation) {
   ASSERT_EQ(clean.ExitCode, 0);
   std::set<FileOperation> kinds;
   for (const OperationNote& note : clean.Operations) kinds.insert(note.Operation);
-  EXPECT_EQ(kinds.size(), 10u);  // every FileOperation
-  EXPECT_NE(clean.Files.at("ALLFILES.LST"), files.at("ALLFILES.LST"));
-  EXPECT_NE(clean.Files.at("NEWFILES.LST"), files.at("NEWFILES.LST"));
+  // Every FileOperation; the scratch file's only with the web page.
+  EXPECT_EQ(kinds.size(), GetParam() ? 13u : 10u);
+  for (const char* output : {"ALLFILES.LST", "NEWFILES.LST", "FILES.HTML", "FILES.JSON"}) {
+    if (files.count(output) == 0) continue;
+    EXPECT_NE(clean.Files.at(output), files.at(output)) << output;
+  }
 }
 
-TEST_F(FaultLoop, EveryFailedOperationEndsTheRunTruthfully) {
+TEST_P(FaultLoop, EveryFailedOperationEndsTheRunTruthfully) {
   ASSERT_EQ(clean.ExitCode, 0);
   const std::vector<std::string> violations = Violations();
   for (std::size_t i = 0; i < violations.size() && i < 20; ++i) ADD_FAILURE() << violations[i];
   EXPECT_EQ(violations.size(), 0u) << "of " << clean.Operations.size() << " operations";
 }
+
+INSTANTIATE_TEST_SUITE_P(ListsAlone, FaultLoop, ::testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(WithEveryOutput, FaultLoop, ::testing::Values(true));
 
 }  // namespace
 }  // namespace parvel
@@ -148,9 +160,11 @@ namespace {
 
 // A break that arrives at any operation of the run: until the first list is
 // put in place the run ends with 255 and every file as it was; from then on
-// the commit completes and the run ends with 0 and both lists new.
-TEST(BreakLoop, ABreakAtAnyOperationEndsWithTheWholeTruth) {
-  const std::map<std::string, std::string> files = testing::RepresentativeFiles();
+// the commit completes and the run ends with 0 and every output new.
+class BreakLoop : public ::testing::TestWithParam<bool> {};
+
+TEST_P(BreakLoop, ABreakAtAnyOperationEndsWithTheWholeTruth) {
+  const std::map<std::string, std::string> files = FilesOfTheRun(GetParam());
   const FaultRun clean = RunFailing(files, 0, 0);
   ASSERT_EQ(clean.ExitCode, 0);
   bool committing = false;
@@ -172,6 +186,9 @@ TEST(BreakLoop, ABreakAtAnyOperationEndsWithTheWholeTruth) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(ListsAlone, BreakLoop, ::testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(WithEveryOutput, BreakLoop, ::testing::Values(true));
 
 }  // namespace
 }  // namespace parvel

@@ -60,6 +60,16 @@ inline std::map<std::string, std::string> RepresentativeFiles() {
   return files;
 }
 
+// The same run with every output for today's callers: the lists in UTF-8,
+// the web page and the JSON document, each with an earlier one.
+inline std::map<std::string, std::string> RepresentativeFilesWithOutputs() {
+  std::map<std::string, std::string> files = RepresentativeFiles();
+  files["PARVEL.CFG"] += "CHARSET UTF-8\r\nHTMLFILES FILES.HTML\r\nJSONFILES FILES.JSON\r\n";
+  files["FILES.HTML"] = "earlier page\r\n";
+  files["FILES.JSON"] = "earlier document\r\n";
+  return files;
+}
+
 // A host holding `files`, with RA set to C:\RA.
 inline void SetUpRepresentativeHost(FakeHost& host,
                                     const std::map<std::string, std::string>& files) {

@@ -31,7 +31,10 @@ Fields FieldsOf(const ListSettings& settings) {
           {"DAYSBACK", std::to_string(settings.DaysBack)},
           {"SHOWUPLOADER", settings.ShowUploader ? "yes" : "no"},
           {"FLAGS", flags},
-          {"IGNORE", ignored}};
+          {"IGNORE", ignored},
+          {"CHARSET", settings.Charset == TextCharset::Utf8 ? "UTF-8" : "CP437"},
+          {"HTMLFILES", settings.HtmlFilesPath},
+          {"JSONFILES", settings.JsonFilesPath}};
 }
 
 Fields ReadSettings(const std::string& file_bytes) {
@@ -50,6 +53,8 @@ struct SettingsCase {
 TEST(SettingsFile, LinesSetTheirFields) {
   const std::string long_caption(70, 'c');
   const std::string long_name(300, 'n');
+  std::string long_accents;
+  for (int i = 0; i < 300; ++i) long_accents += "\xC3\xA9";
   const SettingsCase cases[] = {
       // Keywords in any case; values upper-cased.
       {"allfiles c:\\lists\\all.lst\r\n", {{"ALLFILES", "C:\\LISTS\\ALL.LST"}}},
@@ -127,6 +132,20 @@ TEST(SettingsFile, LinesSetTheirFields) {
       {"SECURITY 5\x1A" "5\r\nDAYSBACK 1\r\n", {{"SECURITY", "5"}}},
       // An empty file.
       {"", {}},
+      // CHARSET UTF-8 holds for every line, those before it too; without it
+      // the same bytes are CP437 as they stand. A line that is not UTF-8
+      // is taken as CP437.
+      {"LISTTEXT caf\xC3\xA9 \xE2\x94\x80\xE2\x82\xAC\r\ncharset utf-8\r\n",
+       {{"LISTTEXT", "CAF\x82 \xC4?"}, {"CHARSET", "UTF-8"}}},
+      {"LISTTEXT caf\xC3\xA9\r\n", {{"LISTTEXT", "CAF\xC3\xA9"}}},
+      {"CHARSET UTF8\r\nIGNORE caf\x82\r\n", {{"IGNORE", "[CAF\x82]"}, {"CHARSET", "UTF-8"}}},
+      {"CHARSET UTF-8\r\nCHARSET CP437\r\nLISTTEXT \xC3\xA9\r\n", {{"LISTTEXT", "\xC3\xA9"}}},
+      // In UTF-8 the 255 of a line are characters.
+      {"CHARSET UTF-8\r\nIGNORE " + long_accents + "\r\nSECURITY 5\r\n",
+       {{"IGNORE", "[" + std::string(248, '\x82') + "]"}, {"SECURITY", "5"}, {"CHARSET", "UTF-8"}}},
+      // The outputs for today's callers.
+      {"HTMLFILES www\\files.html\r\n", {{"HTMLFILES", "WWW\\FILES.HTML"}}},
+      {"JsonFiles=x.json\r\n", {{"JSONFILES", "=X.JSON"}}},
   };
   testing::FakeHost host;
   ListSettings initial;
@@ -153,7 +172,11 @@ TEST(SettingsFile, NotesNameTheLineOfWhatItDoesUnexpectedly) {
                "NEWFILES " + std::string(81, 'N') + "\r\n"
                "LISTTEXT " + std::string(61, 'L') + "\r\n"
                "SHOWUPLOADER NO\r\n"
-               "DFLAGS X\r\n");
+               "DFLAGS X\r\n"
+               "CHARSET LATIN-1\r\n"
+               "HTMLFILES\r\n"
+               "JSONFILES FILES.JSON\r\n"
+               "CHARSET UTF-8\r\n");
   ListSettings settings;
   SettingsNotes notes;
   ReadSettingsFile(host, settings, &notes);
@@ -165,6 +188,9 @@ TEST(SettingsFile, NotesNameTheLineOfWhatItDoesUnexpectedly) {
                        "PARVEL.CFG:7: DAYSBACK 2147483648 is no number; it reads as 0",
                        "PARVEL.CFG:9: NEWFILES is cut to 80 characters",
                        "PARVEL.CFG:10: LISTTEXT is cut to 60 characters",
+                       "PARVEL.CFG:13: CHARSET LATIN-1 is no character set (UTF-8 or CP437); "
+                       "the lists stay CP437",
+                       "PARVEL.CFG:14: HTMLFILES has no path; no web page is written",
                    }));
 }
 

@@ -76,6 +76,9 @@ std::string_view OperationName(FileOperation operation) {
     case FileOperation::WriteLine: return "WriteLine";
     case FileOperation::FlushList: return "FlushList";
     case FileOperation::CommitList: return "CommitList";
+    case FileOperation::CreateScratch: return "CreateScratch";
+    case FileOperation::WriteScratch: return "WriteScratch";
+    case FileOperation::ReadScratch: return "ReadScratch";
   }
   return "?";
 }
@@ -201,6 +204,35 @@ class FakeListFile : public ListFile {
   std::string earlier_;
   bool had_earlier_ = false;
   int writes_ = 0;
+};
+
+class FakeScratchFile : public ScratchFile {
+ public:
+  FakeScratchFile(FakeHost& host, std::string key) : host_(host), key_(std::move(key)) {}
+  int Write(std::string_view bytes) override {
+    if (int error = host_.Operate(FileOperation::WriteScratch, key_); error != 0) return error;
+    bytes_.append(bytes);
+    return dos::kOk;
+  }
+  int Rewind() override {
+    if (int error = host_.Operate(FileOperation::WriteScratch, key_); error != 0) return error;
+    position_ = 0;
+    return dos::kOk;
+  }
+  int Read(unsigned char* out, std::size_t size, std::size_t* got) override {
+    *got = 0;
+    if (int error = host_.Operate(FileOperation::ReadScratch, key_); error != 0) return error;
+    *got = std::min(size, bytes_.size() - position_);
+    std::memcpy(out, bytes_.data() + position_, *got);
+    position_ += *got;
+    return dos::kOk;
+  }
+
+ private:
+  FakeHost& host_;
+  std::string key_;
+  std::string bytes_;
+  std::size_t position_ = 0;
 };
 
 FakeHost::FakeHost() : Screen(*this) {}
@@ -341,6 +373,14 @@ Opened<ListFile> FakeHost::CreateListFile(std::string_view dos_path) {
   } else {
     opened.File = std::make_unique<FakeListFile>(*this, key);
   }
+  return opened;
+}
+
+Opened<ScratchFile> FakeHost::CreateScratchFile(std::string_view beside_dos_path) {
+  const std::string key = "SCRATCH " + Normalise(beside_dos_path);
+  Opened<ScratchFile> opened;
+  opened.Error = Operate(FileOperation::CreateScratch, key);
+  if (opened.Error == 0) opened.File = std::make_unique<FakeScratchFile>(*this, key);
   return opened;
 }
 

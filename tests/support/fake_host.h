@@ -1,6 +1,6 @@
 // An in-memory host for tests: files keyed by DOS path (letter case, "/" or
 // "\" and a leading ".\" do not matter), a console that keeps a transcript,
-// a fixed date, and failures that a test can arrange: of one file's
+// a fixed date, scratch files in memory, and failures that a test can arrange: of one file's
 // operations, or of the n-th operation of a run whatever it is.
 #pragma once
 
@@ -30,6 +30,9 @@ enum class FileOperation {
   WriteLine,
   FlushList,
   CommitList,
+  CreateScratch,
+  WriteScratch,  // a write or the rewind that ends the writing
+  ReadScratch,
 };
 
 // One operation as the host saw it: what, and on which file (its key).
@@ -123,6 +126,8 @@ class FakeHost : public Host {
   Opened<ListFile> CreateListFile(std::string_view dos_path) override;
   // Notes the key in ReadAheads; the length of the file, 0 without one.
   std::uint64_t ReadAhead(std::string_view dos_path) override;
+  // In memory; the key of each is "SCRATCH" and the output's key.
+  Opened<ScratchFile> CreateScratchFile(std::string_view beside_dos_path) override;
   // Host paths are the normalised keys under "/fake/"; a directory exists
   // when it was added or holds a file; a file's inode stands for its key.
   std::string HostPathOf(std::string_view dos_path) override;
@@ -159,6 +164,7 @@ class FakeHost : public Host {
   friend class FakeListFile;
   friend class FakeRecordFile;
   friend class FakeByteFile;
+  friend class FakeScratchFile;
   // Counts an operation on the file `key`; returns the error it is to fail
   // with, noted as the last failure, or 0.
   int Operate(FileOperation operation, const std::string& key);

@@ -1,0 +1,22 @@
+// Dates in ISO 8601 for the outputs that scripts and browsers read: the
+// stamps of the file base, today, the cutoff.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/host.h"
+
+namespace parvel {
+
+// True when a packed DOS stamp is a date of the calendar (leap years
+// counted) and a time of the day: not 0, nor 31 February, nor 25:61.
+bool IsValidStamp(std::uint32_t stamp);
+// "YYYY-MM-DDTHH:MM:SS" of a valid stamp, local time as the BBS keeps it.
+std::string IsoDateTimeOfStamp(std::uint32_t stamp);
+// "YYYY-MM-DD" of a valid stamp.
+std::string IsoDateOfStamp(std::uint32_t stamp);
+// "YYYY-MM-DD".
+std::string IsoDate(const CalendarDate& date);
+
+}  // namespace parvel

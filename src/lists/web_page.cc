@@ -1,0 +1,402 @@
+#include "lists/web_page.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bbs/area_selection.h"
+#include "core/iso_dates.h"
+#include "core/number_text.h"
+#include "core/records.h"
+#include "core/run_end.h"
+#include "core/text_ops.h"
+#include "lists/file_notes.h"
+#include "lists/output_totals.h"
+#include "lists/web_page_style.h"
+#include "lists/web_text.h"
+
+namespace parvel {
+
+namespace {
+
+constexpr std::size_t kCopyBlock = 64 * 1024;
+
+// What the table of contents shows of an area.
+struct AreaSummary {
+  std::uint16_t Number = 0;
+  std::string Name;   // CP437
+  std::string Group;  // CP437; empty without a group
+  OutputTotals Totals;
+};
+
+void AppendCount(std::string& out, std::int64_t count, std::string_view one,
+                 std::string_view many) {
+  AppendNumberText(out, count);
+  out.push_back(' ');
+  out.append(count == 1 ? one : many);
+}
+
+void AppendKilobytes(std::string& out, std::int64_t bytes) {
+  AppendNumberText(out, Kilobytes(bytes));
+  out.push_back('k');
+}
+
+void AppendTime(std::string& out, std::string_view iso_datetime, std::string_view shown) {
+  out.append("<time datetime=\"");
+  out.append(iso_datetime);
+  out.append("\">");
+  out.append(shown);
+  out.append("</time>");
+}
+
+void AppendNote(std::string& out, std::string_view kind, std::string_view text,
+                std::string_view title = {}) {
+  out.append("<span class=\"note ");
+  out.append(kind);
+  if (!title.empty()) {
+    out.append("\" title=\"");
+    out.append(title);
+  }
+  out.append("\">");
+  out.append(text);
+  out.append("</span>");
+}
+
+class WebPageWriter : public ListingObserver {
+ public:
+  WebPageWriter(Host& host, const ListingInput& input, const CalendarDate& today, ListFile& file,
+                std::string_view path_text)
+      : host_(host), settings_(input.Settings), bbs_(input.Bbs), cutoff_(input.CutoffStamp),
+        today_(today), file_(file), path_text_(path_text) {
+    line_.reserve(4096);
+  }
+
+  void Begin() override {
+    Opened<ScratchFile> opened = host_.CreateScratchFile(path_text_);
+    if (!opened.File) RunTimeError(opened.Error, "CreateOutput");
+    body_ = std::move(opened.File);
+
+    const std::string bbs_name = BbsName(bbs_.BbsConfig);
+    for (std::string_view line :
+         {"<!DOCTYPE html>", "<html lang=\"en\">", "<head>", "<meta charset=\"utf-8\">",
+          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">",
+          "<meta name=\"generator\" content=\"Parvel\">"}) {
+      Page(line);
+    }
+    line_ = "<title>";
+    AppendHtmlText(IsBlank(bbs_name) ? std::string_view("Files") : bbs_name, line_);
+    if (!IsBlank(settings_.ListText)) {
+      line_.append(" \xC2\xB7 ");
+      AppendHtmlText(settings_.ListText, line_);
+    }
+    line_.append("</title>");
+    Page(line_);
+    Page("<style>");
+    for (std::string_view style = WebPageStyle(); !style.empty();) {
+      const std::size_t end = std::min(style.find('\n'), style.size());
+      Page(style.substr(0, end));
+      style.remove_prefix(std::min(end + 1, style.size()));
+    }
+    Page("</style>");
+    Page("</head>");
+    Page("<body>");
+    Page("<header>");
+    line_ = "<h1>";
+    AppendHtmlText(IsBlank(bbs_name) ? std::string_view("Files") : bbs_name, line_);
+    line_.append("</h1>");
+    Page(line_);
+    if (!IsBlank(settings_.ListText)) {
+      line_ = "<p class=\"caption\">";
+      AppendHtmlText(settings_.ListText, line_);
+      line_.append("</p>");
+      Page(line_);
+    }
+    line_ = "<p class=\"run\">";
+    const std::string sysop = SysopName(bbs_.BbsConfig);
+    if (!IsBlank(sysop)) {
+      line_.append("Sysop ");
+      AppendHtmlText(sysop, line_);
+      line_.append(" \xC2\xB7 ");
+    }
+    const std::string today = IsoDate(today_);
+    const std::string cutoff = IsoDateOfStamp(cutoff_);
+    line_.append("listed on ");
+    AppendTime(line_, today, today);
+    line_.append(" \xC2\xB7 new: the files of ");
+    AppendTime(line_, cutoff, cutoff);
+    line_.append(" and later</p>");
+    Page(line_);
+    Page("</header>");
+  }
+
+  void BeginArea(const ListedArea& area) override {
+    AreaSummary& summary = areas_.emplace_back();
+    summary.Number = area.Number;
+    summary.Name = AreaName(area.Record);
+    if (area.Group) summary.Group = GroupName(bbs_.GroupList[*area.Group]);
+    area_attributes_ = AreaAttributes(area.Record);
+    default_cost_ = AreaDefaultCost(area.Record);
+    table_open_ = false;
+
+    line_ = "<section id=\"area-";
+    AppendNumberText(line_, area.Number);
+    line_.append("\" class=\"area\">");
+    Body();
+    line_ = "<h2><span class=\"number\">";
+    AppendNumberText(line_, area.Number);
+    line_.append("</span> ");
+    AppendHtmlText(summary.Name, line_);
+    if (!summary.Group.empty()) {
+      line_.append(" <span class=\"group\">");
+      AppendHtmlText(summary.Group, line_);
+      line_.append("</span>");
+    }
+    line_.append("</h2>");
+    Body();
+  }
+
+  void AddRecord(const ListedRecord& record) override {
+    EndRow();
+    if (IsBlank(record.Name)) return;
+    if (!table_open_) {
+      table_open_ = true;
+      line_ = "<table class=\"files\">";
+      Body();
+      line_ =
+          "<thead><tr><th scope=\"col\">File</th><th scope=\"col\" class=\"number\">Size</th>"
+          "<th scope=\"col\">Date</th><th scope=\"col\" class=\"number\">Downloads</th>"
+          "<th scope=\"col\">Notes</th><th scope=\"col\">Description</th></tr></thead>";
+      Body();
+      line_ = "<tbody>";
+      Body();
+    }
+    const FileHeaderRecord& header = record.Record;
+    const std::int32_t size = FileSize(header);
+    areas_.back().Totals.Count(size, record.IsNew);
+
+    line_ = record.IsNew ? "<tr class=\"file new\">" : "<tr class=\"file\">";
+    line_.append("<td class=\"name\">");
+    AppendHtmlText(record.Name, line_);
+    line_.append("</td><td class=\"size\"><data value=\"");
+    AppendNumberText(line_, size);
+    line_.append("\">");
+    AppendKilobytes(line_, size);
+    line_.append("</data></td><td class=\"date\">");
+    const std::uint32_t stamp = FileStamp(header);
+    if (IsValidStamp(stamp)) {
+      AppendTime(line_, IsoDateTimeOfStamp(stamp), IsoDateOfStamp(stamp));
+    } else {
+      line_.append("\xE2\x80\x94");  // no date the calendar knows
+    }
+    if (record.IsNew) line_.append("<span class=\"mark\">new</span>");
+    line_.append("</td><td class=\"downloads\">");
+    AppendNumberText(line_, FileTimesDownloaded(header));
+    line_.append("</td><td class=\"notes\">");
+    AppendNotes(header);
+    line_.append("</td><td class=\"description\">");
+    in_row_ = true;
+    description_lines_ = 0;
+  }
+
+  void AddDescriptionLine(std::string_view line) override {
+    if (!in_row_) return;
+    // The cell keeps its spaces and breaks (pre-wrap): each line after the
+    // first begins a line of the page, the first stands right after the tag.
+    if (description_lines_++ > 0) Body();
+    AppendHtmlText(line, line_);
+  }
+
+  void EndArea() override {
+    EndRow();
+    const AreaSummary& summary = areas_.back();
+    if (table_open_) {
+      line_ = "</tbody>";
+      Body();
+      line_ = "</table>";
+      Body();
+    } else {
+      line_ = "<p class=\"empty\">No files.</p>";
+      Body();
+    }
+    line_ = "<p class=\"area-totals\">";
+    AppendCount(line_, summary.Totals.Files, "file", "files");
+    line_.append(", ");
+    AppendKilobytes(line_, summary.Totals.Bytes);
+    line_.append(" \xC2\xB7 ");
+    AppendNumberText(line_, summary.Totals.NewFiles);
+    line_.append(" new</p>");
+    Body();
+    line_ = "</section>";
+    Body();
+  }
+
+  void Finish() override {
+    Page("<input type=\"checkbox\" id=\"new-only\" class=\"filter\">");
+    Page("<label for=\"new-only\" class=\"filter\">Show only the new files</label>");
+    WriteContents();
+    Page("<main>");
+    CopyBody();
+    Page("</main>");
+    Page("<footer>");
+    line_ = "<p class=\"totals\">";
+    AppendTotals();
+    line_.append("</p>");
+    Page(line_);
+    Page("</footer>");
+    Page("</body>");
+    Page("</html>");
+  }
+
+ private:
+  // The notes of the file line, in its order and words.
+  void AppendNotes(const FileHeaderRecord& header) {
+    const FileNotes notes = NotesOf(header, area_attributes_, default_cost_, settings_);
+    std::string text;
+    if (notes.NoRatio) {
+      AppendNote(line_, "no-ratio", "No Ratio", "exempt from the download ratio");
+    } else if (notes.Free) {
+      AppendNote(line_, "free", "Free");
+    } else if (notes.CostShown) {
+      text = "Cost: ";
+      AppendNumberText(text, notes.Cost);
+      AppendNote(line_, "cost", text);
+    }
+    if (notes.Password) AppendNote(line_, "password", "PW", "a password protects it");
+    if (notes.Unavailable) AppendNote(line_, "unavailable", "UNAVAIL", "not available for download");
+    if (!notes.Uploader.empty()) {
+      text = "Uploader: ";
+      AppendHtmlText(notes.Uploader, text);
+      AppendNote(line_, "uploader", text);
+    }
+  }
+
+  void EndRow() {
+    if (!in_row_) return;
+    line_.append("</td></tr>");
+    Body();
+    in_row_ = false;
+  }
+
+  void WriteContents() {
+    Page("<nav aria-labelledby=\"areas\">");
+    Page("<h2 id=\"areas\">Areas</h2>");
+    Page("<table class=\"contents\">");
+    Page("<thead><tr><th scope=\"col\">Area</th><th scope=\"col\">Group</th>"
+         "<th scope=\"col\" class=\"number\">Files</th><th scope=\"col\" class=\"number\">New</th>"
+         "</tr></thead>");
+    Page("<tbody>");
+    OutputTotals run;
+    for (const AreaSummary& area : areas_) {
+      run.Add(area.Totals);
+      line_ = area.Totals.NewFiles > 0 ? "<tr class=\"has-new\">" : "<tr>";
+      line_.append("<td><a href=\"#area-");
+      AppendNumberText(line_, area.Number);
+      line_.append("\"><span class=\"number\">");
+      AppendNumberText(line_, area.Number);
+      line_.append("</span> ");
+      AppendHtmlText(area.Name, line_);
+      line_.append("</a></td><td>");
+      AppendHtmlText(area.Group, line_);
+      line_.append("</td><td class=\"number\">");
+      AppendNumberText(line_, area.Totals.Files);
+      line_.append("</td><td class=\"number\">");
+      AppendNumberText(line_, area.Totals.NewFiles);
+      line_.append("</td></tr>");
+      Page(line_);
+    }
+    Page("</tbody>");
+    line_ = "<tfoot><tr><th scope=\"row\">All areas</th><td></td><td class=\"number\">";
+    AppendNumberText(line_, run.Files);
+    line_.append("</td><td class=\"number\">");
+    AppendNumberText(line_, run.NewFiles);
+    line_.append("</td></tr></tfoot>");
+    Page(line_);
+    Page("</table>");
+    Page("</nav>");
+  }
+
+  // The sections, from the scratch file into the page, line by line.
+  void CopyBody() {
+    CheckOk(body_->Rewind(), "WriteScratch");
+    std::vector<unsigned char> block(kCopyBlock);
+    std::string pending;
+    for (;;) {
+      host_.CheckBreak();
+      std::size_t got = 0;
+      CheckOk(body_->Read(block.data(), block.size(), &got), "ReadScratch");
+      const char* bytes = reinterpret_cast<const char*>(block.data());
+      std::size_t start = 0;
+      for (std::size_t at = 0; at < got; ++at) {
+        if (bytes[at] != '\n') continue;
+        if (pending.empty()) {
+          Page(std::string_view(bytes + start, at - start));
+        } else {
+          pending.append(bytes + start, at - start);
+          Page(pending);
+          pending.clear();
+        }
+        start = at + 1;
+      }
+      pending.append(bytes + start, got - start);
+      if (got < block.size()) break;
+    }
+    body_.reset();
+  }
+
+  void AppendTotals() {
+    OutputTotals run;
+    std::int64_t new_areas = 0;
+    for (const AreaSummary& area : areas_) {
+      run.Add(area.Totals);
+      if (area.Totals.NewFiles > 0) ++new_areas;
+    }
+    AppendCount(line_, run.Files, "file", "files");
+    line_.append(", ");
+    AppendKilobytes(line_, run.Bytes);
+    line_.append(" in ");
+    AppendCount(line_, static_cast<std::int64_t>(areas_.size()), "area", "areas");
+    line_.append("; ");
+    AppendCount(line_, run.NewFiles, "new file", "new files");
+    line_.append(", ");
+    AppendKilobytes(line_, run.NewBytes);
+    line_.append(" in ");
+    AppendCount(line_, new_areas, "area", "areas");
+    line_.append(".");
+  }
+
+  void Page(std::string_view line) { CheckOk(file_.WriteLine(line), "WriteOutput"); }
+
+  // Writes line_ and a line end to the scratch file, and empties it.
+  void Body() {
+    line_.push_back('\n');
+    CheckOk(body_->Write(line_), "WriteScratch");
+    line_.clear();
+  }
+
+  Host& host_;
+  const ListSettings& settings_;
+  const BbsData& bbs_;
+  std::uint32_t cutoff_;
+  CalendarDate today_;
+  ListFile& file_;
+  std::string path_text_;
+  std::unique_ptr<ScratchFile> body_;
+  std::vector<AreaSummary> areas_;
+  std::string line_;
+  std::uint8_t area_attributes_ = 0;
+  std::uint16_t default_cost_ = 0;
+  bool table_open_ = false;
+  bool in_row_ = false;
+  std::size_t description_lines_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<ListingObserver> MakeWebPageWriter(Host& host, const ListingInput& input,
+                                                   const CalendarDate& today, ListFile& file,
+                                                   std::string_view path_text) {
+  return std::make_unique<WebPageWriter>(host, input, today, file, path_text);
+}
+
+}  // namespace parvel
