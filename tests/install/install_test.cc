@@ -61,7 +61,7 @@ TEST(Install, PutsEveryFileInPlace) {
   for (const char* file :
        {"share/bash-completion/completions/parvel", "share/bash-completion/completions/mkbbs",
         "share/doc/parvel/README.md", "share/doc/parvel/LICENSE", "share/doc/parvel/CHANGELOG.md",
-        "share/doc/parvel/mkbbs.md",
+        "share/doc/parvel/copyright", "share/doc/parvel/changelog.gz", "share/doc/parvel/mkbbs.md",
         "share/doc/parvel/examples/sample-bbs/sample.bbs",
         "share/doc/parvel/examples/sample-bbs/PARVEL.CFG",
         "share/doc/parvel/examples/sample-bbs/HEADER.TXT",
@@ -69,6 +69,10 @@ TEST(Install, PutsEveryFileInPlace) {
         "share/doc/parvel/examples/systemd/parvel.timer", "share/doc/parvel/examples/cron/crontab"}) {
     EXPECT_FALSE(ReadFileBytes(prefix / file).empty()) << file;
   }
+  const ProcessResult changelog =
+      RunProgram("/bin/sh", {"-c", "gzip -dc \"$0\"", prefix / "share/doc/parvel/changelog.gz"}, {}, "/");
+  EXPECT_EQ(changelog.Output.rfind("parvel (" PARVEL_VERSION ") unstable; urgency=medium\n", 0), 0u)
+      << changelog.Output;
 }
 
 // What bash offers for the words typed so far (the last one being
