@@ -1,5 +1,11 @@
 #include "run/usage_text.h"
 
+// The version comes from the project version in CMakeLists.txt; the banner's
+// title is the program's own text and does not follow it.
+#ifndef PARVEL_VERSION
+#error "PARVEL_VERSION is set by the build from the project version"
+#endif
+
 namespace parvel {
 
 std::string_view UsageText() {
@@ -34,6 +40,9 @@ std::string_view UsageText() {
          "                       instead of the system clock's; others are ignored\n"
          "  PARVEL_TEST_PAUSE_MS for tests only: the longest pause in milliseconds (the\n"
          "                       fatal stop's beep and 2.5 s pause); unset, no limit\n"
+         "  LC_ALL, LC_TIME, LC_CTYPE, LANG\n"
+         "                       the locale: the date order of the code @D (LC_TIME),\n"
+         "                       a UTF-8 or a plain ASCII console (LC_CTYPE)\n"
          "\n"
          "Exit codes:\n"
          "  0        both lists written; --help, --version; --check found nothing\n"
@@ -43,16 +52,18 @@ std::string_view UsageText() {
          "           path refused, a -C directory that cannot be entered; nothing\n"
          "           written. --check: something needs attention\n"
          "  2-18, 100-162, 203\n"
-         "           a run-time error (the DOS error number: 2 file not found,\n"
-         "           3 path not found, 5 access denied, 100 a damaged record file,\n"
-         "           101 disk full, 162 an I/O error, 203 out of memory); the\n"
+         "           a run-time error (\"Runtime error NNN at ...\"): 2 file not\n"
+         "           found, 3 path not found, 5 access denied, 100 a damaged record\n"
+         "           file, 101 disk full, 162 an I/O error, 203 out of memory; the\n"
          "           earlier lists stay\n"
          "  64       a usage error; nothing read or written\n"
-         "  255      a break (SIGINT, SIGQUIT, SIGTERM, SIGHUP); the earlier lists stay\n";
+         "  255      a break (SIGINT, SIGQUIT, SIGTERM, SIGHUP); the earlier lists stay\n"
+         "\n"
+         "The settings, the templates and examples of use: man parvel.\n";
 }
 
 std::string_view VersionText() {
-  return "parvel 0.1\n"
+  return "parvel " PARVEL_VERSION "\n"
          "Copyright (C) 2026 The Parvel developers\n"
          "License MIT: see the file LICENSE. This is free software: you are free to\n"
          "change and redistribute it. There is NO WARRANTY, to the extent permitted\n"

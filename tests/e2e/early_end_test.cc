@@ -17,7 +17,7 @@ TEST(EarlyEnd, HelpAndVersionExitZeroAndWriteNothing) {
   EXPECT_NE(help.Output.find("PARVEL_DRIVE_"), std::string::npos);
   ProcessResult version = RunParvelIn(dir.path(), {}, {"--version"});
   EXPECT_EQ(version.ExitCode, 0);
-  EXPECT_EQ(version.Output.substr(0, version.Output.find('\n')), "parvel 0.1");
+  EXPECT_EQ(version.Output.substr(0, version.Output.find('\n')), "parvel " PARVEL_VERSION);
   EXPECT_TRUE(DirectoryEntries(dir.path()).empty());
 }
 

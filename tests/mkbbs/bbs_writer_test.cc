@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/records.h"
+#include "support/temp_dir.h"
 
 namespace parvel::mkbbs {
 namespace {
@@ -70,6 +73,59 @@ TEST(BuildBbsFiles, CutsTextsToTheirRooms) {
   // The password never reaches the cost behind it.
   EXPECT_EQ(FilePassword(r).size(), 95u);
   EXPECT_EQ(FileCost(r), 0x1234);
+}
+
+// Each file lands where the lister looks for it: CONFIG.RA and the rest in
+// the BBS home, the file base relative to the home, on a drive through its
+// variable (a directory that exists in another case taken as it is), or
+// where a host path says.
+TEST(WriteBbs, PlacesTheFileBaseWhereTheListerLooks) {
+  struct Case {
+    std::string FileBasePath;  // "<root>" stands for the temporary directory
+    std::string Home;          // below the temporary directory
+    std::string Header;        // where FDB1.HDR must land, below it
+  };
+  const Case cases[] = {
+      {"FILES\\", "home", "home/FILES/HDR/FDB1.HDR"},
+      {"", "home", "home/HDR/FDB1.HDR"},
+      {"C:\\RA\\FILES\\", "c/RA", "c/RA/FILES/HDR/FDB1.HDR"},
+      {"c:ra/files", "c/ra", "c/ra/files/HDR/FDB1.HDR"},
+      {"C:\\RA\\FILES\\", "c/ra", "c/ra/FILES/HDR/FDB1.HDR"},
+      {"<root>/base/", "home", "base/HDR/FDB1.HDR"},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir root;
+    std::filesystem::create_directories(root / c.Home);
+    BbsPlan bbs;
+    bbs.FileBasePath = c.FileBasePath;
+    if (bbs.FileBasePath.rfind("<root>", 0) == 0) bbs.FileBasePath.replace(0, 6, root.path());
+    bbs.Areas.resize(1);
+    bbs.Areas[0].Files.resize(1);
+    const auto environment = [&](std::string_view name) {
+      return name == "PARVEL_DRIVE_C" ? root / "c" : std::string();
+    };
+    std::string error;
+    ASSERT_TRUE(WriteBbs(bbs, root / c.Home, &error, environment)) << c.FileBasePath << ": " << error;
+    EXPECT_EQ(root.Read(c.Home + "/CONFIG.RA").size(), kBbsConfigRecordSize) << c.FileBasePath;
+    EXPECT_EQ(root.Read(c.Header).size(), kFileHeaderRecordSize) << c.FileBasePath;
+    const std::string text = c.Header.substr(0, c.Header.size() - 12) + "TXT/FDB1.TXT";
+    EXPECT_TRUE(testing::PathExists(root / text)) << c.FileBasePath;
+    // A home in another letter case is used, not doubled.
+    if (c.Home == "c/ra") {
+      EXPECT_EQ(testing::DirectoryEntries(root / "c"), std::vector<std::string>{"ra"});
+    }
+  }
+}
+
+TEST(WriteBbs, DriveWithoutADirectoryIsNamedInTheError) {
+  testing::TempDir root;
+  BbsPlan bbs;
+  bbs.FileBasePath = "D:\\FILES\\";
+  bbs.Areas.resize(1);
+  std::string error;
+  EXPECT_FALSE(WriteBbs(bbs, root.path(), &error, [](std::string_view) { return std::string(); }));
+  EXPECT_EQ(error, "cannot write D:\\FILES\\HDR\\FDB1.HDR: its drive D: has no directory (set PARVEL_DRIVE_D)");
+  EXPECT_EQ(root.Listing(), "");  // nothing written, not even CONFIG.RA
 }
 
 }  // namespace

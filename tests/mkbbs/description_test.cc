@@ -96,15 +96,27 @@ TEST(Description, BadLinesNameTheirNumber) {
       {"area A\nfile X\n  size 2147483648\n", "line 3: a size must lie between -2147483648 and 2147483647"},
       {"area \x01\nfile A\n  \x1b[2J 1\n", "line 3: \"\\x1B[2J\" is no keyword of a file"},
       {"desc hello\n", "line 1: \"desc\" outside a file"},
-      {"filebase C:\\RA\\FILES\n", "line 1: the file-base path must be relative, without a drive or \"..\""},
-      {"filebase ..\\FILES\n", "line 1: the file-base path must be relative, without a drive or \"..\""},
-      {"filebase /srv/files\n", "line 1: the file-base path must be relative, without a drive or \"..\""},
+      {"filebase ..\\FILES\n", "line 1: the file-base path must not climb with \"..\""},
+      {"filebase C:\\RA\\..\\..\\FILES\n", "line 1: the file-base path must not climb with \"..\""},
+      {"filebase FILES/..\n", "line 1: the file-base path must not climb with \"..\""},
   };
   for (const auto& [text, message] : cases) {
     BbsPlan bbs;
     std::string error;
     EXPECT_FALSE(Parse(text, &bbs, &error)) << text;
     EXPECT_EQ(error, message) << text;
+  }
+}
+
+// Real boards hold a drive path; the writer takes it as written, as it
+// takes a relative one or a directory of the host.
+TEST(Description, FileBasePathIsKeptAsWritten) {
+  for (const std::string path : {"C:\\RA\\FILES\\", "c:files", "\\BBS\\FILES", "/srv/bbs/files/",
+                                 "FILES..\\OLD"}) {
+    BbsPlan bbs;
+    std::string error;
+    EXPECT_TRUE(Parse("filebase " + path + "\n", &bbs, &error)) << path << ": " << error;
+    EXPECT_EQ(bbs.FileBasePath, path);
   }
 }
 

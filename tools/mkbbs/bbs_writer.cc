@@ -1,6 +1,8 @@
 #include "mkbbs/bbs_writer.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -151,19 +153,48 @@ std::map<std::string, std::string> BuildBbsFiles(const BbsPlan& bbs) {
   return files;
 }
 
-bool WriteBbsFile(const std::string& directory, const std::string& key, const std::string& bytes,
-                  std::string* error) {
-  std::string relative = key;
-  std::replace(relative.begin(), relative.end(), '\\', '/');
-  std::filesystem::path path(relative);
-  bool escapes = relative.empty() || relative.front() == '/' ||
-                 relative.find(':') != std::string::npos;
-  for (const auto& part : path) escapes = escapes || part == "..";
-  if (escapes) {
-    if (error) *error = "cannot write " + key + ": a path must stay below the output directory";
+std::string ProcessEnvironment(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+namespace {
+
+// The host path of the file of DOS path `key`, as WriteBbsFile places it
+// (before the letter case is looked up); false with `*error` for a drive
+// without a directory.
+bool HostPathOf(const std::string& directory, const std::string& key,
+                const EnvironmentReader& environment, std::string* host_path, std::string* error) {
+  const bool on_drive =
+      key.size() >= 2 && key[1] == ':' && std::isalpha(static_cast<unsigned char>(key[0]));
+  const bool absolute = !key.empty() && (key.front() == '\\' || key.front() == '/');
+  if (!on_drive && !absolute) {
+    std::string relative = key;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    *host_path = directory + "/" + relative;
+    return true;
+  }
+  MappedPath mapped = TranslateDosPath(key, environment);
+  if (mapped.Error != 0) {
+    if (error) {
+      const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+      *error = "cannot write " + key + ": its drive " + key.substr(0, 2) +
+               " has no directory (set PARVEL_DRIVE_" + letter + ")";
+    }
     return false;
   }
-  std::filesystem::path target = std::filesystem::path(directory) / path;
+  *host_path = mapped.Path;
+  return true;
+}
+
+}  // namespace
+
+bool WriteBbsFile(const std::string& directory, const std::string& key, const std::string& bytes,
+                  std::string* error, const EnvironmentReader& environment) {
+  std::string host_path;
+  if (!HostPathOf(directory, key, environment, &host_path, error)) return false;
+  PathMapper mapper(environment);
+  std::filesystem::path target(mapper.ResolveCase(host_path));
   std::error_code ec;
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
   if (ec) {
@@ -180,9 +211,16 @@ bool WriteBbsFile(const std::string& directory, const std::string& key, const st
   return true;
 }
 
-bool WriteBbs(const BbsPlan& bbs, const std::string& directory, std::string* error) {
-  for (const auto& [key, bytes] : BuildBbsFiles(bbs)) {
-    if (!WriteBbsFile(directory, key, bytes, error)) return false;
+bool WriteBbs(const BbsPlan& bbs, const std::string& directory, std::string* error,
+              const EnvironmentReader& environment) {
+  const std::map<std::string, std::string> files = BuildBbsFiles(bbs);
+  // A drive without a directory is found before anything is written.
+  std::string host_path;
+  for (const auto& entry : files) {
+    if (!HostPathOf(directory, entry.first, environment, &host_path, error)) return false;
+  }
+  for (const auto& [key, bytes] : files) {
+    if (!WriteBbsFile(directory, key, bytes, error, environment)) return false;
   }
   return true;
 }

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/records.h"
+#include "host/path_mapping.h"
 
 namespace parvel::mkbbs {
 
@@ -63,7 +65,9 @@ struct GroupPlan {
 struct BbsPlan {
   std::string BbsName;
   std::string SysopName;
-  std::string FileBasePath;  // as CONFIG.RA holds it, e.g. "FILES\"
+  // As CONFIG.RA holds it: "FILES\" (relative), "C:\RA\FILES\" (a drive),
+  // "/srv/bbs/files/" (a directory of the host).
+  std::string FileBasePath;
   std::vector<GroupPlan> Groups;
   std::vector<AreaPlan> Areas;
 };
@@ -74,15 +78,20 @@ FileGroupRecord EncodeGroup(const GroupPlan& group);
 FileAreaRecord EncodeArea(const AreaPlan& area);
 FileHeaderRecord EncodeHeader(const FilePlan& file, std::uint32_t description_offset);
 
-// Every file of the BBS, keyed by its DOS path relative to the BBS home
-// ("CONFIG.RA", "FILES\HDR\FDB1.HDR", ...), the file base placed by
-// `FileBasePath`.
+// Every file of the BBS, keyed by its DOS path: the three files of the BBS
+// home by name ("CONFIG.RA"), the file base's below `FileBasePath`
+// ("FILES\HDR\FDB1.HDR", or "C:\RA\FILES\HDR\FDB1.HDR" for a base on a
+// drive).
 std::map<std::string, std::string> BuildBbsFiles(const BbsPlan& bbs);
 
-// Writes the files of BuildBbsFiles below `directory` (a host path), making
-// directories as needed; "\" in the keys becomes "/". Returns false and sets
-// `*error` on failure.
-bool WriteBbs(const BbsPlan& bbs, const std::string& directory, std::string* error);
+// The process's own environment, read with getenv.
+std::string ProcessEnvironment(std::string_view name);
+
+// Writes the files of BuildBbsFiles, making directories as needed, each
+// where the lister will look for it (see WriteBbsFile). Returns false and
+// sets `*error` on failure.
+bool WriteBbs(const BbsPlan& bbs, const std::string& directory, std::string* error,
+              const EnvironmentReader& environment = ProcessEnvironment);
 
 // The pieces BuildBbsFiles is made of, for writers that stream a large base
 // one area at a time.
@@ -94,9 +103,13 @@ std::map<std::string, std::string> BuildBbsHomeFiles(const BbsPlan& bbs);
 // The bytes of one area's FDB<n>.HDR and FDB<n>.TXT.
 void EncodeAreaFiles(const AreaPlan& area, std::string& header_bytes,
                      std::string& description_bytes);
-// Writes `bytes` to `directory` + the DOS path `key` (relative, without
-// drive or ".."), making directories as needed.
+// Writes `bytes` to the file of the DOS path `key`, making directories as
+// needed. The path is placed as the lister maps it: a drive ("C:\RA\...")
+// stands for the directory in PARVEL_DRIVE_<LETTER> of `environment`, a path
+// that starts with "\" or "/" is a path of the host, and any other path lies
+// below `directory`, the BBS home. "\" becomes "/", and a directory that
+// exists in another letter case is used as it is.
 bool WriteBbsFile(const std::string& directory, const std::string& key, const std::string& bytes,
-                  std::string* error);
+                  std::string* error, const EnvironmentReader& environment = ProcessEnvironment);
 
 }  // namespace parvel::mkbbs

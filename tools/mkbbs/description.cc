@@ -180,15 +180,15 @@ class Parser {
       bbs_.SysopName = Text(value, 255, "the sysop name");
     } else if (keyword == "filebase") {
       bbs_.FileBasePath = Text(value, kPathMax, "the file-base path");
-      // The file base is written below the output directory, so it must not
-      // leave it.
+      // A path may name a drive ("C:\RA\FILES\", as real boards hold it)
+      // or a directory of the host; one that climbs out of where it starts
+      // is refused, since a relative one would leave the output directory.
       std::string path(1, '\\');
       path.append(value);
       path.push_back('\\');
       std::replace(path.begin(), path.end(), '/', '\\');
-      if (value.find(':') != std::string_view::npos || (!value.empty() && (value.front() == '\\' || value.front() == '/')) ||
-          path.find("\\..\\") != std::string::npos) {
-        throw BadLine{"the file-base path must be relative, without a drive or \"..\""};
+      if (path.find("\\..\\") != std::string::npos) {
+        throw BadLine{"the file-base path must not climb with \"..\""};
       }
     } else if (keyword == "filegroup") {
       bbs_.Groups.emplace_back();

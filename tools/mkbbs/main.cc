@@ -21,10 +21,12 @@ constexpr int kWriteFailed = 1;
 const char kUsage[] =
     "usage: mkbbs DESCRIPTION_FILE OUTPUT_DIR\n"
     "       mkbbs --scale AREAS FILES OUTPUT_DIR [SEED]\n"
+    "       mkbbs --help | --version\n"
     "Writes CONFIG.RA, FGROUPS.RA, FILES.RA and the file base of a BBS into\n"
     "OUTPUT_DIR: from a description file, or AREAS areas of FILES files each,\n"
-    "made up from SEED (default 1). Exit codes: 0 done, 1 cannot write,\n"
-    "2 bad arguments or description.\n";
+    "made up from SEED (default 1). A file base on a drive (C:\\RA\\FILES\\) goes\n"
+    "where PARVEL_DRIVE_C says, as parvel reads it. Exit codes: 0 done,\n"
+    "1 cannot write, 2 bad arguments or description. See man mkbbs.\n";
 
 int Usage(const char* problem) {
   std::cerr << "mkbbs: " << problem << "\n" << kUsage;
@@ -88,6 +90,10 @@ int main(int argc, char** argv) {
   try {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
       std::cout << kUsage;
+      return 0;
+    }
+    if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0)) {
+      std::cout << "mkbbs " PARVEL_VERSION "\n";
       return 0;
     }
     if (argc >= 2 && std::strcmp(argv[1], "--scale") == 0) return Scale(argc, argv);

@@ -1,0 +1,38 @@
+# What `cmake --install` puts where, below the prefix: the two programs in
+# bin/, their manual pages (gzip'd) in share/man/man1/, bash completion in
+# share/bash-completion/completions/, and the documents and examples in
+# share/doc/parvel/.
+include(GNUInstallDirs)
+
+# The manual pages get the version and the install directories, and are
+# compressed as Debian wants them: at most, and without a name or a time
+# stamp (gzip -9n), so that the same sources give the same bytes.
+find_program(PARVEL_GZIP gzip REQUIRED)
+set(PARVEL_VERSION ${PROJECT_VERSION})
+set(PARVEL_DOC_DIR ${CMAKE_INSTALL_FULL_DOCDIR})
+set(PARVEL_BIN_DIR ${CMAKE_INSTALL_FULL_BINDIR})
+set(PARVEL_MAN_PAGES "")
+foreach(page parvel.1 mkbbs.1)
+  configure_file(docs/man/${page}.in ${CMAKE_BINARY_DIR}/man/${page} @ONLY)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.gz
+    COMMAND ${PARVEL_GZIP} -9n -c ${CMAKE_BINARY_DIR}/man/${page} > ${CMAKE_BINARY_DIR}/man/${page}.gz
+    DEPENDS ${CMAKE_BINARY_DIR}/man/${page}
+    COMMENT "Compressing the manual page ${page}"
+    VERBATIM)
+  list(APPEND PARVEL_MAN_PAGES ${CMAKE_BINARY_DIR}/man/${page}.gz)
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${PARVEL_MAN_PAGES})
+
+install(TARGETS parvel mkbbs RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PARVEL_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES packaging/bash-completion/parvel packaging/bash-completion/mkbbs
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
+# The sysop's documents: the README, the licence, the changelog, the
+# writer's reference, any guide in docs/ and the JSON document's schema.
+install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES tools/mkbbs/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME mkbbs.md)
+file(GLOB PARVEL_GUIDES CONFIGURE_DEPENDS docs/*.md docs/*.schema.json)
+install(FILES ${PARVEL_GUIDES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
