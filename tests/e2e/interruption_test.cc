@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -62,7 +63,13 @@ class InterruptionTest : public ::testing::Test {
     ProcessResult made = RunProgram(MKBBS_BINARY, {"--scale", "30", "300", dir.path(), "7"}, {},
                                     dir.path());
     ASSERT_EQ(made.ExitCode, 0) << made.Error;
+    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(WaitFor(StartParvel(dir.path())), 0);
+    // The moments tried are spread over the length of a run on this
+    // machine, and a little beyond, whatever its speed.
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+    latest_moment_us_ = std::max<int>(2000, static_cast<int>(took.count() * 3 / 2));
     new_all_ = dir.Read("ALLFILES.LST");
     new_new_ = dir.Read("NEWFILES.LST");
   }
@@ -74,11 +81,12 @@ class InterruptionTest : public ::testing::Test {
   TempDir dir;
   std::string new_all_;
   std::string new_new_;
+  int latest_moment_us_ = 0;
 };
 
 TEST_F(InterruptionTest, BreakAtAnyMomentEndsWithTheWholeTruth) {
   std::mt19937 random(20261222);
-  std::uniform_int_distribution<int> delay_us(0, 30000);
+  std::uniform_int_distribution<int> delay_us(0, latest_moment_us_);
   const int signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
   int broken = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -114,7 +122,7 @@ TEST_F(InterruptionTest, BreakAtAnyMomentEndsWithTheWholeTruth) {
 // the earlier one kept until both are in place), never a part of one.
 TEST_F(InterruptionTest, KillAtAnyMomentLeavesNoTemporaryOutsideTheCommit) {
   std::mt19937 random(7);
-  std::uniform_int_distribution<int> delay_us(0, 30000);
+  std::uniform_int_distribution<int> delay_us(0, latest_moment_us_);
   for (int attempt = 0; attempt < 30; ++attempt) {
     PutEarlierLists();
     pid_t pid = StartParvel(dir.path());
