@@ -253,7 +253,14 @@ class PosixListFile : public ListFile {
     if (had_earlier_) {
       if (kept_.empty()) return Failed(ENOENT, target_);  // it could not be kept
       result = RetryInterrupted([&] { return rename(kept_.c_str(), target_.c_str()); });
-      if (result == 0) kept_.clear();
+      if (result != 0) {
+        // The second name is now the only one the earlier list has: it
+        // stays, and the diagnostic names it.
+        const int error = Failed(errno, kept_);
+        kept_.clear();
+        return error;
+      }
+      kept_.clear();
     } else {
       result = RetryInterrupted([&] { return unlink(target_.c_str()); });
     }

@@ -37,7 +37,7 @@ std::vector<std::string> Temporaries(const std::string& directory) {
   return found;
 }
 
-class SyscallFaultTest : public ::testing::TestWithParam<const char*> {
+class SyscallFaults : public ::testing::Test {
  protected:
   void SetUp() override {
     strace_ = FindOnPath("strace");
@@ -93,6 +93,8 @@ class SyscallFaultTest : public ::testing::TestWithParam<const char*> {
   std::string earlier_new_;
 };
 
+class SyscallFaultTest : public SyscallFaults, public ::testing::WithParamInterface<const char*> {};
+
 TEST_P(SyscallFaultTest, EveryCallFailedInTurnEndsWithTheTruth) {
   const std::string call = GetParam();
   const auto [first, count] = CallsOfMain(call);
@@ -135,6 +137,21 @@ TEST_P(SyscallFaultTest, EveryCallFailedInTurnEndsWithTheTruth) {
       if (::testing::Test::HasFailure()) return;
     }
   }
+}
+
+// When the second list cannot replace its earlier one and the first cannot
+// be put back either, the pair is mixed: the run says so and names where
+// the earlier all-files list still is, and keeps it there.
+TEST_F(SyscallFaults, AMixedPairIsNamedAndTheEarlierListKept) {
+  PutEarlierLists();
+  ProcessResult run = RunUnderStrace({"-e", "trace=rename", "-e", "inject=rename:error=EIO:when=2+"});
+  EXPECT_EQ(run.ExitCode, 162);
+  EXPECT_NE(run.Error.find("the lists are mixed"), std::string::npos) << run.Error;
+  const std::vector<std::string> left = Temporaries(dir.path());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_NE(run.Error.find(left[0]), std::string::npos) << run.Error;
+  EXPECT_EQ(dir.Read(left[0]), "earlier all-files list\r\n");
+  EXPECT_EQ(dir.Read("NEWFILES.LST"), "earlier new-files list\r\n");
 }
 
 // brk is left out: the kernel never fails it with an errno (a refused brk
