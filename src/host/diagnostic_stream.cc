@@ -3,8 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
+
+#include "host/interrupted_calls.h"
 
 namespace parvel {
 
@@ -28,17 +29,7 @@ void DiagnosticStream::WriteLine(std::string_view text, bool console_mid_row) {
   line.append("parvel: ");
   line.append(text);
   line.push_back('\n');
-  std::size_t done = 0;
-  while (done < line.size()) {
-    ssize_t wrote = write(fd_, line.data() + done, line.size() - done);
-    if (wrote > 0) {
-      done += static_cast<std::size_t>(wrote);
-    } else if (wrote < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return;
-    }
-  }
+  WriteFully(fd_, line);
 }
 
 }  // namespace parvel

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 namespace parvel {
 
@@ -17,6 +19,17 @@ auto RetryInterrupted(Call call) {
     auto result = call();
     if (!(result == -1 && errno == EINTR)) return result;
   }
+}
+
+// Writes all of `bytes` to `fd`, going on after a signal; false when a
+// write fails or takes nothing.
+inline bool WriteFully(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t wrote = RetryInterrupted([&] { return write(fd, bytes.data(), bytes.size()); });
+    if (wrote <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  return true;
 }
 
 // Makes reads and writes on `fd` block again after a non-blocking open.

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include "host/interrupted_calls.h"
+
 namespace parvel {
 
 namespace {
@@ -31,18 +33,6 @@ void GiveBackReserveAndFail() {
   throw std::bad_alloc();
 }
 
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t wrote = write(fd, text.data(), text.size());
-    if (wrote > 0) {
-      text.remove_prefix(static_cast<std::size_t>(wrote));
-    } else if (!(wrote < 0 && errno == EINTR)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 void KeepMemoryReserve() {
@@ -52,9 +42,9 @@ void KeepMemoryReserve() {
   std::set_new_handler(GiveBackReserveAndFail);
 }
 
-bool WriteStandardOutput(std::string_view text) { return WriteAll(STDOUT_FILENO, text); }
+bool WriteStandardOutput(std::string_view text) { return WriteFully(STDOUT_FILENO, text); }
 
-void WriteStandardError(std::string_view text) { WriteAll(STDERR_FILENO, text); }
+void WriteStandardError(std::string_view text) { WriteFully(STDERR_FILENO, text); }
 
 bool EnterDirectory(const std::string& directory, std::string* reason) {
   if (chdir(directory.c_str()) == 0) return true;

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 #include <string>
 
 #include "support/process.h"
@@ -46,6 +47,17 @@ inline ProcessResult RunParvelIn(const std::string& directory,
   environment.emplace("LC_ALL", "C");
   environment.emplace("PARVEL_TEST_PAUSE_MS", "0");
   return RunProgram(PARVEL_BINARY, arguments, environment, directory);
+}
+
+// The names in `directory` that begin with "." and so stand for a file the
+// program made beside a list (a temporary, an earlier list's second name):
+// none should be left after a run.
+inline std::vector<std::string> Temporaries(const std::string& directory) {
+  std::vector<std::string> found;
+  for (const std::string& name : DirectoryEntries(directory)) {
+    if (name.size() > 1 && name[0] == '.') found.push_back(name);
+  }
+  return found;
 }
 
 // A program found on PATH; empty when there is none.

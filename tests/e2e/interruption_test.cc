@@ -49,14 +49,6 @@ int WaitFor(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-std::vector<std::string> Temporaries(const std::string& directory) {
-  std::vector<std::string> found;
-  for (const std::string& name : DirectoryEntries(directory)) {
-    if (name.size() > 1 && name[0] == '.') found.push_back(name);
-  }
-  return found;
-}
-
 class InterruptionTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -158,10 +150,7 @@ TEST_F(InterruptionTest, EveryMemoryLimitEndsWith203OrAWholeRun) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers reserve more address space than any limit allows";
 #endif
-  std::string prlimit;
-  for (const char* candidate : {"/usr/bin/prlimit", "/bin/prlimit"}) {
-    if (access(candidate, X_OK) == 0) prlimit = candidate;
-  }
+  const std::string prlimit = FindOnPath("prlimit");
   if (prlimit.empty()) GTEST_SKIP() << "prlimit is not installed";
   int whole = 0;
   int out_of_memory = 0;

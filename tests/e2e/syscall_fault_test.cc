@@ -27,16 +27,6 @@ bool DefinedExitCode(int code) {
          code == 203;
 }
 
-std::vector<std::string> Temporaries(const std::string& directory) {
-  std::vector<std::string> found;
-  for (const std::string& name : DirectoryEntries(directory)) {
-    if (name.size() > 1 && name[0] == '.' && name.find(".LST-") != std::string::npos) {
-      found.push_back(name);
-    }
-  }
-  return found;
-}
-
 class SyscallFaults : public ::testing::Test {
  protected:
   void SetUp() override {
