@@ -42,14 +42,6 @@ void NoteArea(OutputLists& lists, const ListedArea& area) {
   for (AddedOutput& added : lists.Added) if (added.Writer) added.Writer->BeginArea(area);
 }
 
-void NoteRecord(OutputLists& lists, const ListedRecord& record) {
-  for (AddedOutput& added : lists.Added) if (added.Writer) added.Writer->AddRecord(record);
-}
-
-void NoteDescriptionLine(OutputLists& lists, std::string_view line) {
-  for (AddedOutput& added : lists.Added) if (added.Writer) added.Writer->AddDescriptionLine(line);
-}
-
 void NoteAreaEnd(OutputLists& lists) {
   for (AddedOutput& added : lists.Added) if (added.Writer) added.Writer->EndArea();
 }

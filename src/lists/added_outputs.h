@@ -4,6 +4,7 @@
 // the lists (output_lists.h).
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "host/host.h"
@@ -27,8 +28,18 @@ void CreateAddedOutputs(Host& host, const ListingInput& input, const CalendarDat
 
 // What the listing tells every added output; nothing without one.
 void NoteArea(OutputLists& lists, const ListedArea& area);
-void NoteRecord(OutputLists& lists, const ListedRecord& record);
-void NoteDescriptionLine(OutputLists& lists, std::string_view line);
+// The two that come for every record stay inline, so that a run without
+// added outputs pays no call for them.
+inline void NoteRecord(OutputLists& lists, const ListedRecord& record) {
+  for (AddedOutput& added : lists.Added) {
+    if (added.Writer) added.Writer->AddRecord(record);
+  }
+}
+inline void NoteDescriptionLine(OutputLists& lists, std::string_view line) {
+  for (AddedOutput& added : lists.Added) {
+    if (added.Writer) added.Writer->AddDescriptionLine(line);
+  }
+}
 void NoteAreaEnd(OutputLists& lists);
 
 // Writes the end of every added output, after the run footer and before
