@@ -20,10 +20,11 @@
 #include "core/text_ops.h"
 #include "host/ascii_case.h"
 #include "lists/added_outputs.h"
+#include "lists/file_decision.h"
+#include "lists/file_notes.h"
 #include "lists/list_line.h"
 #include "lists/read_ahead.h"
 #include "lists/template_expansion.h"
-#include "settings/ignore_list.h"
 
 namespace parvel {
 
@@ -62,10 +63,6 @@ struct AreaWork {
 };
 
 void WriteTo(ListFile& list, std::string_view line) { CheckOk(list.WriteLine(line), "WriteList"); }
-
-bool PasswordIsBlank(const FileHeaderRecord& record) {
-  return IsBlank(OpenTextView(record.Bytes.data(), record.Bytes.size(), offsets::kHeaderPassword));
-}
 
 // A file line is put together by writers that each put a text at `at` and
 // return its end. The longest line they can make (a 12-byte name, a size
@@ -161,7 +158,7 @@ char* PutDate(char* at, std::uint32_t stamp) {
   return at + kDateColumns;
 }
 
-void ComposeFileLine(AreaWork& work, bool is_new) {
+void ComposeFileLine(AreaWork& work, const FileNotes& notes, bool is_new) {
   const FileHeaderRecord& record = work.Record;
   char* const start = work.FileLine.Bytes.data();
   std::memcpy(start, work.NameBytes.data(), kNameColumns);  // padded with spaces
@@ -173,25 +170,20 @@ void ComposeFileLine(AreaWork& work, bool is_new) {
   at = PutDownloads(at, FileTimesDownloaded(record));
   *at++ = ']';
 
-  const std::uint8_t attributes = FileAttributes(record);
-  if (attributes & kFileNoRatio) {
+  if (notes.NoRatio) {
     at = Put(at, "  No Ratio");
-  } else if ((attributes & kFileFree) || (work.AreaAttributes & kAreaAllFree)) {
+  } else if (notes.Free) {
     at = Put(at, "  Free");
-  } else {
-    const std::uint16_t cost = FileCost(record) != 0 ? FileCost(record) : work.DefaultCost;
-    if (cost > 0) at = PutNumber(Put(at, "  Cost: "), cost);
+  } else if (notes.CostShown) {
+    at = PutNumber(Put(at, "  Cost: "), notes.Cost);
   }
-  if (!PasswordIsBlank(record)) at = Put(at, "  PW");
-  if (attributes & kFileUnavailable) at = Put(at, "  UNAVAIL");
-  if (work.Input.Settings.ShowUploader) {
-    const std::string_view uploader =
-        BoundedTextView(record.Bytes.data(), offsets::kHeaderUploader, 35);
-    if (!IsBlank(uploader) && !IsIgnored(work.Input.Settings.IgnoreList, uploader)) {
-      at = Put(at, "  Uploader: ");
-      std::memcpy(at, uploader.data(), 35);  // whole room, for a copy of fixed size
-      at += uploader.size();
-    }
+  if (notes.Password) at = Put(at, "  PW");
+  if (notes.Unavailable) at = Put(at, "  UNAVAIL");
+  if (!notes.Uploader.empty()) {
+    at = Put(at, "  Uploader: ");
+    // The whole room of the record's field, for a copy of fixed size.
+    std::memcpy(at, notes.Uploader.data(), 35);
+    at += notes.Uploader.size();
   }
   work.FileLine.Size = static_cast<std::size_t>(at - start);
 }
@@ -312,14 +304,18 @@ void ListRecord(AreaWork& work) {
 
   if (FileAttributes(record) & kFileNeverListed) return;
 
-  const std::uint32_t cutoff = work.Input.CutoffStamp;
-  const bool is_new = FileOtherStamp(record) >= cutoff || FileStamp(record) >= cutoff;
+  const NewBy new_by = NewByOf(record, work.Input.CutoffStamp);
+  const bool is_new = new_by != NewBy::None;
   const std::int32_t size = FileSize(record);
   CountFile(cursor, ListKind::AllFiles, size);
-  NoteRecord(lists, {record, work.Name, is_new});
+  const bool named = !IsBlank(work.Name);
+  const FileNotes notes =
+      named ? NotesOf(record, work.AreaAttributes, work.DefaultCost, work.Input.Settings)
+            : FileNotes{};
+  NoteRecord(lists, {record, work.Name, new_by, notes});
 
-  if (!IsBlank(work.Name)) {
-    ComposeFileLine(work, is_new);
+  if (named) {
+    ComposeFileLine(work, notes, is_new);
     WriteTo(*lists.AllFilesList, LineText(work.FileLine));
     if (is_new) {
       if (cursor.AreaHeaderPending) {

@@ -108,17 +108,15 @@ class JsonDocumentWriter : public ListingObserver {
     line_.append(",\"files\":[");
     Emit();
     area_ = {};
-    area_attributes_ = AreaAttributes(area.Record);
-    default_cost_ = AreaDefaultCost(area.Record);
   }
 
   void AddRecord(const ListedRecord& record) override {
     EndFile();
     if (IsBlank(record.Name)) return;
     const FileHeaderRecord& header = record.Record;
-    const FileNotes notes = NotesOf(header, area_attributes_, default_cost_, settings_);
+    const FileNotes& notes = record.Notes;
     line_ = area_.Files == 0 ? "{" : ",{";
-    area_.Count(FileSize(header), record.IsNew);
+    area_.Count(FileSize(header), record.IsNew());
     AppendString(line_, "name", record.Name);
     AppendNumber(line_, "size", FileSize(header));
     AppendKey(line_, "date");
@@ -136,7 +134,7 @@ class JsonDocumentWriter : public ListingObserver {
     AppendBool(line_, "password", notes.Password);
     AppendBool(line_, "unavailable", notes.Unavailable);
     if (!notes.Uploader.empty()) AppendString(line_, "uploader", notes.Uploader);
-    AppendBool(line_, "new", record.IsNew);
+    AppendBool(line_, "new", record.IsNew());
     line_.append("\"description\":[");
     in_file_ = true;
     description_lines_ = 0;
@@ -209,8 +207,6 @@ class JsonDocumentWriter : public ListingObserver {
   std::int64_t new_areas_ = 0;
   OutputTotals area_;
   OutputTotals run_;
-  std::uint8_t area_attributes_ = 0;
-  std::uint16_t default_cost_ = 0;
   bool in_file_ = false;
   std::size_t description_lines_ = 0;
 };

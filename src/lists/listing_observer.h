@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "core/records.h"
+#include "lists/file_decision.h"
+#include "lists/file_notes.h"
 
 namespace parvel {
 
@@ -26,7 +28,11 @@ struct ListedArea {
 struct ListedRecord {
   const FileHeaderRecord& Record;
   std::string_view Name;  // upper-cased, as the file line shows it
-  bool IsNew = false;
+  NewBy New = NewBy::None;
+  // The notes of its file line; left empty for a record without a name.
+  const FileNotes& Notes;
+
+  bool IsNew() const { return New != NewBy::None; }
 };
 
 class ListingObserver {

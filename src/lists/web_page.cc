@@ -135,8 +135,6 @@ class WebPageWriter : public ListingObserver {
     summary.Number = area.Number;
     summary.Name = AreaName(area.Record);
     if (area.Group) summary.Group = GroupName(bbs_.GroupList[*area.Group]);
-    area_attributes_ = AreaAttributes(area.Record);
-    default_cost_ = AreaDefaultCost(area.Record);
     table_open_ = false;
 
     line_ = "<section id=\"area-";
@@ -173,9 +171,9 @@ class WebPageWriter : public ListingObserver {
     }
     const FileHeaderRecord& header = record.Record;
     const std::int32_t size = FileSize(header);
-    areas_.back().Totals.Count(size, record.IsNew);
+    areas_.back().Totals.Count(size, record.IsNew());
 
-    line_ = record.IsNew ? "<tr class=\"file new\">" : "<tr class=\"file\">";
+    line_ = record.IsNew() ? "<tr class=\"file new\">" : "<tr class=\"file\">";
     line_.append("<td class=\"name\">");
     AppendHtmlText(record.Name, line_);
     line_.append("</td><td class=\"size\"><data value=\"");
@@ -189,11 +187,11 @@ class WebPageWriter : public ListingObserver {
     } else {
       line_.append("\xE2\x80\x94");  // no date the calendar knows
     }
-    if (record.IsNew) line_.append("<span class=\"mark\">new</span>");
+    if (record.IsNew()) line_.append("<span class=\"mark\">new</span>");
     line_.append("</td><td class=\"downloads\">");
     AppendNumberText(line_, FileTimesDownloaded(header));
     line_.append("</td><td class=\"notes\">");
-    AppendNotes(header);
+    AppendNotes(record.Notes);
     line_.append("</td><td class=\"description\">");
     in_row_ = true;
     description_lines_ = 0;
@@ -250,8 +248,7 @@ class WebPageWriter : public ListingObserver {
 
  private:
   // The notes of the file line, in its order and words.
-  void AppendNotes(const FileHeaderRecord& header) {
-    const FileNotes notes = NotesOf(header, area_attributes_, default_cost_, settings_);
+  void AppendNotes(const FileNotes& notes) {
     std::string text;
     if (notes.NoRatio) {
       AppendNote(line_, "no-ratio", "No Ratio", "exempt from the download ratio");
@@ -384,8 +381,6 @@ class WebPageWriter : public ListingObserver {
   std::unique_ptr<ScratchFile> body_;
   std::vector<AreaSummary> areas_;
   std::string line_;
-  std::uint8_t area_attributes_ = 0;
-  std::uint16_t default_cost_ = 0;
   bool table_open_ = false;
   bool in_row_ = false;
   std::size_t description_lines_ = 0;

@@ -23,9 +23,10 @@ TEST(Cutoff, StepsBackByTheFixedMonthTable) {
       {{1996, 8, 1}, 1, 0x20FF},     // 1996-07-31
       {{1996, 7, 1}, 1, 0x20DE},     // 1996-06-30
       {{1980, 2, 1}, 1, 0x003F},     // 1980-01-31
-      {{1980, 1, 1}, 1, 0x0021},     // before the first stamp: 1980-01-01
-      {{1996, 3, 5}, 65535, 0x0021}, // many years back: 1980-01-01
-      {{2099, 12, 31}, 65535, 0x0021},
+      {{1980, 1, 1}, 0, 0x0021},     // today, the first date there is
+      {{1980, 1, 1}, 1, 0x0000},     // before it: the stamp 0, so every stamp is new
+      {{1996, 3, 5}, 65535, 0x0000}, // many years back
+      {{2099, 12, 31}, 65535, 0x0000},
       {{2050, 6, 15}, 0, 0x8CCF},    // bit 31 set: the stamp is unsigned
       {{2107, 12, 31}, 0, 0xFF9F},   // the last stamp there is
       {{2120, 1, 1}, 0, 0xFF9F},     // a clock past it keeps the last stamp
