@@ -19,7 +19,6 @@
 #include "core/run_end.h"
 #include "core/text_ops.h"
 #include "host/ascii_case.h"
-#include "lists/added_outputs.h"
 #include "lists/file_decision.h"
 #include "lists/file_notes.h"
 #include "lists/list_line.h"
@@ -44,12 +43,12 @@ constexpr unsigned char kFirstTextByte = 28;
 // in place, so a large area costs no allocation and no clearing per file.
 struct AreaWork {
   AreaWork(parvel::Host& host, const ListingInput& input, ListingCursor& cursor,
-           OutputLists& lists)
-      : Host(host), Input(input), Cursor(cursor), Lists(lists) {}
+           OutputSet& outputs)
+      : Host(host), Input(input), Cursor(cursor), Lists(outputs) {}
   parvel::Host& Host;
   const ListingInput& Input;
   ListingCursor& Cursor;
-  OutputLists& Lists;
+  OutputSet& Lists;
   std::uint16_t AreaNumber = 0;
   std::uint8_t AreaAttributes = 0;
   std::uint16_t DefaultCost = 0;
@@ -211,7 +210,7 @@ void WriteDescription(AreaWork& work, bool is_new) {
       WarnUnreadable(work.Host, opened.Error, path, "its descriptions are left out");
       return;
     }
-    RefuseListOver(work.Lists, opened.File->Identity(), path);
+    RefuseOutputOver(work.Lists, opened.File->Identity(), path);
     work.Descriptions = std::move(opened.File);
   }
   ByteFile& file = *work.Descriptions;
@@ -292,7 +291,7 @@ void TakeName(const FileHeaderRecord& record, std::size_t length,
 
 void ListRecord(AreaWork& work) {
   ListingCursor& cursor = work.Cursor;
-  OutputLists& lists = work.Lists;
+  OutputSet& lists = work.Lists;
   FileHeaderRecord& record = work.Record;
   const std::string_view name = BoundedTextView(record.Bytes.data(), offsets::kHeaderName, 12);
   TakeName(record, name.size(), work.NameBytes);
@@ -333,7 +332,7 @@ void ListRecord(AreaWork& work) {
 }  // namespace
 
 void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor,
-                 OutputLists& lists) {
+                 OutputSet& lists) {
   const BbsData& bbs = input.Bbs;
   AreaCursor& area = cursor.Area;
   // The run makes every area CurrentArea through its AreaList entry; without
@@ -345,21 +344,25 @@ void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor,
   if (auto group = GroupOf(bbs.GroupList, area.CurrentArea)) area.CurrentGroup = *group;
   area.CurrentAreaNumber = bbs.AreaList[*area.CurrentAreaEntry].AreaNumber;
 
+  const ListedArea listed{area.CurrentAreaNumber, area.CurrentArea,
+                          GroupOf(bbs.GroupList, area.CurrentArea)};
   const std::string header_path = HeaderPath(bbs.FileBaseDir, area.CurrentAreaNumber);
   Opened<RecordFile> opened = host.OpenRecordFile(header_path, kFileHeaderRecordSize);
   if (!opened.File) {
     // An area without a readable header file is passed over.
     WarnUnreadable(host, opened.Error, header_path, "the area is passed over");
+    NotePassedArea(lists, listed,
+                   IsMissingFileError(opened.Error) ? AreaVerdict::NoHeaderFile
+                                                    : AreaVerdict::HeaderUnreadable);
     return;
   }
   RecordFile& headers = *opened.File;
-  RefuseListOver(lists, headers.Identity(), header_path);
+  RefuseOutputOver(lists, headers.Identity(), header_path);
 
   CopyTemplate(host, input, cursor, "AHEADER.TXT", {{*lists.AllFilesList, ListKind::AllFiles}},
                TemplateScope::Area);
   host.console().ShowProgress(AreaName(area.CurrentArea));
-  NoteArea(lists,
-           {area.CurrentAreaNumber, area.CurrentArea, GroupOf(bbs.GroupList, area.CurrentArea)});
+  NoteArea(lists, listed);
 
   AreaWork work(host, input, cursor, lists);
   work.AreaNumber = area.CurrentAreaNumber;
@@ -385,7 +388,7 @@ void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor,
 }
 
 void ListEveryArea(Host& host, const ListingInput& input, ListingCursor& cursor,
-                   OutputLists& lists) {
+                   OutputSet& lists) {
   const std::vector<AreaEntry>& areas = input.Bbs.AreaList;
   ReadAheadWindow read_ahead;
   for (std::size_t index = 0; index < areas.size(); ++index) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "bbs/area_selection.h"
 #include "core/records.h"
 #include "lists/file_decision.h"
 #include "lists/file_notes.h"
@@ -41,6 +42,9 @@ class ListingObserver {
   // Before the first area; written once the lists exist.
   virtual void Begin() = 0;
   virtual void BeginArea(const ListedArea& area) = 0;
+  // An area the listing passes over (no header file, or one that cannot
+  // be read): no BeginArea, no records, no EndArea follow for it.
+  virtual void PassArea(const ListedArea&, AreaVerdict) {}
   virtual void AddRecord(const ListedRecord& record) = 0;
   // A description line of the record last added, as the lists show it.
   virtual void AddDescriptionLine(std::string_view line) = 0;

@@ -156,10 +156,10 @@ void CopyTemplate(Host& host, const ListingInput& input, const ListingCursor& cu
 }
 
 void CopyRunTemplate(Host& host, const ListingInput& input, const ListingCursor& cursor,
-                     OutputLists& lists, std::string_view name) {
+                     OutputSet& outputs, std::string_view name) {
   CopyTemplate(host, input, cursor, name,
-               {{*lists.AllFilesList, ListKind::AllFiles},
-                {*lists.NewFilesList, ListKind::NewFiles}},
+               {{*outputs.AllFilesList, ListKind::AllFiles},
+                {*outputs.NewFilesList, ListKind::NewFiles}},
                TemplateScope::Run);
 }
 

@@ -200,7 +200,7 @@ bool ReadSettingsLines(Host& host, TextCharset charset, ListSettings& values,
   // caller's view: only an entry that is no file at all is passed over.
   if (!opened.File) {
     if (!IsMissingFileError(opened.Error) && host.OrdinaryFileExists(kSettingsName)) {
-      FatalStop("Cannot access PARVEL.CFG", 1, "cannot open " + FailureDiagnostic(host, kSettingsName));
+      FatalStop("Cannot access PARVEL.CFG", 1, FailureNotice(host, kSettingsName, "cannot be opened"));
     }
     WarnUnreadable(host, opened.Error, kSettingsName, "the settings stay as they are");
     return false;

@@ -152,17 +152,27 @@ TEST_F(InterruptionTest, EveryMemoryLimitEndsWith203OrAWholeRun) {
 #endif
   const std::string prlimit = FindOnPath("prlimit");
   if (prlimit.empty()) GTEST_SKIP() << "prlimit is not installed";
+  // Below what the loader needs the program never starts: prlimit or the
+  // loader fails with 1 or 127, or the loader itself dies of its first
+  // failed mapping, before any code of the program runs. The limits start
+  // where `--version` runs whole.
+  long start = 1L << 20;
+  for (; start <= 64L << 20; start += 256L << 10) {
+    ProcessResult version =
+        RunProgram(prlimit, {"--as=" + std::to_string(start), PARVEL_BINARY, "--version"},
+                   {{"LC_ALL", "C"}}, dir.path());
+    if (version.ExitCode == 0) break;
+  }
   int whole = 0;
   int out_of_memory = 0;
-  for (long limit = 1L << 20; limit <= 64L << 20 && whole == 0; limit += 256L << 10) {
+  for (long limit = start; limit <= 64L << 20 && whole == 0; limit += 256L << 10) {
     PutEarlierLists();
     ProcessResult run = RunProgram(prlimit, {"--as=" + std::to_string(limit), PARVEL_BINARY},
                                    {{"LC_ALL", "C"}, {"RA", dir.path()}, {"PARVEL_TEST_PAUSE_MS", "0"}},
                                    dir.path());
     const std::string what = "limit " + std::to_string(limit) + " exit " +
                              std::to_string(run.ExitCode) + " " + run.Error;
-    // Below what the loader needs the program never starts (prlimit or
-    // the loader fails with 1 or 127); from there on it is 203 or whole.
+    // From there on it is 203 or whole.
     if (run.ExitCode == 203) ++out_of_memory;
     if (run.ExitCode == 0) ++whole;
     EXPECT_TRUE(run.ExitCode == 0 || run.ExitCode == 203 || run.ExitCode == 1 ||

@@ -130,14 +130,15 @@ TEST_F(SafetyTest, UnreadableHeaderFileIsPassedOverWithAWarning) {
   fs::create_directory(dir / "FILES/HDR/FDB2.HDR");
   ProcessResult run = Run();
   EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_EQ(run.Error, "parvel: warning: FILES\\HDR\\FDB2.HDR (" + (dir / "FILES/HDR/FDB2.HDR") +
-                           "): cannot be read: Is a directory; the area is passed over\n");
+  EXPECT_EQ(run.Error, "parvel: warning: FILES\\HDR\\FDB2.HDR: cannot be read (" +
+                           (dir / "FILES/HDR/FDB2.HDR") +
+                           "): Is a directory; the area is passed over\n");
 }
 
 TEST_F(SafetyTest, CannotFindSaysWhereItLookedAndHowTheVariablesRead) {
   ProcessResult run = RunParvelIn(dir / "FILES", {{"RA", "D:\\BBS"}});
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(run.Error, "parvel: cannot find CONFIG.RA: looked for " + (dir / "FILES/CONFIG.RA") +
+  EXPECT_EQ(run.Error, "parvel: CONFIG.RA: not found: looked for " + (dir / "FILES/CONFIG.RA") +
                            ", D:\\BBS\\CONFIG.RA (its drive has no directory); RA is D:\\BBS; "
                            "PARVEL_DRIVE_D is not set\n");
 }
@@ -212,7 +213,8 @@ TEST_F(SafetyTest, CheckCountsARefusedListAsNeedingAttention) {
   AddSetting("ALLFILES FILES.RA");
   ProcessResult run = Run({"--check"});
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_NE(run.Output.find("refusing to write the list FILES.RA"), std::string::npos)
+  EXPECT_NE(run.Output.find("FILES.RA: refused: it is the same file as .\\FILES.RA"),
+            std::string::npos)
       << run.Output;
   EXPECT_EQ(Snapshot(dir.path()), before);
 }

@@ -1,7 +1,7 @@
 // The web page and the JSON document as the listing writes them, on the
 // in-memory host: what is a file there, what is shown of it, and how they
 // are written without holding the files in memory.
-#include "lists/added_outputs.h"
+#include "lists/outputs.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +31,13 @@ class AddedOutputsTest : public testing::ListFixture {
   // Lists every area into the lists and both outputs, and commits them.
   void ListEverything() {
     Build();
-    lists.Added = AddedOutputsOf(settings);
-    CreateAddedOutputs(host, Input(), {2026, 12, 22}, lists);
+    lists = PlanOutputs(settings);
+    CreateOutputs(host, Input(), {2026, 12, 22}, lists);
     ListEveryArea(host, Input(), cursor, lists);
-    FinishAddedOutputs(lists);
-    for (AddedOutput& added : lists.Added) {
-      ASSERT_EQ(added.File->Flush(), 0);
-      ASSERT_EQ(added.File->Commit(), 0);
+    FinishOutputs(lists);
+    for (Output& output : lists.Planned) {
+      ASSERT_EQ(output.File->Flush(), 0);
+      ASSERT_EQ(output.File->Commit(), 0);
     }
     page = host.FileBytes("FILES.HTML");
     json = host.FileBytes("FILES.JSON");

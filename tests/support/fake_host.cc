@@ -423,6 +423,12 @@ void FakeHost::Warn(std::string_view text) {
   }
 }
 
+std::size_t FakeHost::WarningCount() {
+  return static_cast<std::size_t>(std::count_if(
+      Diagnostics.begin(), Diagnostics.end(),
+      [](const std::string& line) { return line.rfind("warning: ", 0) == 0; }));
+}
+
 void FakeHost::CheckBreak() {
   if (BreakPending) {
     BreakPending = false;

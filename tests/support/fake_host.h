@@ -137,6 +137,7 @@ class FakeHost : public Host {
   const HostFailure& LastFailure() override { return Failure; }
   void Diagnose(std::string_view text) override { Diagnostics.emplace_back(text); }
   void Warn(std::string_view text) override;
+  std::size_t WarningCount() override;
   Console& console() override { return Screen; }
   void Wait(unsigned milliseconds) override { Waits.push_back(milliseconds); }
   void CheckBreak() override;
