@@ -253,7 +253,11 @@ TEST_F(CheckTest, EveryLineThatNeedsAttentionBeginsWithItsFile) {
          fs::create_directory(d / "FILES/HDR/FDB1.HDR");
        },
        "FILES\\HDR\\FDB1.HDR: cannot be read (", false},
-      {"an unreadable template", [](const TempDir& d) { fs::create_directory(d / "HEADER.TXT"); },
+      {"an unreadable template",
+       [](const TempDir& d) {
+         fs::remove(d / "HEADER.TXT");
+         fs::create_directory(d / "HEADER.TXT");
+       },
        "HEADER.TXT: cannot be read (", false},
   };
   for (const Case& c : cases) {
