@@ -82,10 +82,9 @@ std::string AreaText(const AreaTally& tally) {
 // The host paths the run resolved, as far as it came.
 void ReportPaths(Host& host, const RunState& state, CheckReport& report) {
   const BbsData& bbs = state.Bbs;
-  report.Information.push_back(
-      "BBS home: " + (bbs.BbsDir == "\\" && host.GetEnvironment("RA").empty()
-                          ? std::string("RA is not set")
-                          : WithHostPath(host, bbs.BbsDir)));
+  report.Information.push_back("BBS home: " + (host.GetEnvironment("RA").empty()
+                                                  ? std::string("RA is not set")
+                                                  : WithHostPath(host, bbs.BbsDir)));
   for (const auto& [caption, path] : {std::pair<const char*, const std::string*>{
                                           "CONFIG.RA", &bbs.ConfigPath},
                                       {"FGROUPS.RA", &bbs.GroupsPath},
