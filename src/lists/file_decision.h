@@ -20,4 +20,9 @@ inline NewBy NewByOf(const FileHeaderRecord& record, std::uint32_t cutoff_stamp)
   return static_cast<NewBy>(by_date | by_other);
 }
 
+// The cutoff 0, which a day before the first a stamp can hold becomes:
+// every stamp reaches it, the 0 of a date never set included, so every
+// file is new and there is no first day to show.
+inline bool EveryFileIsNew(std::uint32_t cutoff_stamp) { return cutoff_stamp == 0; }
+
 }  // namespace parvel

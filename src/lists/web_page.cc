@@ -11,6 +11,7 @@
 #include "core/records.h"
 #include "core/run_end.h"
 #include "core/text_ops.h"
+#include "lists/file_decision.h"
 #include "lists/file_notes.h"
 #include "lists/output_totals.h"
 #include "lists/web_page_style.h"
@@ -120,12 +121,16 @@ class WebPageWriter : public ListingObserver {
       line_.append(" \xC2\xB7 ");
     }
     const std::string today = IsoDate(today_);
-    const std::string cutoff = IsoDateOfStamp(cutoff_);
     line_.append("listed on ");
     AppendTime(line_, today, today);
-    line_.append(" \xC2\xB7 new: the files of ");
-    AppendTime(line_, cutoff, cutoff);
-    line_.append(" and later</p>");
+    if (EveryFileIsNew(cutoff_)) {
+      line_.append(" \xC2\xB7 every file is new</p>");
+    } else {
+      const std::string cutoff = IsoDateOfStamp(cutoff_);
+      line_.append(" \xC2\xB7 new: a file whose date or other date is ");
+      AppendTime(line_, cutoff, cutoff);
+      line_.append(" or later</p>");
+    }
     Page(line_);
     Page("</header>");
   }
@@ -181,13 +186,15 @@ class WebPageWriter : public ListingObserver {
     line_.append("\">");
     AppendKilobytes(line_, size);
     line_.append("</data></td><td class=\"date\">");
-    const std::uint32_t stamp = FileStamp(header);
-    if (IsValidStamp(stamp)) {
-      AppendTime(line_, IsoDateTimeOfStamp(stamp), IsoDateOfStamp(stamp));
-    } else {
-      line_.append("\xE2\x80\x94");  // no date the calendar knows
-    }
+    AppendStamp(FileStamp(header));
     if (record.IsNew()) line_.append("<span class=\"mark\">new</span>");
+    // Where only the other stamp made the file new, the date shown would
+    // contradict the mark: the stamp that did follows it.
+    if (record.New == NewBy::OtherStamp) {
+      line_.append("<span class=\"by\">by its other date ");
+      AppendStamp(FileOtherStamp(header));
+      line_.append("</span>");
+    }
     line_.append("</td><td class=\"downloads\">");
     AppendNumberText(line_, FileTimesDownloaded(header));
     line_.append("</td><td class=\"notes\">");
@@ -265,6 +272,16 @@ class WebPageWriter : public ListingObserver {
       text = "Uploader: ";
       AppendHtmlText(notes.Uploader, text);
       AppendNote(line_, "uploader", text);
+    }
+  }
+
+  // A stamp's day as a <time> of its date and time, or a dash for a stamp
+  // that is no date the calendar knows.
+  void AppendStamp(std::uint32_t stamp) {
+    if (IsValidStamp(stamp)) {
+      AppendTime(line_, IsoDateTimeOfStamp(stamp), IsoDateOfStamp(stamp));
+    } else {
+      line_.append("\xE2\x80\x94");
     }
   }
 
