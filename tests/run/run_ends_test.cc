@@ -87,7 +87,23 @@ TEST(RunEnds, FailedCommitOfEitherListEndsTheRunWithItsNumber) {
     EXPECT_EQ(RunParvel(host), 5) << list;
     EXPECT_NE(host.Screen.Text.find("Runtime error 005 at CloseList."), std::string::npos) << list;
     EXPECT_EQ(host.FileBytes("NEWFILES.LST"), "earlier new\r\n") << list;
+    // The earlier all-files list is back, so nothing is mixed.
+    EXPECT_EQ(host.FileBytes("ALLFILES.LST"), "earlier all\r\n") << list;
+    for (const std::string& line : host.Diagnostics) {
+      EXPECT_EQ(line.find("mixed"), std::string::npos) << line;
+    }
   }
+}
+
+// The commit syncs each directory that holds an output once, after every
+// output is in place.
+TEST(RunEnds, CommitSyncsEachDirectoryOnce) {
+  FakeHost host;
+  AddBbs(host);
+  host.AddFile("PARVEL.CFG", "HTMLFILES WEB\\P.HTM\r\nJSONFILES WEB\\D.JSN\r\n");
+  host.AddDirectory("WEB");
+  EXPECT_EQ(RunParvel(host), 0);
+  EXPECT_EQ(host.SyncedDirectories, (std::vector<std::string>{"", "WEB"}));
 }
 
 TEST(RunEnds, FailedListWriteEndsTheRunWithItsNumber) {

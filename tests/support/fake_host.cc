@@ -195,7 +195,13 @@ class FakeListFile : public ListFile {
     }
     return dos::kOk;
   }
-  int Settle(bool) override { return dos::kOk; }
+  int Settle(bool sync_directory) override {
+    if (sync_directory) {
+      const std::size_t slash = key_.find_last_of('\\');
+      host_.SyncedDirectories.push_back(slash == std::string::npos ? "" : key_.substr(0, slash));
+    }
+    return dos::kOk;
+  }
 
  private:
   FakeHost& host_;

@@ -155,6 +155,9 @@ class FakeHost : public Host {
   // A byte file's view holds at most this many bytes, so that a test can
   // make every text cross from one view to the next.
   std::size_t ReadViewLimit = SIZE_MAX;
+  // The directory of each list whose commit synced its directory, in order
+  // ("" for the current one).
+  std::vector<std::string> SyncedDirectories;
   // The keys of the files the run said it is about to read, in order.
   std::vector<std::string> ReadAheads;
   // When set, each operation is noted in OperationLog as it is made.
