@@ -1,6 +1,7 @@
 #include "lists/outputs.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -38,9 +39,17 @@ bool SameTarget(const ListTarget& a, const ListTarget& b) {
                  ", which the run reads or writes; nothing was written"});
 }
 
-void WarnUnsettled(Host& host) {
-  host.Warn(host.LastFailure().Path + ": " + host.LastFailure().Reason +
-            " while the commit was finished; the lists are in place");
+// Ends the commit of an output that is in place: memory that runs out
+// now, or a break, costs at most the warning and changes nothing of how
+// the run ends.
+void SettleOutput(Host& host, Output& output, bool sync_directory) {
+  try {
+    if (output.File->Settle(sync_directory) == 0) return;
+    host.Warn(host.LastFailure().Path + ": " + host.LastFailure().Reason +
+              " while the commit was finished; the lists are in place");
+  } catch (const std::bad_alloc&) {
+  } catch (const KeyboardBreak&) {
+  }
 }
 
 }  // namespace
@@ -173,15 +182,13 @@ void CommitOutputs(Host& host, OutputSet& outputs) {
   }
   // The earlier files' second names go first, then each directory is
   // synced once, so that a run killed meanwhile leaves no stray name.
-  for (Output& file : files) {
-    if (file.File->Settle(false) != 0) WarnUnsettled(host);
-  }
+  for (Output& file : files) SettleOutput(host, file, false);
   for (std::size_t i = 0; i < files.size(); ++i) {
     bool synced = false;
     for (std::size_t before = 0; before < i; ++before) {
       synced = synced || SameFile(files[before].Target.Directory, files[i].Target.Directory);
     }
-    if (!synced && files[i].File->Settle(true) != 0) WarnUnsettled(host);
+    if (!synced) SettleOutput(host, files[i], true);
   }
   // The writers go before their files.
   outputs.Observers.clear();
