@@ -50,12 +50,6 @@ void WarnUnsettled(Host& host) {
 
 }  // namespace
 
-std::string ListPathText(const std::string& setting) {
-  std::string path;
-  AssignBounded(path, setting, kPathMax);
-  return path;
-}
-
 void RefuseDestructiveLists(Host& host, const ListSettings& settings,
                             const std::vector<std::string>& inputs, OutputLists& lists) {
   lists.PathTexts = {ListPathText(settings.AllFilesPath), ListPathText(settings.NewFilesPath)};

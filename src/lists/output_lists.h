@@ -27,9 +27,6 @@ struct OutputLists {
   std::vector<AddedOutput> Added;
 };
 
-// The path text a list is created at: the setting, cut to a path's length.
-std::string ListPathText(const std::string& setting);
-
 // Resolves both lists' targets into `lists` and ends the run with the fatal
 // stop "Cannot write <list> over <other>" when a list would replace a file
 // the run reads (`inputs`: path texts, as the run names them, of files that

@@ -87,8 +87,10 @@ std::string ListLine(const std::string& caption, const ListTotals& totals) {
 // attention. Returns false when the check cannot go on.
 bool CheckSteps(Host& real_host, RunState& state, CheckReport& report) {
   CheckHost host(real_host);
+  // The warnings not yet kept, in the order given.
+  std::size_t kept = 0;
   auto keep_warnings = [&] {
-    for (const std::string& warning : host.Warnings()) report.Attention.push_back(warning);
+    for (; kept < host.Warnings().size(); ++kept) report.Attention.push_back(host.Warnings()[kept]);
   };
   auto stopped = [&](const FatalStopEnd& end) {
     keep_warnings();
@@ -102,14 +104,10 @@ bool CheckSteps(Host& real_host, RunState& state, CheckReport& report) {
     ReadBbsConfig(host, state.Bbs);
     AssignBounded(state.TodayText, TodayTextFor(host.Today(), state.Country), kTodayTextMax);
     LoadGroups(host, state.Bbs, state.Cursor.Area);
-    SettingsNotes notes;
-    try {
-      ReadSettingsFile(host, state.Settings, &notes);
-    } catch (const FatalStopEnd& end) {
-      report.Attention.insert(report.Attention.end(), notes.begin(), notes.end());
-      return stopped(end);
-    }
-    report.Attention.insert(report.Attention.end(), notes.begin(), notes.end());
+    // The settings notes are warnings of the run: kept here, so that they
+    // stand before what the later steps find.
+    ReadSettingsFile(host, state.Settings);
+    keep_warnings();
     state.CutoffStamp = CutoffStampFor(host.Today(), state.Settings.DaysBack);
     LoadAreas(host, state.Settings.Caller, state.Bbs, state.Cursor.Area, &decisions);
   } catch (const FatalStopEnd& end) {

@@ -3,6 +3,7 @@
 // there, options, the check, and what standard error says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -206,6 +207,75 @@ TEST_F(SafetyTest, CheckReportsWithoutWritingAndNamesTheLineOfAMistake) {
   EXPECT_EQ(typo.Output.substr(0, typo.Output.find('\n')),
             "PARVEL.CFG:3: unknown keyword SECURTY");
   EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+// What a settings line does unexpectedly is a warning of a normal run, one
+// line each on standard error; the console and the lists are those of the
+// run without the lines. The check shows each once, as needing attention.
+TEST_F(SafetyTest, SettingsNotesAreWarningsOfTheRun) {
+  const ProcessResult plain = Run();
+  ASSERT_EQ(plain.ExitCode, 0) << plain.Error;
+  const std::string settings = dir.Read("PARVEL.CFG");
+  const auto lines = std::count(settings.begin(), settings.end(), '\n');
+  const auto line = [&](int n) { return "PARVEL.CFG:" + std::to_string(lines + n) + ": "; };
+  AddSetting("SECURTY 50");
+  AddSetting("SHOWUPLOADER on");
+  AddSetting("IGNORE J\xC3\xBCrgen");
+  AddSetting("ALLFILES allfiles.lst");  // the list there already has this name
+  const std::vector<std::string> notes = {
+      line(1) + "unknown keyword SECURTY",
+      line(2) + "SHOWUPLOADER ON is neither YES nor NO; it reads as YES: the uploaders are shown",
+      line(3) + "IGNORE is UTF-8 text, which reads as CP437; write CHARSET UTF-8 to read it as "
+                "UTF-8, or CHARSET CP437 if CP437 is meant",
+  };
+  ProcessResult run = Run();
+  EXPECT_EQ(run.ExitCode, 0);
+  std::string warnings;
+  for (const std::string& note : notes) warnings += "parvel: warning: " + note + "\n";
+  EXPECT_EQ(run.Error, warnings);
+  EXPECT_EQ(run.Output, plain.Output);
+  EXPECT_EQ(Snapshot(dir.path()), before);
+
+  ProcessResult check = Run({"--check"});
+  EXPECT_EQ(check.ExitCode, 1);
+  EXPECT_EQ(check.Error, "");
+  std::string attention;
+  for (const std::string& note : notes) attention += note + "\n";
+  EXPECT_EQ(check.Output.substr(0, attention.size()), attention) << check.Output;
+  EXPECT_EQ(check.Output.find(notes[0], attention.size()), std::string::npos) << check.Output;
+
+  // A check that cannot list still shows them.
+  fs::rename(dir / "FILES/HDR", dir / "FILES/MOVED");
+  ProcessResult stopped = Run({"--check"});
+  EXPECT_EQ(stopped.ExitCode, 1);
+  EXPECT_EQ(stopped.Output.substr(0, attention.size()), attention) << stopped.Output;
+  EXPECT_NE(stopped.Output.find("header directory"), std::string::npos) << stopped.Output;
+}
+
+// A list path in lower case is taken in upper case: where the host has no
+// name of that case already, the warning says which name the output gets.
+TEST_F(SafetyTest, ListPathInLowerCaseIsWarnedOfWithTheNameItGets) {
+  fs::create_directory(dir / "lists");
+  fs::create_directory(dir / "Pages");
+  const std::string settings = dir.Read("PARVEL.CFG");
+  const auto lines = std::count(settings.begin(), settings.end(), '\n');
+  AddSetting("NEWFILES lists\\new.lst");
+  AddSetting("HTMLFILES pages\\Files.html");
+  ProcessResult run = Run();
+  EXPECT_EQ(run.ExitCode, 0) << run.Output;
+  EXPECT_EQ(run.Error,
+            "parvel: warning: PARVEL.CFG:" + std::to_string(lines + 1) +
+                ": NEWFILES lists\\new.lst is taken in upper case: the list is written as " +
+                (dir / "lists/NEW.LST") + "\n" + "parvel: warning: PARVEL.CFG:" +
+                std::to_string(lines + 2) +
+                ": HTMLFILES pages\\Files.html is taken in upper case: the web page is written as " +
+                (dir / "Pages/FILES.HTML") + "\n");
+  EXPECT_TRUE(PathExists(dir / "lists/NEW.LST"));
+  EXPECT_TRUE(PathExists(dir / "Pages/FILES.HTML"));
+  // Now that they are there, the lower-case names find them.
+  ProcessResult again = Run();
+  EXPECT_EQ(again.ExitCode, 0);
+  EXPECT_EQ(again.Error, "");
 }
 
 TEST_F(SafetyTest, CheckCountsARefusedListAsNeedingAttention) {

@@ -418,9 +418,7 @@ ListTarget FakeHost::ResolveListTarget(std::string_view dos_path) {
 void FakeHost::Warn(std::string_view text) {
   std::string line = "warning: ";
   line.append(text);
-  if (std::find(Diagnostics.begin(), Diagnostics.end(), line) == Diagnostics.end()) {
-    Diagnostics.push_back(line);
-  }
+  if (warned_.insert(line).second) Diagnostics.push_back(line);
 }
 
 void FakeHost::CheckBreak() {
