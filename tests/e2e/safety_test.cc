@@ -253,29 +253,45 @@ TEST_F(SafetyTest, SettingsNotesAreWarningsOfTheRun) {
 }
 
 // A list path in lower case is taken in upper case: where the host has no
-// name of that case already, the warning says which name the output gets.
+// name of that case already, the warning says which name the output gets:
+// cut to a path's length, links followed.
 TEST_F(SafetyTest, ListPathInLowerCaseIsWarnedOfWithTheNameItGets) {
   fs::create_directory(dir / "lists");
   fs::create_directory(dir / "Pages");
   const std::string settings = dir.Read("PARVEL.CFG");
   const auto lines = std::count(settings.begin(), settings.end(), '\n');
-  AddSetting("NEWFILES lists\\new.lst");
+  const auto warning = [&](int n) {
+    return "parvel: warning: PARVEL.CFG:" + std::to_string(lines + n) + ": ";
+  };
+  const std::string long_name(74, 'n');  // the value is 80 characters, the path 79
+  AddSetting("NEWFILES lists\\" + long_name);
   AddSetting("HTMLFILES pages\\Files.html");
+  const std::string created = "lists/" + std::string(73, 'N');
   ProcessResult run = Run();
   EXPECT_EQ(run.ExitCode, 0) << run.Output;
-  EXPECT_EQ(run.Error,
-            "parvel: warning: PARVEL.CFG:" + std::to_string(lines + 1) +
-                ": NEWFILES lists\\new.lst is taken in upper case: the list is written as " +
-                (dir / "lists/NEW.LST") + "\n" + "parvel: warning: PARVEL.CFG:" +
-                std::to_string(lines + 2) +
-                ": HTMLFILES pages\\Files.html is taken in upper case: the web page is written as " +
-                (dir / "Pages/FILES.HTML") + "\n");
-  EXPECT_TRUE(PathExists(dir / "lists/NEW.LST"));
+  EXPECT_EQ(run.Error, warning(1) + "NEWFILES lists\\" + long_name +
+                           " is taken in upper case: the list is written as " + (dir / created) +
+                           "\n" + warning(2) +
+                           "HTMLFILES pages\\Files.html is taken in upper case: the web page is "
+                           "written as " + (dir / "Pages/FILES.HTML") + "\n");
+  EXPECT_TRUE(PathExists(dir / created));
   EXPECT_TRUE(PathExists(dir / "Pages/FILES.HTML"));
   // Now that they are there, the lower-case names find them.
   ProcessResult again = Run();
   EXPECT_EQ(again.ExitCode, 0);
   EXPECT_EQ(again.Error, "");
+
+  // Beside a file of the name as written, the upper-case name is a link:
+  // the output is written where it leads.
+  dir.Write("doc.json", "");
+  fs::create_symlink("Pages/target.json", dir / "DOC.JSON");
+  AddSetting("JSONFILES doc.json");
+  ProcessResult linked = Run();
+  EXPECT_EQ(linked.ExitCode, 0) << linked.Output;
+  EXPECT_EQ(linked.Error, warning(3) + "JSONFILES doc.json is taken in upper case: the JSON "
+                                       "document is written as " + (dir / "Pages/target.json") +
+                              "\n");
+  EXPECT_TRUE(PathExists(dir / "Pages/target.json"));
 }
 
 TEST_F(SafetyTest, CheckCountsARefusedListAsNeedingAttention) {
