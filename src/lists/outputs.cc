@@ -54,12 +54,6 @@ void SettleOutput(Host& host, Output& output, bool sync_directory) {
 
 }  // namespace
 
-std::string OutputPathText(const std::string& setting) {
-  std::string path;
-  AssignBounded(path, setting, kPathMax);
-  return path;
-}
-
 OutputSet PlanOutputs(const ListSettings& settings) {
   OutputSet outputs;
   for (const OutputRow& row : OutputTable()) {
@@ -67,7 +61,7 @@ OutputSet PlanOutputs(const ListSettings& settings) {
     if (!row.Always && IsBlank(path)) continue;
     Output& output = outputs.Planned.emplace_back();
     output.Row = &row;
-    output.PathText = OutputPathText(path);
+    output.PathText = ListPathText(path);
   }
   return outputs;
 }

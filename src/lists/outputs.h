@@ -36,10 +36,6 @@ struct OutputSet {
   std::vector<ListingObserver*> Observers;
 };
 
-// The path text an output is created at: the setting, cut to a path's
-// length.
-std::string OutputPathText(const std::string& setting);
-
 // The outputs the settings ask for: both lists, and each added output whose
 // path is not blank.
 OutputSet PlanOutputs(const ListSettings& settings);

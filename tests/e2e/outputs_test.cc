@@ -85,7 +85,12 @@ TEST_F(OutputsTest, WithThePageAndTheDocumentTheCp437ListsStayByteForByte) {
   ProcessResult added = Run(dir.path());
   ASSERT_EQ(added.ExitCode, 0) << added.Output << added.Error;
   EXPECT_EQ(added.Output, plain.Output);
-  EXPECT_EQ(added.Error, "");
+  // The paths are written in lower case and taken in upper case.
+  EXPECT_EQ(added.Error, "parvel: warning: PARVEL.CFG:9: HTMLFILES files.html is taken in upper "
+                         "case: the web page is written as " + (dir / "FILES.HTML") + "\n" +
+                         "parvel: warning: PARVEL.CFG:10: JSONFILES www/files.json is taken in "
+                         "upper case: the JSON document is written as " + (dir / "WWW/FILES.JSON") +
+                         "\n");
   EXPECT_EQ(dir.Read("ALLFILES.LST"), lists.at("ALLFILES.LST"));
   EXPECT_EQ(dir.Read("NEWFILES.LST"), lists.at("NEWFILES.LST"));
   EXPECT_TRUE(PathExists(dir / "FILES.HTML"));

@@ -424,16 +424,10 @@ ListTarget FakeHost::ResolveListTarget(std::string_view dos_path) {
 void FakeHost::Warn(std::string_view text) {
   std::string line = "warning: ";
   line.append(text);
-  if (std::find(Diagnostics.begin(), Diagnostics.end(), line) == Diagnostics.end()) {
-    Diagnostics.push_back(line);
-  }
+  if (warned_.insert(line).second) Diagnostics.push_back(line);
 }
 
-std::size_t FakeHost::WarningCount() {
-  return static_cast<std::size_t>(std::count_if(
-      Diagnostics.begin(), Diagnostics.end(),
-      [](const std::string& line) { return line.rfind("warning: ", 0) == 0; }));
-}
+std::size_t FakeHost::WarningCount() { return warned_.size(); }
 
 void FakeHost::CheckBreak() {
   if (BreakPending) {

@@ -194,6 +194,7 @@ class FakeHost : public Host {
   int failing_operation_error_ = 0;
   std::map<std::string, int> open_counts_;
   std::map<std::string, std::function<void()>> open_actions_;
+  std::set<std::string> warned_;  // the warnings given, looked up fast
 };
 
 }  // namespace parvel::testing
