@@ -21,7 +21,6 @@ bool FindOnSearchList(Host& host, std::string& list, std::vector<std::string>* t
 // and how RA and the drive variables of those paths were read.
 Notice NotFoundNotice(Host& host, std::string_view name, const std::vector<std::string>& tried);
 
-
 // Looks for the BBS file `name` in the current directory, then in `bbs_dir`,
 // and opens it with `record_size`. A file that is not found ends the run
 // with the fatal stop "Cannot find NAME", one that cannot be opened with

@@ -63,7 +63,8 @@ bool HoldsMultiByteUtf8(std::string_view text) {
   while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
   if (at == text.size()) return false;
   Utf8Check check;
-  for (; at < text.size() && !check.Broken(); ++at) check.Take(static_cast<unsigned char>(text[at]));
+  for (; at < text.size() && !check.Broken(); ++at)
+    check.Take(static_cast<unsigned char>(text[at]));
   return check.Valid();
 }
 

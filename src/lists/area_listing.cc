@@ -42,8 +42,7 @@ constexpr unsigned char kFirstTextByte = 28;
 // Everything one area needs while its records are read. Lines are composed
 // in place, so a large area costs no allocation and no clearing per file.
 struct AreaWork {
-  AreaWork(parvel::Host& host, const ListingInput& input, ListingCursor& cursor,
-           OutputSet& outputs)
+  AreaWork(parvel::Host& host, const ListingInput& input, ListingCursor& cursor, OutputSet& outputs)
       : Host(host), Input(input), Cursor(cursor), Lists(outputs) {}
   parvel::Host& Host;
   const ListingInput& Input;
@@ -331,8 +330,7 @@ void ListRecord(AreaWork& work) {
 
 }  // namespace
 
-void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor,
-                 OutputSet& lists) {
+void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor, OutputSet& lists) {
   const BbsData& bbs = input.Bbs;
   AreaCursor& area = cursor.Area;
   // The run makes every area CurrentArea through its AreaList entry; without
@@ -387,8 +385,7 @@ void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor,
   NoteAreaEnd(lists);
 }
 
-void ListEveryArea(Host& host, const ListingInput& input, ListingCursor& cursor,
-                   OutputSet& lists) {
+void ListEveryArea(Host& host, const ListingInput& input, ListingCursor& cursor, OutputSet& lists) {
   const std::vector<AreaEntry>& areas = input.Bbs.AreaList;
   ReadAheadWindow read_ahead;
   for (std::size_t index = 0; index < areas.size(); ++index) {

@@ -10,8 +10,7 @@ namespace parvel {
 
 // Lists the area in hand (CurrentArea, taken from CurrentAreaEntry) into
 // both lists and updates the totals.
-void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor,
-                 OutputSet& outputs);
+void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor, OutputSet& outputs);
 // Makes each AreaList entry in turn the area in hand and lists it.
 void ListEveryArea(Host& host, const ListingInput& input, ListingCursor& cursor,
                    OutputSet& outputs);

@@ -159,18 +159,18 @@ void CommitOutputs(Host& host, OutputSet& outputs) {
       std::string fresh;
       std::string earlier;
       for (const Output& file : files) {
-        const bool is_fresh =
-            std::find(stuck.begin(), stuck.end(), &file.PathText) != stuck.end();
+        const bool is_fresh = std::find(stuck.begin(), stuck.end(), &file.PathText) != stuck.end();
         std::string& names = is_fresh ? fresh : earlier;
         names += (names.empty() ? "" : " and ") + file.PathText;
       }
       const bool one_fresh = stuck.size() == 1;
       const bool one_earlier = files.size() - stuck.size() == 1;
-      host.Diagnose("the lists are mixed: " + failure.Path + " could not replace the earlier "
-                    "list (" + failure.Reason + "), and the earlier " + *stuck.back() +
-                    " could not be put back (" + host.LastFailure().Path + ": " +
-                    host.LastFailure().Reason + "); " + fresh + (one_fresh ? " is" : " are") +
-                    " new, " + earlier + (one_earlier ? " is the earlier one" : " are the earlier ones"));
+      host.Diagnose("the lists are mixed: " + failure.Path +
+                    " could not replace the earlier list (" + failure.Reason +
+                    "), and the earlier " + *stuck.back() + " could not be put back (" +
+                    host.LastFailure().Path + ": " + host.LastFailure().Reason + "); " + fresh +
+                    (one_fresh ? " is" : " are") + " new, " + earlier +
+                    (one_earlier ? " is the earlier one" : " are the earlier ones"));
     }
     RunTimeError(error, "CloseList");
   }

@@ -152,8 +152,7 @@ void CopyTemplate(Host& host, const ListingInput& input, const ListingCursor& cu
   for (std::size_t number = 1; !file.AtEnd(&error); ++number) {
     CheckOk(file.ReadLine(&line), "ReadTemplate");
     if (note_utf8 && HoldsMultiByteUtf8(line)) {
-      host.Warn(std::string(name) + ":" + std::to_string(number) + ": " +
-                Utf8TextNote("the line"));
+      host.Warn(std::string(name) + ":" + std::to_string(number) + ": " + Utf8TextNote("the line"));
       note_utf8 = false;
     }
     for (const TemplateTarget& target : targets) {
@@ -168,10 +167,10 @@ void CopyTemplate(Host& host, const ListingInput& input, const ListingCursor& cu
 
 void CopyRunTemplate(Host& host, const ListingInput& input, const ListingCursor& cursor,
                      OutputSet& outputs, std::string_view name) {
-  CopyTemplate(host, input, cursor, name,
-               {{*outputs.AllFilesList, ListKind::AllFiles},
-                {*outputs.NewFilesList, ListKind::NewFiles}},
-               TemplateScope::Run);
+  CopyTemplate(
+      host, input, cursor, name,
+      {{*outputs.AllFilesList, ListKind::AllFiles}, {*outputs.NewFilesList, ListKind::NewFiles}},
+      TemplateScope::Run);
 }
 
 }  // namespace parvel

@@ -35,8 +35,8 @@ std::string WithHostPath(Host& host, const std::string& dos_path) {
 // "flag A1 (AFLAGS)".
 std::string FlagText(const DecidingFlag& flag) {
   const char set = static_cast<char>('A' + flag.Set);
-  return std::string("flag ") + set + std::to_string(flag.Number) + ", which " + set +
-         "FLAGS " + (flag.Forbidden ? "gives" : "does not give");
+  return std::string("flag ") + set + std::to_string(flag.Number) + ", which " + set + "FLAGS " +
+         (flag.Forbidden ? "gives" : "does not give");
 }
 
 // The verdict of an area with its reason, as the run decided it.
@@ -46,8 +46,7 @@ std::string VerdictText(const AreaAccess& access, const CallerView& caller) {
     case AreaVerdict::Selected:
       return "selected";
     case AreaVerdict::AreaSecurity:
-      return "passed over: its security " + std::to_string(access.Security) + " is above " +
-             level;
+      return "passed over: its security " + std::to_string(access.Security) + " is above " + level;
     case AreaVerdict::GroupSecurity:
       return "passed over: the security " + std::to_string(access.Security) +
              " of its group is above " + level;
@@ -59,10 +58,8 @@ std::string VerdictText(const AreaAccess& access, const CallerView& caller) {
              (access.Flag.Forbidden ? "forbids " : "requires ") + FlagText(access.Flag);
     case AreaVerdict::NoNumber:
       return "passed over: a record after the 65,535th has no area number";
-    case AreaVerdict::NoHeaderFile:
-      return "passed over: it has no header file";
-    case AreaVerdict::HeaderUnreadable:
-      return "passed over: its header file cannot be read";
+    case AreaVerdict::NoHeaderFile: return "passed over: it has no header file";
+    case AreaVerdict::HeaderUnreadable: return "passed over: its header file cannot be read";
   }
   return {};
 }
@@ -83,12 +80,12 @@ std::string AreaText(const AreaTally& tally) {
 void ReportPaths(Host& host, const RunState& state, CheckReport& report) {
   const BbsData& bbs = state.Bbs;
   report.Information.push_back("BBS home: " + (host.GetEnvironment("RA").empty()
-                                                  ? std::string("RA is not set")
-                                                  : WithHostPath(host, bbs.BbsDir)));
-  for (const auto& [caption, path] : {std::pair<const char*, const std::string*>{
-                                          "CONFIG.RA", &bbs.ConfigPath},
-                                      {"FGROUPS.RA", &bbs.GroupsPath},
-                                      {"FILES.RA", &bbs.AreasPath}}) {
+                                                   ? std::string("RA is not set")
+                                                   : WithHostPath(host, bbs.BbsDir)));
+  for (const auto& [caption, path] :
+       {std::pair<const char*, const std::string*>{"CONFIG.RA", &bbs.ConfigPath},
+        {"FGROUPS.RA", &bbs.GroupsPath},
+        {"FILES.RA", &bbs.AreasPath}}) {
     if (!path->empty()) report.Information.push_back(caption + (": " + WithHostPath(host, *path)));
   }
   if (bbs.ConfigPath.empty()) return;
@@ -136,9 +133,8 @@ void ReportLists(const CheckTally& tally, CheckReport& report) {
   report.Information.push_back("The all-files list would hold " + CountText(run.Files, "file") +
                                ", " + NumberText(Kilobytes(run.Bytes)) + "k" +
                                RecordsText(run.Records, run.Files));
-  report.Information.push_back("The new-files list would hold " +
-                               CountText(run.NewFiles, "file") + ", " +
-                               NumberText(Kilobytes(run.NewBytes)) + "k");
+  report.Information.push_back("The new-files list would hold " + CountText(run.NewFiles, "file") +
+                               ", " + NumberText(Kilobytes(run.NewBytes)) + "k");
 }
 
 void WriteReport(Host& host, const CheckReport& report, const CheckChoices& choices) {

@@ -32,9 +32,7 @@ class CheckTally : public ListingObserver {
   bool Finished() const { return finished_; }
 
   void Begin() override {}
-  void BeginArea(const ListedArea& area) override {
-    areas_.push_back({area.Number, std::nullopt});
-  }
+  void BeginArea(const ListedArea& area) override { areas_.push_back({area.Number, std::nullopt}); }
   void PassArea(const ListedArea& area, AreaVerdict verdict) override {
     areas_.push_back({area.Number, verdict});
   }

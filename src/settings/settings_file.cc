@@ -66,7 +66,9 @@ struct LineReading {
   const std::string& Written;
   LineNotes& Notes;
 
-  void Note(std::string words) { Notes.push_back({Line, NoteKind::Words, std::move(words), {}, {}}); }
+  void Note(std::string words) {
+    Notes.push_back({Line, NoteKind::Words, std::move(words), {}, {}});
+  }
 };
 
 // A "=" right behind the keyword is no separator: it starts the text value.
@@ -99,7 +101,8 @@ void AssignPath(std::string& value, const std::string& keyword, const std::strin
   AssignBounded(written, TextValue(reading.Written.substr(reading.Written.size() - rest.size())),
                 kListPathMax);
   if (written == value) return;
-  reading.Notes.push_back({reading.Line, NoteKind::UpperCasedPath, keyword, std::move(written), value});
+  reading.Notes.push_back(
+      {reading.Line, NoteKind::UpperCasedPath, keyword, std::move(written), value});
 }
 
 int DigitValue(char c) {
@@ -174,7 +177,8 @@ std::optional<TextCharset> CharsetValue(const std::string& keyword, std::string&
   const std::string word = WordValue(rest);
   if (word == "UTF-8" || word == "UTF8") return TextCharset::Utf8;
   if (word == "CP437" || word == "IBM437" || word == "437") return TextCharset::Cp437;
-  reading.Note(keyword + " " + word + " is no character set (UTF-8 or CP437); the lists stay CP437");
+  reading.Note(keyword + " " + word +
+               " is no character set (UTF-8 or CP437); the lists stay CP437");
   return std::nullopt;
 }
 
@@ -280,7 +284,8 @@ bool ReadSettingsLines(Host& host, TextCharset charset, ListSettings& values, Li
   // caller's view: only an entry that is no file at all is passed over.
   if (!opened.File) {
     if (!IsMissingFileError(opened.Error) && host.OrdinaryFileExists(kSettingsName)) {
-      FatalStop("Cannot access PARVEL.CFG", 1, FailureNotice(host, kSettingsName, "cannot be opened"));
+      FatalStop("Cannot access PARVEL.CFG", 1,
+                FailureNotice(host, kSettingsName, "cannot be opened"));
     }
     WarnUnreadable(host, opened.Error, kSettingsName, "the settings stay as they are");
     return false;
@@ -320,9 +325,7 @@ void WarnOfNotes(Host& host, const ListSettings& values, const LineNotes& notes)
   for (const LineNote& note : notes) {
     std::string words;
     switch (note.Kind) {
-      case NoteKind::Words:
-        words = note.Words;
-        break;
+      case NoteKind::Words: words = note.Words; break;
       case NoteKind::Utf8Text:
         if (!NotesUtf8Text(values)) continue;
         words = Utf8TextNote(note.Words);

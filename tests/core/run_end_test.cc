@@ -19,7 +19,8 @@ TEST(FatalStop, ThrowsItsMessageAndExitCode) {
 TEST(Notice, TextBeginsWithTheFileAndItsLine) {
   EXPECT_EQ(NoticeText({"PARVEL.CFG", 3, "unknown keyword SECURTY"}),
             "PARVEL.CFG:3: unknown keyword SECURTY");
-  EXPECT_EQ(NoticeText({"C:\\RA\\FILES\\HDR\\", 0, "not found"}), "C:\\RA\\FILES\\HDR\\: not found");
+  EXPECT_EQ(NoticeText({"C:\\RA\\FILES\\HDR\\", 0, "not found"}),
+            "C:\\RA\\FILES\\HDR\\: not found");
   EXPECT_EQ(NoticeText({"", 0, "--strict: 1 warning"}), "--strict: 1 warning");
 }
 

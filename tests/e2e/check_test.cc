@@ -112,7 +112,8 @@ struct CheckedArea {
 };
 
 std::map<int, CheckedArea> AreasOfCheck(const std::string& output) {
-  static const std::regex area_line(R"(^Area (\d+) .*?: (selected: (\d+) files?, (\d+) new(; @F counts (\d+) records?, \d+ without a name)?|passed over: .*)$)");
+  static const std::regex area_line(
+      R"(^Area (\d+) .*?: (selected: (\d+) files?, (\d+) new(; @F counts (\d+) records?, \d+ without a name)?|passed over: .*)$)");
   std::map<int, CheckedArea> areas;
   for (const std::string& line : Lines(output)) {
     std::smatch match;
@@ -245,7 +246,8 @@ TEST_F(CheckTest, EveryLineThatNeedsAttentionBeginsWithItsFile) {
        "PARVEL.CFG:1: unknown keyword SECURTY", false},
       {"a refused list", [](const TempDir& d) { d.Write("PARVEL.CFG", "ALLFILES FILES.RA\r\n"); },
        "FILES.RA: refused: it is the same file as ", true},
-      {"a moved file base", [](const TempDir& d) { fs::rename(d / "FILES/HDR", d / "FILES/HDR.OLD"); },
+      {"a moved file base",
+       [](const TempDir& d) { fs::rename(d / "FILES/HDR", d / "FILES/HDR.OLD"); },
        "FILES\\HDR\\: not found (", true},
       {"an unreadable header file",
        [](const TempDir& d) {
@@ -308,7 +310,8 @@ TEST_F(CheckTest, StrictEndsOnAnyWarningAndKeepsTheEarlierLists) {
     std::function<void(const TempDir&)> Arrange;
     std::function<void(const TempDir&)> Undo;
   } warnings[] = {
-      {"a settings note", [&](const TempDir& d) { d.Write("PARVEL.CFG", settings + "SECURTY 5\r\n"); },
+      {"a settings note",
+       [&](const TempDir& d) { d.Write("PARVEL.CFG", settings + "SECURTY 5\r\n"); },
        [&](const TempDir& d) { d.Write("PARVEL.CFG", settings); }},
       {"an unreadable header file",
        [](const TempDir& d) {

@@ -160,9 +160,9 @@ TEST_F(InterruptionTest, EveryMemoryLimitEndsWith203OrAWholeRun) {
   // so, which moves with the size of the program.
   long first = 1L << 20;
   for (; first <= kHighest; first += kStep) {
-    ProcessResult version = RunProgram(prlimit, {"--as=" + std::to_string(first), PARVEL_BINARY,
-                                                 "--version"},
-                                       {{"LC_ALL", "C"}}, dir.path());
+    ProcessResult version =
+        RunProgram(prlimit, {"--as=" + std::to_string(first), PARVEL_BINARY, "--version"},
+                   {{"LC_ALL", "C"}}, dir.path());
     if (version.ExitCode < 128) break;
   }
   ASSERT_LE(first, kHighest) << "the program never starts";

@@ -86,11 +86,13 @@ TEST_F(OutputsTest, WithThePageAndTheDocumentTheCp437ListsStayByteForByte) {
   ASSERT_EQ(added.ExitCode, 0) << added.Output << added.Error;
   EXPECT_EQ(added.Output, plain.Output);
   // The paths are written in lower case and taken in upper case.
-  EXPECT_EQ(added.Error, "parvel: warning: PARVEL.CFG:9: HTMLFILES files.html is taken in upper "
-                         "case: the web page is written as " + (dir / "FILES.HTML") + "\n" +
-                         "parvel: warning: PARVEL.CFG:10: JSONFILES www/files.json is taken in "
-                         "upper case: the JSON document is written as " + (dir / "WWW/FILES.JSON") +
-                         "\n");
+  EXPECT_EQ(added.Error,
+            "parvel: warning: PARVEL.CFG:9: HTMLFILES files.html is taken in upper "
+            "case: the web page is written as " +
+                (dir / "FILES.HTML") + "\n" +
+                "parvel: warning: PARVEL.CFG:10: JSONFILES www/files.json is taken in "
+                "upper case: the JSON document is written as " +
+                (dir / "WWW/FILES.JSON") + "\n");
   EXPECT_EQ(dir.Read("ALLFILES.LST"), lists.at("ALLFILES.LST"));
   EXPECT_EQ(dir.Read("NEWFILES.LST"), lists.at("NEWFILES.LST"));
   EXPECT_TRUE(PathExists(dir / "FILES.HTML"));
@@ -244,15 +246,17 @@ TEST(StampOutputs, EachOutputSaysWhyAFileIsNew) {
   std::string error;
   ASSERT_TRUE(mkbbs::WriteBbs(StampsBbs(), dir.path(), &error)) << error;
   for (const char* days_back : {"30", "65535"}) {
-    dir.Write("PARVEL.CFG", std::string("HTMLFILES FILES.HTML\r\nJSONFILES FILES.JSON\r\nDAYSBACK ") +
-                                days_back + "\r\n");
+    dir.Write("PARVEL.CFG",
+              std::string("HTMLFILES FILES.HTML\r\nJSONFILES FILES.JSON\r\nDAYSBACK ") + days_back +
+                  "\r\n");
     ProcessResult run = RunParvelIn(dir.path(), {{"PARVEL_TODAY", "2026-12-22"}});
     ASSERT_EQ(run.ExitCode, 0) << run.Output << run.Error;
     const std::string json = dir.Read("FILES.JSON");
     const std::string page = dir.Read("FILES.HTML");
     if (std::string(days_back) == "30") {
-      EXPECT_NE(json.find(R"("cutoff":"2026-11-22","new_rule":"date_or_other_date_on_or_after_cutoff")"),
-                std::string::npos);
+      EXPECT_NE(
+          json.find(R"("cutoff":"2026-11-22","new_rule":"date_or_other_date_on_or_after_cutoff")"),
+          std::string::npos);
       EXPECT_NE(json.find(R"("other_date":"2026-12-15T19:02:00",)"), std::string::npos);
       EXPECT_NE(page.find("by its other date <time datetime=\"2026-12-15T19:02:00\">"),
                 std::string::npos);

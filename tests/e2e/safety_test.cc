@@ -226,8 +226,9 @@ TEST_F(SafetyTest, SettingsNotesAreWarningsOfTheRun) {
   const std::vector<std::string> notes = {
       line(1) + "unknown keyword SECURTY",
       line(2) + "SHOWUPLOADER ON is neither YES nor NO; it reads as YES: the uploaders are shown",
-      line(3) + "IGNORE is UTF-8 text, which reads as CP437; write CHARSET UTF-8 to read it as "
-                "UTF-8, or CHARSET CP437 if CP437 is meant",
+      line(3) +
+          "IGNORE is UTF-8 text, which reads as CP437; write CHARSET UTF-8 to read it as "
+          "UTF-8, or CHARSET CP437 if CP437 is meant",
   };
   ProcessResult run = Run();
   EXPECT_EQ(run.ExitCode, 0);
@@ -274,7 +275,8 @@ TEST_F(SafetyTest, ListPathInLowerCaseIsWarnedOfWithTheNameItGets) {
                            " is taken in upper case: the list is written as " + (dir / created) +
                            "\n" + warning(2) +
                            "HTMLFILES pages\\Files.html is taken in upper case: the web page is "
-                           "written as " + (dir / "Pages/FILES.HTML") + "\n");
+                           "written as " +
+                           (dir / "Pages/FILES.HTML") + "\n");
   EXPECT_TRUE(PathExists(dir / created));
   EXPECT_TRUE(PathExists(dir / "Pages/FILES.HTML"));
   // Now that they are there, the lower-case names find them.
@@ -289,9 +291,10 @@ TEST_F(SafetyTest, ListPathInLowerCaseIsWarnedOfWithTheNameItGets) {
   AddSetting("JSONFILES doc.json");
   ProcessResult linked = Run();
   EXPECT_EQ(linked.ExitCode, 0) << linked.Output;
-  EXPECT_EQ(linked.Error, warning(3) + "JSONFILES doc.json is taken in upper case: the JSON "
-                                       "document is written as " + (dir / "Pages/target.json") +
-                              "\n");
+  EXPECT_EQ(linked.Error, warning(3) +
+                              "JSONFILES doc.json is taken in upper case: the JSON "
+                              "document is written as " +
+                              (dir / "Pages/target.json") + "\n");
   EXPECT_TRUE(PathExists(dir / "Pages/target.json"));
 }
 

@@ -1,11 +1,10 @@
 // The web page and the JSON document as the listing writes them, on the
 // in-memory host: what is a file there, what is shown of it, and how they
 // are written without holding the files in memory.
-#include "lists/outputs.h"
-
 #include <gtest/gtest.h>
 
 #include "list_fixture.h"
+#include "lists/outputs.h"
 
 namespace parvel {
 namespace {
@@ -81,8 +80,7 @@ TEST_F(AddedOutputsTest, OnlyTheFileLinesOfTheListsAreFiles) {
   EXPECT_EQ(page.find("orphan"), std::string::npos);
   // The page's totals count its rows: the area's, the contents' and the
   // footer's.
-  EXPECT_NE(page.find("<p class=\"area-totals\">2 files, 6k \xC2\xB7 1 new</p>"),
-            std::string::npos)
+  EXPECT_NE(page.find("<p class=\"area-totals\">2 files, 6k \xC2\xB7 1 new</p>"), std::string::npos)
       << page;
   EXPECT_NE(page.find("</a></td><td></td><td class=\"number\">2</td><td class=\"number\">1</td>"),
             std::string::npos);
@@ -149,35 +147,48 @@ TEST_F(AddedOutputsTest, EachOutputSaysWhichStampMadeAFileNew) {
     const char* Page;  // what the page's date cell shows after the date
   };
   const Case cases[] = {
-      {"DATE.ZIP", {2026, 11, 22}, {2026, 11, 21, 23, 59, 58},
-       R"("date":"2026-11-22T00:00:00","other_date":"2026-11-21T23:59:58",)", "new</span></td>"},
-      {"OTHER.ZIP", {2025, 6, 1, 10, 30}, {2026, 12, 15, 19, 2},
+      {"DATE.ZIP",
+       {2026, 11, 22},
+       {2026, 11, 21, 23, 59, 58},
+       R"("date":"2026-11-22T00:00:00","other_date":"2026-11-21T23:59:58",)",
+       "new</span></td>"},
+      {"OTHER.ZIP",
+       {2025, 6, 1, 10, 30},
+       {2026, 12, 15, 19, 2},
        R"("date":"2025-06-01T10:30:00","other_date":"2026-12-15T19:02:00",)",
        "new</span><span class=\"by\">by its other date "
        "<time datetime=\"2026-12-15T19:02:00\">2026-12-15</time></span></td>"},
-      {"BOTH.ZIP", {2026, 12, 1}, {2026, 12, 2}, R"("date":"2026-12-01T00:00:00",)",
+      {"BOTH.ZIP",
+       {2026, 12, 1},
+       {2026, 12, 2},
+       R"("date":"2026-12-01T00:00:00",)",
        "new</span></td>"},
       {"OLD.ZIP", {2026, 11, 21}, {1999, 1, 1}, R"("date":"2026-11-21T00:00:00",)", "</time></td>"},
       // An other stamp past the cutoff that is no date: new by it all the same.
-      {"BADOTHER.ZIP", {2025, 1, 1}, {2026, 13, 1}, R"("other_date":null,)",
+      {"BADOTHER.ZIP",
+       {2025, 1, 1},
+       {2026, 13, 1},
+       R"("other_date":null,)",
        "new</span><span class=\"by\">by its other date \xE2\x80\x94</span></td>"},
-      {"ZERO.ZIP", {1980, 0, 0}, {1980, 0, 0}, R"("date":null,"other_date":null,)",
+      {"ZERO.ZIP",
+       {1980, 0, 0},
+       {1980, 0, 0},
+       R"("date":null,"other_date":null,)",
        "\xE2\x80\x94</td>"},
   };
-  const char* const new_by[] = {R"("new":true,"new_by":"date",)",
-                                R"("new":true,"new_by":"other_date",)",
-                                R"("new":true,"new_by":"both",)",
-                                R"("new":false,"new_by":null,)",
-                                R"("new":true,"new_by":"other_date",)",
-                                R"("new":false,"new_by":null,)"};
+  const char* const new_by[] = {
+      R"("new":true,"new_by":"date",)",       R"("new":true,"new_by":"other_date",)",
+      R"("new":true,"new_by":"both",)",       R"("new":false,"new_by":null,)",
+      R"("new":true,"new_by":"other_date",)", R"("new":false,"new_by":null,)"};
   mkbbs::AreaPlan& area = AddArea("Stamps");
   for (const Case& c : cases) {
     area.Files.push_back(File(c.Name, c.Date, "d"));
     area.Files.back().OtherDate = c.Other;
   }
   ListEverything();
-  EXPECT_NE(json.find(R"("cutoff":"2026-11-22","new_rule":"date_or_other_date_on_or_after_cutoff",)"),
-            std::string::npos)
+  EXPECT_NE(
+      json.find(R"("cutoff":"2026-11-22","new_rule":"date_or_other_date_on_or_after_cutoff",)"),
+      std::string::npos)
       << json;
   EXPECT_NE(json.find(R"("flags":{"A":"X-------","B":"-X------","C":"-------X","D":"X------X"})"),
             std::string::npos);

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "core/dates.h"
-#include "lists/template_expansion.h"
 #include "list_fixture.h"
+#include "lists/template_expansion.h"
 
 namespace parvel {
 namespace {

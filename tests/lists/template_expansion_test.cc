@@ -155,8 +155,9 @@ TEST_F(ExpandTemplateTest, Utf8TemplateReadAsCp437IsWarnedOfOnce) {
   CopyRun("HEADER.TXT");
   CopyArea("AHEADER.TXT");
   CopyArea("AHEADER.TXT");
-  EXPECT_EQ(host.Diagnostics, (std::vector<std::string>{"warning: HEADER.TXT:2: the line" + note,
-                                                        "warning: AHEADER.TXT:2: the line" + note}));
+  EXPECT_EQ(host.Diagnostics,
+            (std::vector<std::string>{"warning: HEADER.TXT:2: the line" + note,
+                                      "warning: AHEADER.TXT:2: the line" + note}));
   EXPECT_EQ(New(), CrLfLines({"plain", "caf\xC3\xA9", "\xE2\x95\x94\xE2\x95\x90"}));
 
   // CP437 written out, or the templates read as UTF-8, even where the CP437
@@ -165,7 +166,7 @@ TEST_F(ExpandTemplateTest, Utf8TemplateReadAsCp437IsWarnedOfOnce) {
        {std::pair{TextCharset::Cp437, true}, std::pair{TextCharset::Utf8, false}}) {
     testing::FakeHost quiet;
     quiet.AddFile("HEADER.TXT", charset == TextCharset::Utf8 ? "\xE2\x94\x9C\xE2\x8C\x90\r\n"
-                                                               : "caf\xC3\xA9\r\n");
+                                                             : "caf\xC3\xA9\r\n");
     settings.Charset = charset;
     settings.CharsetWritten = written;
     CopyRunTemplate(quiet, Input(), cursor, lists, "HEADER.TXT");

@@ -89,11 +89,12 @@ TEST(CheckSequence, AStoppedRunIsAttentionAndNoListWouldBeWritten) {
             "PARVEL.CFG:1: unknown keyword SECURTY\n"
             "FILES.RA: refused: it is the same file as .\\FILES.RA (/fake/FILES.RA), which the run "
             "reads or writes; nothing was written\n");
-  const std::string end = "Area 1 Open Area: selected\n"
-                          "Area 2 Staff Area: passed over: the security 50 of its group is above "
-                          "SECURITY 10\n"
-                          "Area 3 Empty Area: selected\n"
-                          "No list would be written: Cannot write FILES.RA over .\\FILES.RA\n";
+  const std::string end =
+      "Area 1 Open Area: selected\n"
+      "Area 2 Staff Area: passed over: the security 50 of its group is above "
+      "SECURITY 10\n"
+      "Area 3 Empty Area: selected\n"
+      "No list would be written: Cannot write FILES.RA over .\\FILES.RA\n";
   ASSERT_GE(text.size(), end.size());
   EXPECT_EQ(text.substr(text.size() - end.size()), end);
 }

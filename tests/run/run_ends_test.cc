@@ -197,7 +197,8 @@ TEST(RunEnds, BlankPathsAskForNoAddedOutput) {
       {"", {"ALLFILES.LST", "NEWFILES.LST"}},
       {"HTMLFILES   \r\nJSONFILES\r\n", {"ALLFILES.LST", "NEWFILES.LST"}},
       {"HTMLFILES P.HTM\r\n", {"ALLFILES.LST", "NEWFILES.LST", "P.HTM"}},
-      {"JSONFILES D.JSN\r\nHTMLFILES P.HTM\r\n", {"ALLFILES.LST", "NEWFILES.LST", "P.HTM", "D.JSN"}},
+      {"JSONFILES D.JSN\r\nHTMLFILES P.HTM\r\n",
+       {"ALLFILES.LST", "NEWFILES.LST", "P.HTM", "D.JSN"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Settings);

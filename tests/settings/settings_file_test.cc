@@ -183,9 +183,15 @@ TEST(SettingsFile, NotesNameTheLineOfWhatItDoesUnexpectedly) {
                     "DAYSBACK -1\n"
                     "DAYSBACK $10000\r\n"
                     "DAYSBACK 2147483648\r\n"
-                    "ALLFILES " + std::string(80, 'A') + "\r\n"
-                    "NEWFILES " + std::string(81, 'N') + "\r\n"
-                    "LISTTEXT " + std::string(61, 'L') + "\r\n"
+                    "ALLFILES " +
+                    std::string(80, 'A') +
+                    "\r\n"
+                    "NEWFILES " +
+                    std::string(81, 'N') +
+                    "\r\n"
+                    "LISTTEXT " +
+                    std::string(61, 'L') +
+                    "\r\n"
                     "SHOWUPLOADER NO\r\n"
                     "DFLAGS X\r\n"
                     "CHARSET LATIN-1\r\n"
