@@ -67,6 +67,8 @@ TEST_F(FileLineTest, SizesInKilobytesRoundUpAndKeepTheirColumn) {
       {"README.TXT      0k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.Size = -1025; }},
       {"README.TXT      0k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.Size = -2047; }},
       {"README.TXT     -1k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.Size = -2049; }},
+      {"README.TXT   -998k   7-3-96   [005]",
+       [](AreaPlan&, FilePlan& f) { f.Size = -999 * 1024 - 1; }},
       {"README.TXT   -999k   7-3-96   [005]",
        [](AreaPlan&, FilePlan& f) { f.Size = -999 * 1024; }},
       {"README.TXT  -9999k   7-3-96   [005]",
