@@ -23,6 +23,7 @@ TEST(SettingsNumbers, EdgesOfTheRangeAndTheirNotes) {
       {"+5", 5, ""},
       {"65535", 65535, ""},
       {"$FFFF", 65535, ""},
+      {"$AF9", 2809, ""},  // the ends of both runs of digits
       {"65536", 0, "lies outside 0 to 65535; it reads as 0"},
       {"-1", 65535, "lies outside 0 to 65535; it reads as 65535"},
       {"-$10", 65520, "lies outside 0 to 65535; it reads as 65520"},
@@ -38,6 +39,8 @@ TEST(SettingsNumbers, EdgesOfTheRangeAndTheirNotes) {
       {"-", 0, "is no number; it reads as 0"},
       {"+", 0, "is no number; it reads as 0"},
       {"$G", 0, "is no number; it reads as 0"},
+      {"7A", 0, "is no number; it reads as 0"},
+      {"12:30", 0, "is no number; it reads as 0"},
       {"", 0, "is no number; it reads as 0"},
   };
   for (const auto& c : cases) {
