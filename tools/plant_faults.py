@@ -28,11 +28,11 @@ they take sets the time limit (--timeout overrides it).
 The rules: < <= > >= swapped with their neighbour (only with spaces around
 them, so template brackets are left alone), == and != swapped, && and ||
 swapped, true and false swapped, an integer literal n made n+1 and n-1, a
-unary ! dropped, a statement line that is a call, an increment or an
-assignment removed, and `return X;` made to return a plain constant of the
-function's type. Comments, string and character literals, preprocessor
-lines and static_assert lines are never changed, nor the size of an array
-being declared.
+unary ! dropped, a statement line that is a call, an increment, an
+assignment or a one-line if removed, and `return X;` made to return a plain
+constant of the function's type. Comments, string and character literals,
+preprocessor lines and static_assert lines are never changed, nor the size
+of an array being declared, nor a constant that only static_asserts read.
 
 Every file is put back after each mutant, also on Ctrl-C or an error, and
 checked (its bytes, and `git diff --quiet` for a file that was clean); a
@@ -273,9 +273,10 @@ def statement_mutants(code: str, line: str, previous: str):
     if not text.endswith(";") or "{" in text or "}" in text or not balanced(text):
         return
     first_word = re.match(r"[A-Za-z_]\w*", text)
-    if first_word and first_word.group() in STATEMENT_KEYWORDS:
+    one_line_if = bool(re.match(r"if \(.*\) [^;]+;$", text))
+    if first_word and first_word.group() in STATEMENT_KEYWORDS and not one_line_if:
         return
-    if not (CALL.match(text) or INCREMENT.match(text) or ASSIGNMENT.match(text)):
+    if not (one_line_if or CALL.match(text) or INCREMENT.match(text) or ASSIGNMENT.match(text)):
         return
     if CONTROL_HEADER.match(previous):
         # The only statement of an if, for or while: an empty block keeps
