@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "list_fixture.h"
 
@@ -19,7 +20,7 @@ class FileLineTest : public testing::ListFixture {
  protected:
   struct Case {
     std::string Expected;
-    std::function<void(AreaPlan&, FilePlan&)> arrange;
+    std::function<void(AreaPlan&, FilePlan&)> Arrange;
   };
 
   // Lists each case's file, 1500 bytes of 7 March 1996 downloaded 5 times
@@ -33,7 +34,7 @@ class FileLineTest : public testing::ListFixture {
       file.Size = 1500;
       file.FileDate = {1996, 3, 7};
       file.TimesDownloaded = 5;
-      c.arrange(area, file);
+      c.Arrange(area, file);
     }
     Build();
     std::size_t before = 0;
