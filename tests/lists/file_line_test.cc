@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/records.h"
 #include "list_fixture.h"
 
 namespace parvel {
@@ -136,6 +137,36 @@ TEST_F(FileLineTest, CostIsTheRecordsOrTheAreasDefault) {
          f.Cost = 65535;
        }},
   });
+}
+
+// A damaged length byte says more than the uploader's 35 bytes of room: the
+// line shows the room and not the next field's bytes.
+TEST_F(FileLineTest, UploaderIsNeverLongerThanItsRoom) {
+  const unsigned char lengths[] = {35, 36, 255};
+  for (std::size_t i = 0; i < std::size(lengths); ++i) {
+    AreaPlan& area = AddArea("Area");
+    area.WriteDescriptions = false;
+    FilePlan& file = area.Files.emplace_back();
+    file.Name = "a";
+    file.Uploader = std::string(34, 'u') + "v";
+    file.OtherDate = {1980, 1, 1, 23, 59, 58};  // the byte after the room is not 0
+  }
+  Build();
+  for (std::size_t i = 0; i < std::size(lengths); ++i) {
+    const std::string path = HeaderPath(loaded.FileBaseDir, static_cast<std::uint16_t>(i + 1));
+    std::string header = host.FileBytes(path);
+    header[offsets::kHeaderUploader] = static_cast<char>(lengths[i]);
+    host.AddFile(path, header);
+  }
+  for (std::size_t i = 0; i < std::size(lengths); ++i) {
+    const std::size_t before = All().size();
+    Select(i);
+    Process();
+    EXPECT_EQ(All().substr(before),
+              CrLfLines({"A               0k   1-1-80   [000]  Uploader: " +
+                         std::string(34, 'u') + "v"}))
+        << "length byte " << int{lengths[i]};
+  }
 }
 
 }  // namespace
