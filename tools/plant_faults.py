@@ -174,6 +174,10 @@ INCREMENT = re.compile(rf"^(?:\+\+|--){LVALUE};$|^{LVALUE}(?:\+\+|--);$")
 ASSIGNMENT = re.compile(rf"^{LVALUE}\s*(?:[-+*/%|&^]|<<|>>)?=(?!=)\s*.+;$")
 RETURN = re.compile(r"^return\s+(.+);$")
 CONTROL_HEADER = re.compile(r"^(?:\}\s*)?(?:else\s+)?(?:if|for|while)\b.*\)$|^(?:\}\s*)?else$|^do$")
+# The headers of blocks that are not a function's body.
+LAMBDA = re.compile(r"\]\s*(?:\(|mutable|->|$)")
+BLOCK_STATEMENT = re.compile(r"(?:else\s+)?(?:if|for|while|switch|catch)\b")
+NOT_A_FUNCTION = re.compile(r"(?:namespace|struct|class|union|enum)\b")
 INTEGRAL = re.compile(r"^(?:const\s+)?(?:unsigned\s+|signed\s+)?(?:int|long|short|long long|"
                       r"unsigned|(?:std::)?u?int(?:8|16|32|64)_t|(?:std::)?size_t|"
                       r"(?:std::)?ptrdiff_t|ssize_t|off_t)$")
@@ -257,7 +261,8 @@ def integer_mutants(code: str, line: str, masked: str):
         for delta in (1, -1):
             new = shifted(m.group(1), m.group(2), delta)
             if new is not None:
-                yield "integer", replace_span(line, m.start(), m.end(), new), f"{m.group()} -> {new}"
+                mutated = replace_span(line, m.start(), m.end(), new)
+                yield "integer", mutated, f"{m.group()} -> {new}"
 
 
 def previous_code_line(masked_lines: list[str], index: int) -> str:
@@ -305,9 +310,9 @@ def enclosing_function_type(masked: str, position: int) -> str | None:
                 start = max(masked.rfind(";", 0, i), masked.rfind("{", 0, i),
                             masked.rfind("}", 0, i)) + 1
                 header = " ".join(masked[start:i].split())
-                if re.search(r"\]\s*(?:\(|mutable|->|$)", header) or re.search(r"\]\s*\(.*\)\s*(?:mutable\s*)?$", header):
-                    return None  # a lambda
-                if header in ("", "else", "do", "try") or re.match(r"(?:else\s+)?(?:if|for|while|switch|catch)\b", header):
+                if LAMBDA.search(header):
+                    return None
+                if header in ("", "else", "do", "try") or BLOCK_STATEMENT.match(header):
                     i -= 1
                     continue
                 return function_type(header)
@@ -316,7 +321,7 @@ def enclosing_function_type(masked: str, position: int) -> str | None:
 
 
 def function_type(header: str) -> str | None:
-    if re.match(r"(?:namespace|struct|class|union|enum)\b", header) or "=" in header.replace("==", ""):
+    if NOT_A_FUNCTION.match(header) or "=" in header.replace("==", ""):
         return None
     header = re.sub(r"\s*(?:\b(?:const|override|final|noexcept)\b\s*)+$", "", header)
     if not header.endswith(")"):
@@ -369,13 +374,15 @@ def return_mutants(code: str, line: str, masked: str, line_offset: int):
     for constant in constants_for(kind):
         if constant != value:
             shown = value if len(value) <= 40 else value[:37] + "..."
-            yield "return", line[:at] + f"return {constant};", f"return {shown} -> return {constant}"
+            mutated = line[:at] + f"return {constant};"
+            yield "return", mutated, f"return {shown} -> return {constant}"
 
 
 RULES = ("relational", "logical", "boolean", "integer", "not", "statement", "return")
 
 
-def mutants_of(path: str, text: str, lines: tuple[int, int] | None, rules: set[str]) -> list[Mutant]:
+def mutants_of(path: str, text: str, lines: tuple[int, int] | None,
+               rules: set[str]) -> list[Mutant]:
     masked = mask_code(text)
     original_lines = text.split("\n")
     masked_lines = masked.split("\n")
@@ -466,9 +473,9 @@ def main() -> int:
     parser = argparse.ArgumentParser(
         description="Plants one fault at a time in C++ sources and runs the tests on each.",
         epilog="See the docstring of this script for the rules and examples.")
-    parser.add_argument("files", nargs="*", help="C++ sources, from the top of the work tree")
+    parser.add_argument("files", nargs="*", help="C++ sources")
     parser.add_argument("--changed", metavar="REV", help="the src/ files changed since REV")
-    parser.add_argument("--build-dir", default="build/release")
+    parser.add_argument("--build-dir", default="build/release", help="(default build/release)")
     parser.add_argument("--suites", help="folders of tests/ whose test programs judge "
                         "(default: the folders of the files), e.g. lists,run")
     parser.add_argument("--build", metavar="CMD", help="the build command for each mutant")
@@ -484,15 +491,15 @@ def main() -> int:
     parser.add_argument("--allow-dirty", action="store_true",
                         help="mutate files with uncommitted changes (put back byte for byte)")
     parser.add_argument("--verbose", action="store_true",
-                        help="show the mutated line of each mutant and the end of a failed build")
+                        help="show the mutated line of each mutant and the error of a failed build")
     args = parser.parse_args()
 
     top = git("rev-parse", "--show-toplevel")
     if top.returncode != 0:
         sys.exit("plant_faults: run this inside the work tree")
+    files = [os.path.abspath(f) for f in args.files]  # before the move to the top
     os.chdir(top.stdout.strip())
 
-    files = list(args.files)
     if args.changed:
         files += changed_sources(args.changed)
     files = sorted(dict.fromkeys(os.path.relpath(os.path.abspath(f)) for f in files))
@@ -510,7 +517,8 @@ def main() -> int:
             originals[path] = f.read()
         clean[path] = git("diff", "--quiet", "HEAD", "--", path).returncode == 0
         if not clean[path] and not args.allow_dirty:
-            sys.exit(f"plant_faults: {path} has uncommitted changes (commit them, or --allow-dirty)")
+            sys.exit(f"plant_faults: {path} has uncommitted changes "
+                     "(commit them, or --allow-dirty)")
         text = originals[path].decode("utf-8", "surrogateescape")
         mutants += mutants_of(path, text, args.lines, rules)
     if args.sample is not None and args.sample < len(mutants):
@@ -519,7 +527,8 @@ def main() -> int:
 
     if args.list:
         for m in mutants:
-            print(f"{m.path}:{m.line}: [{m.rule}] {m.what}\n    {m.mutated.strip() or '(line removed)'}")
+            print(f"{m.path}:{m.line}: [{m.rule}] {m.what}\n"
+                  f"    {m.mutated.strip() or '(line removed)'}")
         print(f"{len(mutants)} mutants")
         return 0
     if not mutants:
@@ -598,7 +607,8 @@ def main() -> int:
     tried = sum(len(v) for v in outcomes.values())
     killed = len(outcomes["killed"]) + len(outcomes["timeout"])
     judged = killed + len(outcomes["survived"])
-    print(f"\n{tried} mutants tried: {killed} killed ({len(outcomes['timeout'])} by the time limit), "
+    print(f"\n{tried} mutants tried: {killed} killed "
+          f"({len(outcomes['timeout'])} by the time limit), "
           f"{len(outcomes['survived'])} survived, {len(outcomes['build'])} did not build")
     if judged:
         print(f"killed {100 * killed / judged:.0f}% of those that built")
@@ -609,7 +619,7 @@ def main() -> int:
                   f"      was: {m.original.strip()}\n"
                   f"      now: {m.mutated.strip() or '(line removed)'}")
     if interrupted:
-        print(f"\nthe build directory may hold a mutant's objects: build again before running tests")
+        print("\nthe build directory may hold a mutant's objects: build again before running tests")
         return 130
     if run_command(build, None, fresh_log()) != "pass":
         print("plant_faults: the restored sources did not build again:\n" + last_lines())

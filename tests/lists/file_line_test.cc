@@ -82,9 +82,12 @@ TEST_F(FileLineTest, SizesInKilobytesRoundUpAndKeepTheirColumn) {
 
 TEST_F(FileLineTest, DownloadsHaveThreeDigitsAtLeast) {
   ExpectLines({
-      {"README.TXT      2k   7-3-96   [000]", [](AreaPlan&, FilePlan& f) { f.TimesDownloaded = 0; }},
-      {"README.TXT      2k   7-3-96   [099]", [](AreaPlan&, FilePlan& f) { f.TimesDownloaded = 99; }},
-      {"README.TXT      2k   7-3-96   [999]", [](AreaPlan&, FilePlan& f) { f.TimesDownloaded = 999; }},
+      {"README.TXT      2k   7-3-96   [000]",
+       [](AreaPlan&, FilePlan& f) { f.TimesDownloaded = 0; }},
+      {"README.TXT      2k   7-3-96   [099]",
+       [](AreaPlan&, FilePlan& f) { f.TimesDownloaded = 99; }},
+      {"README.TXT      2k   7-3-96   [999]",
+       [](AreaPlan&, FilePlan& f) { f.TimesDownloaded = 999; }},
       {"README.TXT      2k   7-3-96   [1000]",
        [](AreaPlan&, FilePlan& f) { f.TimesDownloaded = 1000; }},
       {"README.TXT      2k   7-3-96   [10000]",

@@ -27,7 +27,8 @@ TEST(RunDiagnostics, NameTheOperationAndTheFailedFileWhereOneFailed) {
        "cannot write a list: No space left on device (runtime error 101 at WriteList)"},
       {dos::kShortRead, "LoadAreas", {"/fake/RA/FILES.RA", ""},
        "cannot read FILES.RA: /fake/RA/FILES.RA (runtime error 100 at LoadAreas)"},
-      {dos::kShortRead, "ReadBbsConfig", {}, "cannot read CONFIG.RA (runtime error 100 at ReadBbsConfig)"},
+      {dos::kShortRead, "ReadBbsConfig", {},
+       "cannot read CONFIG.RA (runtime error 100 at ReadBbsConfig)"},
       // Running out of memory fails no file: the last failure is of some
       // other, earlier operation and is not named.
       {dos::kOutOfMemory, "Allocate", stale, "out of memory (runtime error 203 at Allocate)"},
