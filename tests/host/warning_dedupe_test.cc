@@ -1,7 +1,7 @@
 // The program's host gives each warning text once: a board with many
 // unreadable description files of one kind says so once, not once a file.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <memory>

@@ -71,8 +71,7 @@ TEST_F(FileLineTest, SizesInKilobytesRoundUpAndKeepTheirColumn) {
       {"README.TXT     -1k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.Size = -2049; }},
       {"README.TXT   -998k   7-3-96   [005]",
        [](AreaPlan&, FilePlan& f) { f.Size = -999 * 1024 - 1; }},
-      {"README.TXT   -999k   7-3-96   [005]",
-       [](AreaPlan&, FilePlan& f) { f.Size = -999 * 1024; }},
+      {"README.TXT   -999k   7-3-96   [005]", [](AreaPlan&, FilePlan& f) { f.Size = -999 * 1024; }},
       {"README.TXT  -9999k   7-3-96   [005]",
        [](AreaPlan&, FilePlan& f) { f.Size = -9999 * 1024; }},
       {"README.TXT  -10000k   7-3-96   [005]",
@@ -101,21 +100,37 @@ TEST_F(FileLineTest, DownloadsHaveThreeDigitsAtLeast) {
 TEST_F(FileLineTest, DatePartsHaveOneOrTwoDigits) {
   ExpectLines({
       {"README.TXT      2k    9-9-9 * [005]",
-       [](AreaPlan&, FilePlan& f) { f.FileDate = {2009, 9, 9}; }},
+       [](AreaPlan&, FilePlan& f) {
+         f.FileDate = {2009, 9, 9};
+       }},
       {"README.TXT      2k 10-10-10 * [005]",
-       [](AreaPlan&, FilePlan& f) { f.FileDate = {2010, 10, 10}; }},
+       [](AreaPlan&, FilePlan& f) {
+         f.FileDate = {2010, 10, 10};
+       }},
       {"README.TXT      2k 31-12-99 * [005]",
-       [](AreaPlan&, FilePlan& f) { f.FileDate = {1999, 12, 31}; }},
+       [](AreaPlan&, FilePlan& f) {
+         f.FileDate = {1999, 12, 31};
+       }},
       {"README.TXT      2k   1-1-80   [005]",
-       [](AreaPlan&, FilePlan& f) { f.FileDate = {1980, 1, 1}; }},
+       [](AreaPlan&, FilePlan& f) {
+         f.FileDate = {1980, 1, 1};
+       }},
       {"README.TXT      2k   0-0-80   [005]",
-       [](AreaPlan&, FilePlan& f) { f.FileDate = {1980, 0, 0}; }},
+       [](AreaPlan&, FilePlan& f) {
+         f.FileDate = {1980, 0, 0};
+       }},
       {"README.TXT      2k 31-12-43 * [005]",
-       [](AreaPlan&, FilePlan& f) { f.FileDate = {2043, 12, 31}; }},
+       [](AreaPlan&, FilePlan& f) {
+         f.FileDate = {2043, 12, 31};
+       }},
       {"README.TXT      2k  30-6-99 * [005]",
-       [](AreaPlan&, FilePlan& f) { f.FileDate = {2099, 6, 30}; }},
+       [](AreaPlan&, FilePlan& f) {
+         f.FileDate = {2099, 6, 30};
+       }},
       {"README.TXT      2k  31-12-7 * [005]",
-       [](AreaPlan&, FilePlan& f) { f.FileDate = {2107, 12, 31}; }},
+       [](AreaPlan&, FilePlan& f) {
+         f.FileDate = {2107, 12, 31};
+       }},
   });
 }
 
@@ -165,9 +180,9 @@ TEST_F(FileLineTest, UploaderIsNeverLongerThanItsRoom) {
     const std::size_t before = All().size();
     Select(i);
     Process();
-    EXPECT_EQ(All().substr(before),
-              CrLfLines({"A               0k   1-1-80   [000]  Uploader: " +
-                         std::string(34, 'u') + "v"}))
+    EXPECT_EQ(
+        All().substr(before),
+        CrLfLines({"A               0k   1-1-80   [000]  Uploader: " + std::string(34, 'u') + "v"}))
         << "length byte " << int{lengths[i]};
   }
 }

@@ -20,14 +20,22 @@ TEST(RunDiagnostics, NameTheOperationAndTheFailedFileWhereOneFailed) {
     HostFailure Failure;
     std::string Expected;
   } cases[] = {
-      {dos::kAccessDenied, "CreateList", {"/fake/ALLFILES.LST", "Permission denied"},
+      {dos::kAccessDenied,
+       "CreateList",
+       {"/fake/ALLFILES.LST", "Permission denied"},
        "cannot create a list: /fake/ALLFILES.LST: Permission denied "
        "(runtime error 005 at CreateList)"},
-      {dos::kDiskFull, "WriteList", {"", "No space left on device"},
+      {dos::kDiskFull,
+       "WriteList",
+       {"", "No space left on device"},
        "cannot write a list: No space left on device (runtime error 101 at WriteList)"},
-      {dos::kShortRead, "LoadAreas", {"/fake/RA/FILES.RA", ""},
+      {dos::kShortRead,
+       "LoadAreas",
+       {"/fake/RA/FILES.RA", ""},
        "cannot read FILES.RA: /fake/RA/FILES.RA (runtime error 100 at LoadAreas)"},
-      {dos::kShortRead, "ReadBbsConfig", {},
+      {dos::kShortRead,
+       "ReadBbsConfig",
+       {},
        "cannot read CONFIG.RA (runtime error 100 at ReadBbsConfig)"},
       // Running out of memory fails no file: the last failure is of some
       // other, earlier operation and is not named.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "settings/settings_file.h"
 #include "support/fake_host.h"
@@ -48,12 +49,14 @@ TEST(SettingsNumbers, EdgesOfTheRangeAndTheirNotes) {
     host.AddFile("PARVEL.CFG", "DAYSBACK " + c.Word + "\r\n");
     ListSettings settings;
     settings.DaysBack = 77;
-    SettingsNotes notes;
-    ReadSettingsFile(host, settings, &notes);
+    ReadSettingsFile(host, settings);
     EXPECT_EQ(settings.DaysBack, c.Value) << c.Word;
-    SettingsNotes expected;
-    if (!c.Note.empty()) expected.push_back("PARVEL.CFG:1: DAYSBACK " + c.Word + " " + c.Note);
-    EXPECT_EQ(notes, expected) << c.Word;
+    // Each note is a warning of the run.
+    std::vector<std::string> expected;
+    if (!c.Note.empty()) {
+      expected.push_back("warning: PARVEL.CFG:1: DAYSBACK " + c.Word + " " + c.Note);
+    }
+    EXPECT_EQ(host.Diagnostics, expected) << c.Word;
   }
 }
 
