@@ -98,12 +98,24 @@ TEST(RunEnds, FailedCommitOfEitherListEndsTheRunWithItsNumber) {
 // The commit syncs each directory that holds an output once, after every
 // output is in place.
 TEST(RunEnds, CommitSyncsEachDirectoryOnce) {
-  FakeHost host;
-  AddBbs(host);
-  host.AddFile("PARVEL.CFG", "HTMLFILES WEB\\P.HTM\r\nJSONFILES WEB\\D.JSN\r\n");
-  host.AddDirectory("WEB");
-  EXPECT_EQ(RunParvel(host), 0);
-  EXPECT_EQ(host.SyncedDirectories, (std::vector<std::string>{"", "WEB"}));
+  const struct {
+    std::string Settings;
+    std::vector<std::string> Synced;
+  } cases[] = {
+      {"", {""}},
+      {"HTMLFILES WEB\\P.HTM\r\n", {"", "WEB"}},
+      {"HTMLFILES WEB\\P.HTM\r\nJSONFILES WEB\\D.JSN\r\n", {"", "WEB"}},
+      {"NEWFILES WEB\\N.LST\r\nHTMLFILES P.HTM\r\n", {"", "WEB"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Settings);
+    FakeHost host;
+    AddBbs(host);
+    host.AddFile("PARVEL.CFG", c.Settings);
+    host.AddDirectory("WEB");
+    EXPECT_EQ(RunParvel(host), 0);
+    EXPECT_EQ(host.SyncedDirectories, c.Synced);
+  }
 }
 
 TEST(RunEnds, FailedListWriteEndsTheRunWithItsNumber) {
