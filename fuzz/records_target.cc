@@ -34,7 +34,7 @@
 #include "lists/area_listing.h"
 #include "lists/listing_cursor.h"
 #include "lists/listing_input.h"
-#include "lists/output_lists.h"
+#include "lists/outputs.h"
 #include "settings/ignore_list.h"
 #include "settings/list_settings.h"
 #include "support/fake_host.h"
@@ -109,7 +109,9 @@ struct AreaRun {
   BbsData Bbs;
   ListSettings Settings;
   ListingCursor Cursor;
-  OutputLists Lists;
+  std::unique_ptr<ListFile> AllFilesFile;
+  std::unique_ptr<ListFile> NewFilesFile;
+  OutputSet Lists;
   std::string AllFiles;
   std::string NewFiles;
 };
@@ -122,8 +124,10 @@ void SetUpArea(AreaRun& run, const FileAreaRecord& area, std::uint16_t number,
   run.Host.AddFile(DescriptionPath(run.Bbs.FileBaseDir, number), std::string(descriptions));
   run.Cursor.Area.CurrentArea = area;
   run.Cursor.Area.CurrentAreaEntry = 0;
-  run.Lists.AllFilesList = run.Host.CreateListFile("ALLFILES.LST").File;
-  run.Lists.NewFilesList = run.Host.CreateListFile("NEWFILES.LST").File;
+  run.AllFilesFile = run.Host.CreateListFile("ALLFILES.LST").File;
+  run.NewFilesFile = run.Host.CreateListFile("NEWFILES.LST").File;
+  run.Lists.AllFilesList = run.AllFilesFile.get();
+  run.Lists.NewFilesList = run.NewFilesFile.get();
 }
 
 void ListTheArea(AreaRun& run, std::uint32_t cutoff) {

@@ -19,7 +19,10 @@
 // fatal stop on a BBS file that is missing (1), or with error 100 on a
 // record file that ends inside a record; any other exit code, or anything
 // escaping RunParvel, is a fault. A run that does not end complete leaves
-// every file as it was, the earlier lists included.
+// every file as it was, the earlier lists included. The check of the same
+// BBS writes nothing and ends as that run does: 0 for a complete run
+// without warnings, 1 for one with a warning or a fatal stop, the run's
+// run-time error number otherwise.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -33,6 +36,7 @@
 #include "core/text_ops.h"
 #include "fuzz_input.h"
 #include "host/host.h"
+#include "run/check_sequence.h"
 #include "run/run_sequence.h"
 #include "support/fake_host.h"
 
@@ -115,13 +119,13 @@ std::vector<std::pair<std::string, std::string>> BbsFiles(const RunPlan& plan) {
   return files;
 }
 
-void FuzzWholeRun(const std::uint8_t* data, std::size_t size) {
-  RunPlan plan{SplitPieces(data, size)};
+// Puts the BBS of the input into `host`, with the lists of an earlier run;
+// returns every file it holds, by the host's key.
+std::map<std::string, std::string> SetUpHost(RunPlan& plan, FakeHost& host) {
   NumberReader numbers{PieceAt(plan.Input, kNumbersPiece)};
   plan.LeftOut = TakeNumber(numbers, 8);
   plan.Whole = TakeU8(numbers);
 
-  FakeHost host;
   host.Country.DateFormat = TakeU16(numbers);
   host.Country.DateSeparator = static_cast<char>(TakeU8(numbers));
   const int year = 1970 + TakeU8(numbers);
@@ -131,13 +135,26 @@ void FuzzWholeRun(const std::uint8_t* data, std::size_t size) {
                     static_cast<std::uint8_t>(day)};
   if (IsPresent(plan, kRaPiece)) host.Environment["RA"] = PieceAt(plan.Input, kRaPiece);
 
-  // Every file the host holds before the run, by the host's key; of two
-  // pieces that land on one path the later wins.
+  // Of two pieces that land on one path the later wins.
   std::map<std::string, std::string> planted;
   for (auto& [path, bytes] : BbsFiles(plan)) planted[FakeHost::Normalise(path)] = std::move(bytes);
   planted[FakeHost::Normalise("ALLFILES.LST")] = "the earlier all-files list\r\n";
   planted[FakeHost::Normalise("NEWFILES.LST")] = "the earlier new-files list\r\n";
   for (const auto& [key, bytes] : planted) host.AddFile(key, bytes);
+  return planted;
+}
+
+void FuzzWholeRun(const std::uint8_t* data, std::size_t size) {
+  RunPlan plan{SplitPieces(data, size)};
+  FakeHost host;
+  const std::map<std::string, std::string> planted = SetUpHost(plan, host);
+
+  // The check of the same BBS first: it writes nothing, and it ends as the
+  // run it predicts does.
+  FakeHost checked;
+  SetUpHost(plan, checked);
+  const int check_code = RunCheck(checked);
+  Require(checked.Files() == host.Files(), "the check writes nothing");
 
   const int exit_code = RunParvel(host);
   // Besides a fatal stop (1) and a damaged record file (100), only an empty
@@ -146,6 +163,10 @@ void FuzzWholeRun(const std::uint8_t* data, std::size_t size) {
   Require(exit_code == 0 || exit_code == 1 || exit_code == 2 || exit_code == 100,
           "a run on a host that fails nothing ends with 0, 1, 2 or 100");
   Require(host.Screen.Closed, "every run closes the console");
+  const int predicted = exit_code == 0 ? (host.WarningCount() == 0 ? 0 : 1) : exit_code;
+  Require(check_code == predicted,
+          "the check ends with 0 for a run without warnings, 1 for one with a warning or a "
+          "fatal stop, and the number of the run's run-time error");
   if (exit_code == 0) return;
   for (const auto& [key, bytes] : planted) {
     Require(host.FileBytes(key) == bytes, "a run that ends early leaves every file as it was");

@@ -1,6 +1,7 @@
 #include "bbs/area_selection.h"
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 
 #include "bbs/file_location.h"
@@ -20,13 +21,27 @@ constexpr std::uint32_t kHighestAreaNumber = 65535;
 // memory than the file could ever fill usefully.
 constexpr std::uint64_t kGroupReserveMax = 65536;
 
-// (R and F) = F and (R and N) = 0 for each of the four flag sets.
-bool FlagsPass(const FlagSet& required, const FlagSet& flags, const FlagSet& not_flags) {
+// The first flag of a set, 1 to 8, of a mask that is not 0.
+std::uint8_t FirstFlag(unsigned mask) {
+  return static_cast<std::uint8_t>(std::countr_zero(mask) + 1);
+}
+
+// The access passes when (R and F) = F and (R and N) = 0 for each of the
+// four flag sets, R the settings' flags, F the flags the area requires and
+// N those it forbids; otherwise the first flag, by set and number, that
+// fails one of them.
+std::optional<DecidingFlag> FlagAgainst(const FlagSet& required, const FlagSet& flags,
+                                        const FlagSet& not_flags) {
   for (std::size_t set = 0; set < required.size(); ++set) {
-    if ((required[set] & flags[set]) != flags[set]) return false;
-    if ((required[set] & not_flags[set]) != 0) return false;
+    const auto index = static_cast<std::uint8_t>(set);
+    if (const unsigned lacking = flags[set] & ~required[set] & 0xFFu; lacking != 0) {
+      return DecidingFlag{index, FirstFlag(lacking), false};
+    }
+    if (const unsigned given = required[set] & not_flags[set]; given != 0) {
+      return DecidingFlag{index, FirstFlag(given), true};
+    }
   }
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -67,12 +82,12 @@ void LoadAreas(Host& host, const CallerView& caller, BbsData& bbs, AreaCursor& c
   while (file->BytesRemain()) {
     CheckOk(file->ReadRecord(cursor.CurrentArea.Bytes.data()), "LoadAreas");
     ++position;
-    const AreaVerdict verdict =
+    const AreaAccess access =
         position > kHighestAreaNumber
-            ? AreaVerdict::NoNumber
+            ? AreaAccess{AreaVerdict::NoNumber, 0, {}}
             : SelectArea(bbs.GroupList, caller, cursor.CurrentArea, cursor.CurrentGroup);
-    if (decisions != nullptr) decisions->push_back({position, cursor.CurrentArea, verdict});
-    if (verdict == AreaVerdict::Selected) {
+    if (decisions != nullptr) decisions->push_back({position, cursor.CurrentArea, access});
+    if (access.Verdict == AreaVerdict::Selected) {
       bbs.AreaList.push_back({cursor.CurrentArea, static_cast<std::uint16_t>(position)});
       cursor.CurrentAreaEntry = bbs.AreaList.size() - 1;
     }
@@ -80,29 +95,32 @@ void LoadAreas(Host& host, const CallerView& caller, BbsData& bbs, AreaCursor& c
   CheckOk(file->Close(), "LoadAreas");
 }
 
-AreaVerdict SelectArea(const std::vector<FileGroupRecord>& groups, const CallerView& caller,
-                       const FileAreaRecord& area, std::optional<std::size_t>& current_group) {
-  if (AreaSecurity(area) > caller.SecurityLevel) return AreaVerdict::AreaSecurity;
+AreaAccess SelectArea(const std::vector<FileGroupRecord>& groups, const CallerView& caller,
+                      const FileAreaRecord& area, std::optional<std::size_t>& current_group) {
+  if (AreaSecurity(area) > caller.SecurityLevel) {
+    return {AreaVerdict::AreaSecurity, AreaSecurity(area), {}};
+  }
   std::optional<std::size_t> group = GroupOf(groups, area);
   if (group) {
     current_group = group;
-    if (GroupSecurity(groups[*group]) > caller.SecurityLevel) return AreaVerdict::GroupSecurity;
+    const std::uint16_t security = GroupSecurity(groups[*group]);
+    if (security > caller.SecurityLevel) return {AreaVerdict::GroupSecurity, security, {}};
   }
-  if (!FlagsPass(caller.RequiredFlags, AreaFlags(area), AreaNotFlags(area))) {
-    return AreaVerdict::AreaFlags;
+  if (auto flag = FlagAgainst(caller.RequiredFlags, AreaFlags(area), AreaNotFlags(area))) {
+    return {AreaVerdict::AreaFlags, 0, *flag};
   }
   if (group) {
     const FileGroupRecord& g = groups[*group];
-    if (!FlagsPass(caller.RequiredFlags, GroupFlags(g), GroupNotFlags(g))) {
-      return AreaVerdict::GroupFlags;
+    if (auto flag = FlagAgainst(caller.RequiredFlags, GroupFlags(g), GroupNotFlags(g))) {
+      return {AreaVerdict::GroupFlags, 0, *flag};
     }
   }
-  return AreaVerdict::Selected;
+  return {};
 }
 
 bool AreaIsSelected(const std::vector<FileGroupRecord>& groups, const CallerView& caller,
                     const FileAreaRecord& area, std::optional<std::size_t>& current_group) {
-  return SelectArea(groups, caller, area, current_group) == AreaVerdict::Selected;
+  return SelectArea(groups, caller, area, current_group).Verdict == AreaVerdict::Selected;
 }
 
 }  // namespace parvel

@@ -19,14 +19,44 @@ std::optional<std::size_t> GroupOf(const std::vector<FileGroupRecord>& groups,
 
 // Reads FGROUPS.RA into GroupList; each group read becomes CurrentGroup.
 void LoadGroups(Host& host, BbsData& bbs, AreaCursor& cursor);
-// What the access filter decides of an area, and why.
-enum class AreaVerdict { Selected, AreaSecurity, GroupSecurity, AreaFlags, GroupFlags, NoNumber };
+// What the run decides of an area, and why: the access filter (its
+// security or its group's, its flags or its group's, a record without an
+// area number), then the listing (no header file, or one that cannot be
+// read).
+enum class AreaVerdict : std::uint8_t {
+  Selected,
+  AreaSecurity,
+  GroupSecurity,
+  AreaFlags,
+  GroupFlags,
+  NoNumber,
+  NoHeaderFile,
+  HeaderUnreadable,
+};
 
-// One FILES.RA record as the filter saw it, for --check.
+// The flag that keeps an area from the caller: its set (0 to 3 for A to
+// D) and number (1 to 8), and whether the area (or its group) requires it
+// and the settings lack it, or forbids it and the settings give it.
+struct DecidingFlag {
+  std::uint8_t Set = 0;
+  std::uint8_t Number = 0;
+  bool Forbidden = false;
+};
+
+// The access filter's verdict with its reason as data: for a security
+// verdict the security of the area or of its group (the caller's level is
+// the settings' SECURITY), for a flags verdict the flag.
+struct AreaAccess {
+  AreaVerdict Verdict = AreaVerdict::Selected;
+  std::uint16_t Security = 0;
+  DecidingFlag Flag;
+};
+
+// One FILES.RA record as the run decided it.
 struct AreaDecision {
   std::uint32_t Position = 0;  // 1 for the first record
   FileAreaRecord Area;
-  AreaVerdict Verdict = AreaVerdict::Selected;
+  AreaAccess Access;
 };
 
 // Reads FILES.RA, each record into CurrentArea, and appends the areas that
@@ -37,8 +67,8 @@ void LoadAreas(Host& host, const CallerView& caller, BbsData& bbs, AreaCursor& c
 
 // The access filter. An area whose own security passes and that has a group
 // makes that group CurrentGroup, whatever the rest of the filter decides.
-AreaVerdict SelectArea(const std::vector<FileGroupRecord>& groups, const CallerView& caller,
-                       const FileAreaRecord& area, std::optional<std::size_t>& current_group);
+AreaAccess SelectArea(const std::vector<FileGroupRecord>& groups, const CallerView& caller,
+                      const FileAreaRecord& area, std::optional<std::size_t>& current_group);
 bool AreaIsSelected(const std::vector<FileGroupRecord>& groups, const CallerView& caller,
                     const FileAreaRecord& area, std::optional<std::size_t>& current_group);
 

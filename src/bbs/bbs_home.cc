@@ -30,10 +30,12 @@ void RequireFileBase(Host& host, const BbsData& bbs) {
   std::string host_path = host.HostPathOf(directory);
   std::string message;
   AssignBounded(message, "Cannot find " + directory, kLineMax);
-  FatalStop(message, 1,
-            "cannot find the file base's header directory " + directory + " (" +
-                (host_path.empty() ? std::string("its drive has no directory") : host_path) +
-                "), which CONFIG.RA names; nothing was written");
+  FatalStop(
+      message, 1,
+      {directory, 0,
+       "not found (" + (host_path.empty() ? std::string("its drive has no directory") : host_path) +
+           "): the file base's header directory, which CONFIG.RA names; nothing was "
+           "written"});
 }
 
 }  // namespace parvel

@@ -31,11 +31,8 @@ std::string VariableText(Host& host, const std::string& name) {
 
 }  // namespace
 
-std::string NotFoundDiagnostic(Host& host, std::string_view name,
-                               const std::vector<std::string>& tried) {
-  std::string text = "cannot find ";
-  text.append(name);
-  text.append(": looked for");
+Notice NotFoundNotice(Host& host, std::string_view name, const std::vector<std::string>& tried) {
+  std::string text = "not found: looked for";
   std::string drives;
   for (std::size_t i = 0; i < tried.size(); ++i) {
     const std::string& path = tried[i];
@@ -53,7 +50,7 @@ std::string NotFoundDiagnostic(Host& host, std::string_view name,
     text.append("; ");
     text.append(VariableText(host, std::string("PARVEL_DRIVE_") + letter));
   }
-  return text;
+  return {std::string(name), 0, text};
 }
 
 bool FindOnSearchList(Host& host, std::string& list, std::vector<std::string>* tried) {
@@ -83,13 +80,13 @@ std::unique_ptr<RecordFile> OpenBbsFile(Host& host, const std::string& bbs_dir,
   AssignBounded(path, name + ";.;" + bbs_dir, kLineMax);
   std::vector<std::string> tried;
   if (!FindOnSearchList(host, path, &tried)) {
-    FatalStop("Cannot find " + name, 1, NotFoundDiagnostic(host, name, tried));
+    FatalStop("Cannot find " + name, 1, NotFoundNotice(host, name, tried));
   }
   Opened<RecordFile> opened = host.OpenRecordFile(path, record_size);
   if (!opened.File) {
     std::string message;
     AssignBounded(message, "Cannot access " + path, kLineMax);
-    FatalStop(message, 1, "cannot open " + FailureDiagnostic(host, path));
+    FatalStop(message, 1, FailureNotice(host, path, "cannot be opened"));
   }
   found_path = path;
   return std::move(opened.File);

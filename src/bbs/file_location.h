@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/notice.h"
 #include "host/host.h"
 
 namespace parvel {
@@ -18,9 +19,7 @@ bool FindOnSearchList(Host& host, std::string& list, std::vector<std::string>* t
 
 // The sysop's words for a file that was not found: every host path tried,
 // and how RA and the drive variables of those paths were read.
-std::string NotFoundDiagnostic(Host& host, std::string_view name,
-                               const std::vector<std::string>& tried);
-
+Notice NotFoundNotice(Host& host, std::string_view name, const std::vector<std::string>& tried);
 
 // Looks for the BBS file `name` in the current directory, then in `bbs_dir`,
 // and opens it with `record_size`. A file that is not found ends the run

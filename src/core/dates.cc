@@ -53,9 +53,10 @@ std::uint32_t CutoffStampFor(const CalendarDate& today, std::uint16_t days_back)
       default: --month; day += 31; break;
     }
   }
-  // Every stored date is new when the cutoff lies before the first stamp;
-  // a clock past the last stamp there is makes nothing new.
-  if (year < kFirstYear) return PackedDate(kFirstYear, 1, 1);
+  // Every stored stamp is new when the cutoff lies before the first date
+  // there is, the 0 of a date never set included; a clock past the last
+  // stamp there is makes nothing new.
+  if (year < kFirstYear) return 0;
   if (year > kLastYear) return PackedDate(kLastYear, 12, 31);
   return PackedDate(year, month, day);
 }

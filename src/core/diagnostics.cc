@@ -4,13 +4,15 @@
 
 namespace parvel {
 
-std::string FailureDiagnostic(Host& host, std::string_view dos_path) {
+Notice FailureNotice(Host& host, std::string_view dos_path, std::string_view what) {
   const HostFailure& failure = host.LastFailure();
-  std::string text(dos_path);
-  if (!failure.Path.empty() && failure.Path != dos_path) text.append(" (" + failure.Path + ")");
-  text.append(": ");
-  text.append(failure.Reason.empty() ? std::string_view("failed") : failure.Reason);
-  return text;
+  Notice notice{std::string(dos_path), 0, std::string(what)};
+  if (!failure.Path.empty() && failure.Path != dos_path) {
+    notice.Words.append(" (" + failure.Path + ")");
+  }
+  notice.Words.append(": ");
+  notice.Words.append(failure.Reason.empty() ? std::string_view("failed") : failure.Reason);
+  return notice;
 }
 
 bool IsMissingFileError(int error) {
@@ -20,14 +22,10 @@ bool IsMissingFileError(int error) {
 void WarnUnreadable(Host& host, int error, std::string_view dos_path,
                     std::string_view consequence) {
   if (IsMissingFileError(error)) return;
-  const HostFailure& failure = host.LastFailure();
-  std::string text(dos_path);
-  if (!failure.Path.empty()) text.append(" (" + failure.Path + ")");
-  text.append(": cannot be read: ");
-  text.append(failure.Reason.empty() ? std::string_view("failed") : failure.Reason);
-  text.append("; ");
-  text.append(consequence);
-  host.Warn(text);
+  Notice notice = FailureNotice(host, dos_path, "cannot be read");
+  notice.Words.append("; ");
+  notice.Words.append(consequence);
+  host.Warn(NoticeText(notice));
 }
 
 }  // namespace parvel

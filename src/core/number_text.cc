@@ -16,4 +16,12 @@ std::string NumberText(std::int64_t n) {
   return text;
 }
 
+std::string CountText(std::int64_t n, std::string_view noun) {
+  std::string text = NumberText(n);
+  text.push_back(' ');
+  text.append(noun);
+  if (n != 1) text.push_back('s');
+  return text;
+}
+
 }  // namespace parvel

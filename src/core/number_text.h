@@ -3,11 +3,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace parvel {
 
 // Decimal digits without leading zeros, "-" in front of a negative value.
 std::string NumberText(std::int64_t n);
+// "1 file", "14 files": the count and the noun, with an "s" but for 1.
+std::string CountText(std::int64_t n, std::string_view noun);
 // The same digits appended to `out`, without a text of their own.
 void AppendNumberText(std::string& out, std::int64_t n);
 // The byte count in kilobytes: b / 1024 when exact, else the integer part of

@@ -1,11 +1,12 @@
 #include "core/run_end.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace parvel {
 
-void FatalStop(std::string_view message, std::uint8_t exit_code, std::string_view diagnostic) {
-  throw FatalStopEnd{std::string(message), exit_code, std::string(diagnostic)};
+void FatalStop(std::string_view message, std::uint8_t exit_code, Notice attention) {
+  throw FatalStopEnd{std::string(message), exit_code, std::move(attention)};
 }
 
 void RunTimeError(int number, std::string_view location) {

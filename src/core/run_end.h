@@ -8,16 +8,18 @@
 #include <string>
 #include <string_view>
 
+#include "core/notice.h"
+
 namespace parvel {
 
 // A foreseen failure ("Cannot find FILES.RA"): shown in light red, with a
-// beep and a pause; the run ends with ExitCode. Diagnostic says the same to
-// the sysop in the host's words (host paths, the system's reason), on
-// standard error.
+// beep and a pause; the run ends with ExitCode. Attention says the same to
+// the sysop in the host's words (the file, host paths, the system's
+// reason), on standard error and in the check.
 struct FatalStopEnd {
   std::string Message;
   std::uint8_t ExitCode = 1;
-  std::string Diagnostic;
+  Notice Attention;
 };
 
 // Any other failed operation: "Runtime error NNN at LOCATION."; the run
@@ -27,8 +29,7 @@ struct RunTimeErrorEnd {
   std::string Location;
 };
 
-[[noreturn]] void FatalStop(std::string_view message, std::uint8_t exit_code,
-                            std::string_view diagnostic);
+[[noreturn]] void FatalStop(std::string_view message, std::uint8_t exit_code, Notice attention);
 [[noreturn]] void RunTimeError(int number, std::string_view location);
 // Calls RunTimeError unless `number` is 0. Inline: the listing checks
 // every line it writes.

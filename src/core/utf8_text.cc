@@ -56,6 +56,18 @@ void Utf8Check::Take(unsigned char byte) {
   }
 }
 
+bool HoldsMultiByteUtf8(std::string_view text) {
+  // Most lines are ASCII: one pass for a byte of the upper half, and the
+  // check only from there, ending at the first byte that breaks it.
+  std::size_t at = 0;
+  while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+  if (at == text.size()) return false;
+  Utf8Check check;
+  for (; at < text.size() && !check.Broken(); ++at)
+    check.Take(static_cast<unsigned char>(text[at]));
+  return check.Valid();
+}
+
 void AssignCp437OfUtf8(std::string_view utf8, std::size_t max, std::string& out) {
   out.clear();
   for (std::size_t at = 0; at < utf8.size() && out.size() < max;) {

@@ -26,12 +26,19 @@ class Utf8Check {
   void Take(unsigned char byte);
   // True when every byte taken so far is UTF-8 and no character is left open.
   bool Valid() const { return valid_ && remaining_ == 0; }
+  // True once a byte has been taken that no UTF-8 text can hold there.
+  bool Broken() const { return !valid_; }
 
  private:
   bool valid_ = true;
   int remaining_ = 0;  // continuation bytes still to come
   unsigned char low_ = 0x80, high_ = 0xBF;  // the range of the next one
 };
+
+// True when `text` is UTF-8 throughout and holds at least one character of
+// more than one byte: text written in UTF-8, which a CP437 reading shows as
+// other characters. ASCII alone is no such text.
+bool HoldsMultiByteUtf8(std::string_view text);
 
 // Assigns to `out` the CP437 bytes of the well-formed UTF-8 text `utf8`, at
 // most `max` of them: each character as its CP437 byte, "?" for one that

@@ -235,6 +235,8 @@ class Host {
   // One line "parvel: warning: " and `text`; a text already given is not
   // repeated.
   virtual void Warn(std::string_view text) = 0;
+  // How many warnings were given, each text once.
+  virtual std::size_t WarningCount() = 0;
 
   virtual Console& console() = 0;
   virtual void Wait(unsigned milliseconds) = 0;

@@ -179,6 +179,8 @@ class PosixHost : public Host {
     Diagnose(line);
   }
 
+  std::size_t WarningCount() override { return warned_.size(); }
+
   Console& console() override { return console_; }
 
   void Wait(unsigned milliseconds) override {

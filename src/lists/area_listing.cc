@@ -19,11 +19,11 @@
 #include "core/run_end.h"
 #include "core/text_ops.h"
 #include "host/ascii_case.h"
-#include "lists/added_outputs.h"
+#include "lists/file_decision.h"
+#include "lists/file_notes.h"
 #include "lists/list_line.h"
 #include "lists/read_ahead.h"
 #include "lists/template_expansion.h"
-#include "settings/ignore_list.h"
 
 namespace parvel {
 
@@ -42,13 +42,12 @@ constexpr unsigned char kFirstTextByte = 28;
 // Everything one area needs while its records are read. Lines are composed
 // in place, so a large area costs no allocation and no clearing per file.
 struct AreaWork {
-  AreaWork(parvel::Host& host, const ListingInput& input, ListingCursor& cursor,
-           OutputLists& lists)
-      : Host(host), Input(input), Cursor(cursor), Lists(lists) {}
+  AreaWork(parvel::Host& host, const ListingInput& input, ListingCursor& cursor, OutputSet& outputs)
+      : Host(host), Input(input), Cursor(cursor), Lists(outputs) {}
   parvel::Host& Host;
   const ListingInput& Input;
   ListingCursor& Cursor;
-  OutputLists& Lists;
+  OutputSet& Lists;
   std::uint16_t AreaNumber = 0;
   std::uint8_t AreaAttributes = 0;
   std::uint16_t DefaultCost = 0;
@@ -62,10 +61,6 @@ struct AreaWork {
 };
 
 void WriteTo(ListFile& list, std::string_view line) { CheckOk(list.WriteLine(line), "WriteList"); }
-
-bool PasswordIsBlank(const FileHeaderRecord& record) {
-  return IsBlank(OpenTextView(record.Bytes.data(), record.Bytes.size(), offsets::kHeaderPassword));
-}
 
 // A file line is put together by writers that each put a text at `at` and
 // return its end. The longest line they can make (a 12-byte name, a size
@@ -161,7 +156,7 @@ char* PutDate(char* at, std::uint32_t stamp) {
   return at + kDateColumns;
 }
 
-void ComposeFileLine(AreaWork& work, bool is_new) {
+void ComposeFileLine(AreaWork& work, const FileNotes& notes, bool is_new) {
   const FileHeaderRecord& record = work.Record;
   char* const start = work.FileLine.Bytes.data();
   std::memcpy(start, work.NameBytes.data(), kNameColumns);  // padded with spaces
@@ -173,25 +168,20 @@ void ComposeFileLine(AreaWork& work, bool is_new) {
   at = PutDownloads(at, FileTimesDownloaded(record));
   *at++ = ']';
 
-  const std::uint8_t attributes = FileAttributes(record);
-  if (attributes & kFileNoRatio) {
+  if (notes.NoRatio) {
     at = Put(at, "  No Ratio");
-  } else if ((attributes & kFileFree) || (work.AreaAttributes & kAreaAllFree)) {
+  } else if (notes.Free) {
     at = Put(at, "  Free");
-  } else {
-    const std::uint16_t cost = FileCost(record) != 0 ? FileCost(record) : work.DefaultCost;
-    if (cost > 0) at = PutNumber(Put(at, "  Cost: "), cost);
+  } else if (notes.CostShown) {
+    at = PutNumber(Put(at, "  Cost: "), notes.Cost);
   }
-  if (!PasswordIsBlank(record)) at = Put(at, "  PW");
-  if (attributes & kFileUnavailable) at = Put(at, "  UNAVAIL");
-  if (work.Input.Settings.ShowUploader) {
-    const std::string_view uploader =
-        BoundedTextView(record.Bytes.data(), offsets::kHeaderUploader, 35);
-    if (!IsBlank(uploader) && !IsIgnored(work.Input.Settings.IgnoreList, uploader)) {
-      at = Put(at, "  Uploader: ");
-      std::memcpy(at, uploader.data(), 35);  // whole room, for a copy of fixed size
-      at += uploader.size();
-    }
+  if (notes.Password) at = Put(at, "  PW");
+  if (notes.Unavailable) at = Put(at, "  UNAVAIL");
+  if (!notes.Uploader.empty()) {
+    at = Put(at, "  Uploader: ");
+    // The whole room of the record's field, for a copy of fixed size.
+    std::memcpy(at, notes.Uploader.data(), 35);
+    at += notes.Uploader.size();
   }
   work.FileLine.Size = static_cast<std::size_t>(at - start);
 }
@@ -219,7 +209,7 @@ void WriteDescription(AreaWork& work, bool is_new) {
       WarnUnreadable(work.Host, opened.Error, path, "its descriptions are left out");
       return;
     }
-    RefuseListOver(work.Lists, opened.File->Identity(), path);
+    RefuseOutputOver(work.Lists, opened.File->Identity(), path);
     work.Descriptions = std::move(opened.File);
   }
   ByteFile& file = *work.Descriptions;
@@ -300,7 +290,7 @@ void TakeName(const FileHeaderRecord& record, std::size_t length,
 
 void ListRecord(AreaWork& work) {
   ListingCursor& cursor = work.Cursor;
-  OutputLists& lists = work.Lists;
+  OutputSet& lists = work.Lists;
   FileHeaderRecord& record = work.Record;
   const std::string_view name = BoundedTextView(record.Bytes.data(), offsets::kHeaderName, 12);
   TakeName(record, name.size(), work.NameBytes);
@@ -312,14 +302,18 @@ void ListRecord(AreaWork& work) {
 
   if (FileAttributes(record) & kFileNeverListed) return;
 
-  const std::uint32_t cutoff = work.Input.CutoffStamp;
-  const bool is_new = FileOtherStamp(record) >= cutoff || FileStamp(record) >= cutoff;
+  const NewBy new_by = NewByOf(record, work.Input.CutoffStamp);
+  const bool is_new = new_by != NewBy::None;
   const std::int32_t size = FileSize(record);
   CountFile(cursor, ListKind::AllFiles, size);
-  NoteRecord(lists, {record, work.Name, is_new});
+  const bool named = !IsBlank(work.Name);
+  const FileNotes notes =
+      named ? NotesOf(record, work.AreaAttributes, work.DefaultCost, work.Input.Settings)
+            : FileNotes{};
+  NoteRecord(lists, {record, work.Name, new_by, notes});
 
-  if (!IsBlank(work.Name)) {
-    ComposeFileLine(work, is_new);
+  if (named) {
+    ComposeFileLine(work, notes, is_new);
     WriteTo(*lists.AllFilesList, LineText(work.FileLine));
     if (is_new) {
       if (cursor.AreaHeaderPending) {
@@ -336,8 +330,7 @@ void ListRecord(AreaWork& work) {
 
 }  // namespace
 
-void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor,
-                 OutputLists& lists) {
+void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor, OutputSet& lists) {
   const BbsData& bbs = input.Bbs;
   AreaCursor& area = cursor.Area;
   // The run makes every area CurrentArea through its AreaList entry; without
@@ -349,21 +342,25 @@ void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor,
   if (auto group = GroupOf(bbs.GroupList, area.CurrentArea)) area.CurrentGroup = *group;
   area.CurrentAreaNumber = bbs.AreaList[*area.CurrentAreaEntry].AreaNumber;
 
+  const ListedArea listed{area.CurrentAreaNumber, area.CurrentArea,
+                          GroupOf(bbs.GroupList, area.CurrentArea)};
   const std::string header_path = HeaderPath(bbs.FileBaseDir, area.CurrentAreaNumber);
   Opened<RecordFile> opened = host.OpenRecordFile(header_path, kFileHeaderRecordSize);
   if (!opened.File) {
     // An area without a readable header file is passed over.
     WarnUnreadable(host, opened.Error, header_path, "the area is passed over");
+    NotePassedArea(lists, listed,
+                   IsMissingFileError(opened.Error) ? AreaVerdict::NoHeaderFile
+                                                    : AreaVerdict::HeaderUnreadable);
     return;
   }
   RecordFile& headers = *opened.File;
-  RefuseListOver(lists, headers.Identity(), header_path);
+  RefuseOutputOver(lists, headers.Identity(), header_path);
 
   CopyTemplate(host, input, cursor, "AHEADER.TXT", {{*lists.AllFilesList, ListKind::AllFiles}},
                TemplateScope::Area);
   host.console().ShowProgress(AreaName(area.CurrentArea));
-  NoteArea(lists,
-           {area.CurrentAreaNumber, area.CurrentArea, GroupOf(bbs.GroupList, area.CurrentArea)});
+  NoteArea(lists, listed);
 
   AreaWork work(host, input, cursor, lists);
   work.AreaNumber = area.CurrentAreaNumber;
@@ -388,8 +385,7 @@ void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor,
   NoteAreaEnd(lists);
 }
 
-void ListEveryArea(Host& host, const ListingInput& input, ListingCursor& cursor,
-                   OutputLists& lists) {
+void ListEveryArea(Host& host, const ListingInput& input, ListingCursor& cursor, OutputSet& lists) {
   const std::vector<AreaEntry>& areas = input.Bbs.AreaList;
   ReadAheadWindow read_ahead;
   for (std::size_t index = 0; index < areas.size(); ++index) {

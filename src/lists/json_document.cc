@@ -1,5 +1,6 @@
 #include "lists/json_document.h"
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "core/records.h"
 #include "core/run_end.h"
 #include "core/text_ops.h"
+#include "lists/file_decision.h"
 #include "lists/file_notes.h"
 #include "lists/output_totals.h"
 #include "lists/web_text.h"
@@ -44,6 +46,40 @@ void AppendString(std::string& out, std::string_view key, std::string_view cp437
   out.push_back(',');
 }
 
+void AppendNull(std::string& out, std::string_view key) {
+  AppendKey(out, key);
+  out.append("null,");
+}
+
+// A stamp in ISO form, local time as stored; null for one that is no date
+// of the calendar (0, 31 February).
+void AppendStamp(std::string& out, std::string_view key, std::uint32_t stamp) {
+  if (IsValidStamp(stamp)) {
+    AppendString(out, key, IsoDateTimeOfStamp(stamp));
+  } else {
+    AppendNull(out, key);
+  }
+}
+
+// The stamps that made a file new, by the names of their fields.
+void AppendNewBy(std::string& out, NewBy new_by) {
+  switch (new_by) {
+    case NewBy::None: AppendNull(out, "new_by"); return;
+    case NewBy::Date: AppendString(out, "new_by", "date"); return;
+    case NewBy::OtherStamp: AppendString(out, "new_by", "other_date"); return;
+    case NewBy::Both: AppendString(out, "new_by", "both"); return;
+  }
+}
+
+// The size a file can have. The record holds a signed value, which the
+// lists show as it is; a negative one is no size of any file, so the
+// document says it has none rather than carry a size that cannot be.
+std::optional<std::int32_t> DocumentSize(const FileHeaderRecord& header) {
+  const std::int32_t size = FileSize(header);
+  if (size < 0) return std::nullopt;
+  return size;
+}
+
 // The totals object, without a comma after it.
 void AppendTotals(std::string& out, const OutputTotals& totals) {
   out.append("{");
@@ -70,13 +106,19 @@ class JsonDocumentWriter : public ListingObserver {
   }
 
   void Begin() override {
-    line_ = "{\"format\":\"parvel-file-list\",\"version\":1,";
+    line_ = "{\"format\":\"parvel-file-list\",\"version\":2,";
     Emit();
     line_ = "\"run\":{";
     AppendString(line_, "bbs", BbsName(bbs_.BbsConfig));
     AppendString(line_, "sysop", SysopName(bbs_.BbsConfig));
     AppendString(line_, "date", IsoDate(today_));
-    AppendString(line_, "cutoff", IsoDateOfStamp(cutoff_));
+    if (EveryFileIsNew(cutoff_)) {
+      AppendNull(line_, "cutoff");
+      AppendString(line_, "new_rule", "every_file");
+    } else {
+      AppendString(line_, "cutoff", IsoDateOfStamp(cutoff_));
+      AppendString(line_, "new_rule", "date_or_other_date_on_or_after_cutoff");
+    }
     AppendString(line_, "caption", settings_.ListText);
     AppendString(line_, "new_caption", settings_.NewText);
     line_.append("\"view\":{");
@@ -108,27 +150,25 @@ class JsonDocumentWriter : public ListingObserver {
     line_.append(",\"files\":[");
     Emit();
     area_ = {};
-    area_attributes_ = AreaAttributes(area.Record);
-    default_cost_ = AreaDefaultCost(area.Record);
   }
 
   void AddRecord(const ListedRecord& record) override {
     EndFile();
     if (IsBlank(record.Name)) return;
     const FileHeaderRecord& header = record.Record;
-    const FileNotes notes = NotesOf(header, area_attributes_, default_cost_, settings_);
+    const FileNotes& notes = record.Notes;
     line_ = area_.Files == 0 ? "{" : ",{";
-    area_.Count(FileSize(header), record.IsNew);
+    const std::optional<std::int32_t> size = DocumentSize(header);
+    // The totals add the sizes the document shows.
+    area_.Count(size.value_or(0), record.IsNew());
     AppendString(line_, "name", record.Name);
-    AppendNumber(line_, "size", FileSize(header));
-    AppendKey(line_, "date");
-    if (IsValidStamp(FileStamp(header))) {
-      line_.push_back('"');
-      line_.append(IsoDateTimeOfStamp(FileStamp(header)));
-      line_.append("\",");
+    if (size) {
+      AppendNumber(line_, "size", *size);
     } else {
-      line_.append("null,");
+      AppendNull(line_, "size");
     }
+    AppendStamp(line_, "date", FileStamp(header));
+    AppendStamp(line_, "other_date", FileOtherStamp(header));
     AppendNumber(line_, "downloads", FileTimesDownloaded(header));
     AppendNumber(line_, "cost", notes.Cost);
     AppendBool(line_, "free", notes.Free);
@@ -136,15 +176,27 @@ class JsonDocumentWriter : public ListingObserver {
     AppendBool(line_, "password", notes.Password);
     AppendBool(line_, "unavailable", notes.Unavailable);
     if (!notes.Uploader.empty()) AppendString(line_, "uploader", notes.Uploader);
-    AppendBool(line_, "new", record.IsNew);
+    AppendBool(line_, "new", record.IsNew());
+    AppendNewBy(line_, record.New);
     line_.append("\"description\":[");
     in_file_ = true;
     description_lines_ = 0;
+    empty_first_line_ = false;
   }
 
   void AddDescriptionLine(std::string_view line) override {
     if (!in_file_) return;
-    if (description_lines_++ > 0) line_.push_back(',');
+    // A description that is one empty line (its 0 right at its start) is
+    // none: an empty first line is written only once a second one follows.
+    if (description_lines_++ == 0 && line.empty()) {
+      empty_first_line_ = true;
+      return;
+    }
+    if (empty_first_line_) {
+      line_.append("\"\"");
+      empty_first_line_ = false;
+    }
+    if (description_lines_ > 1) line_.push_back(',');
     AppendJsonString(line, line_);
     if (line_.size() > kLongestLine) Emit();
   }
@@ -209,10 +261,9 @@ class JsonDocumentWriter : public ListingObserver {
   std::int64_t new_areas_ = 0;
   OutputTotals area_;
   OutputTotals run_;
-  std::uint8_t area_attributes_ = 0;
-  std::uint16_t default_cost_ = 0;
   bool in_file_ = false;
   std::size_t description_lines_ = 0;
+  bool empty_first_line_ = false;  // held back, see AddDescriptionLine
 };
 
 }  // namespace

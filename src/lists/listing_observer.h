@@ -9,7 +9,10 @@
 #include <optional>
 #include <string_view>
 
+#include "bbs/area_selection.h"
 #include "core/records.h"
+#include "lists/file_decision.h"
+#include "lists/file_notes.h"
 
 namespace parvel {
 
@@ -26,7 +29,11 @@ struct ListedArea {
 struct ListedRecord {
   const FileHeaderRecord& Record;
   std::string_view Name;  // upper-cased, as the file line shows it
-  bool IsNew = false;
+  NewBy New = NewBy::None;
+  // The notes of its file line; left empty for a record without a name.
+  const FileNotes& Notes;
+
+  bool IsNew() const { return New != NewBy::None; }
 };
 
 class ListingObserver {
@@ -35,6 +42,9 @@ class ListingObserver {
   // Before the first area; written once the lists exist.
   virtual void Begin() = 0;
   virtual void BeginArea(const ListedArea& area) = 0;
+  // An area the listing passes over (no header file, or one that cannot
+  // be read): no BeginArea, no records, no EndArea follow for it.
+  virtual void PassArea(const ListedArea&, AreaVerdict) {}
   virtual void AddRecord(const ListedRecord& record) = 0;
   // A description line of the record last added, as the lists show it.
   virtual void AddDescriptionLine(std::string_view line) = 0;

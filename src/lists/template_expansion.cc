@@ -9,6 +9,8 @@
 #include "core/run_end.h"
 #include "core/text_file.h"
 #include "core/text_ops.h"
+#include "core/utf8_text.h"
+#include "settings/utf8_text_note.h"
 
 namespace parvel {
 
@@ -143,8 +145,16 @@ void CopyTemplate(Host& host, const ListingInput& input, const ListingCursor& cu
   std::string line;
   std::string expanded;
   int error = 0;
-  while (!file.AtEnd(&error)) {
+  // The first line of UTF-8 text that reads as CP437 is worth a warning;
+  // the area templates are read for every area, and the host gives the
+  // same warning once.
+  bool note_utf8 = NotesUtf8Text(input.Settings);
+  for (std::size_t number = 1; !file.AtEnd(&error); ++number) {
     CheckOk(file.ReadLine(&line), "ReadTemplate");
+    if (note_utf8 && HoldsMultiByteUtf8(line)) {
+      host.Warn(std::string(name) + ":" + std::to_string(number) + ": " + Utf8TextNote("the line"));
+      note_utf8 = false;
+    }
     for (const TemplateTarget& target : targets) {
       expanded = line;
       ExpandTemplate(input, cursor, expanded, target.Kind, scope);
@@ -156,11 +166,11 @@ void CopyTemplate(Host& host, const ListingInput& input, const ListingCursor& cu
 }
 
 void CopyRunTemplate(Host& host, const ListingInput& input, const ListingCursor& cursor,
-                     OutputLists& lists, std::string_view name) {
-  CopyTemplate(host, input, cursor, name,
-               {{*lists.AllFilesList, ListKind::AllFiles},
-                {*lists.NewFilesList, ListKind::NewFiles}},
-               TemplateScope::Run);
+                     OutputSet& outputs, std::string_view name) {
+  CopyTemplate(
+      host, input, cursor, name,
+      {{*outputs.AllFilesList, ListKind::AllFiles}, {*outputs.NewFilesList, ListKind::NewFiles}},
+      TemplateScope::Run);
 }
 
 }  // namespace parvel

@@ -8,7 +8,7 @@
 #include "host/host.h"
 #include "lists/listing_cursor.h"
 #include "lists/listing_input.h"
-#include "lists/output_lists.h"
+#include "lists/outputs.h"
 
 namespace parvel {
 
@@ -31,6 +31,6 @@ void CopyTemplate(Host& host, const ListingInput& input, const ListingCursor& cu
                   TemplateScope scope);
 // Copies the template file `name` into both lists at run scope.
 void CopyRunTemplate(Host& host, const ListingInput& input, const ListingCursor& cursor,
-                     OutputLists& lists, std::string_view name);
+                     OutputSet& outputs, std::string_view name);
 
 }  // namespace parvel

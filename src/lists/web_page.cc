@@ -11,6 +11,7 @@
 #include "core/records.h"
 #include "core/run_end.h"
 #include "core/text_ops.h"
+#include "lists/file_decision.h"
 #include "lists/file_notes.h"
 #include "lists/output_totals.h"
 #include "lists/web_page_style.h"
@@ -120,12 +121,16 @@ class WebPageWriter : public ListingObserver {
       line_.append(" \xC2\xB7 ");
     }
     const std::string today = IsoDate(today_);
-    const std::string cutoff = IsoDateOfStamp(cutoff_);
     line_.append("listed on ");
     AppendTime(line_, today, today);
-    line_.append(" \xC2\xB7 new: the files of ");
-    AppendTime(line_, cutoff, cutoff);
-    line_.append(" and later</p>");
+    if (EveryFileIsNew(cutoff_)) {
+      line_.append(" \xC2\xB7 every file is new</p>");
+    } else {
+      const std::string cutoff = IsoDateOfStamp(cutoff_);
+      line_.append(" \xC2\xB7 new: a file whose date or other date is ");
+      AppendTime(line_, cutoff, cutoff);
+      line_.append(" or later</p>");
+    }
     Page(line_);
     Page("</header>");
   }
@@ -135,8 +140,6 @@ class WebPageWriter : public ListingObserver {
     summary.Number = area.Number;
     summary.Name = AreaName(area.Record);
     if (area.Group) summary.Group = GroupName(bbs_.GroupList[*area.Group]);
-    area_attributes_ = AreaAttributes(area.Record);
-    default_cost_ = AreaDefaultCost(area.Record);
     table_open_ = false;
 
     line_ = "<section id=\"area-";
@@ -173,9 +176,9 @@ class WebPageWriter : public ListingObserver {
     }
     const FileHeaderRecord& header = record.Record;
     const std::int32_t size = FileSize(header);
-    areas_.back().Totals.Count(size, record.IsNew);
+    areas_.back().Totals.Count(size, record.IsNew());
 
-    line_ = record.IsNew ? "<tr class=\"file new\">" : "<tr class=\"file\">";
+    line_ = record.IsNew() ? "<tr class=\"file new\">" : "<tr class=\"file\">";
     line_.append("<td class=\"name\">");
     AppendHtmlText(record.Name, line_);
     line_.append("</td><td class=\"size\"><data value=\"");
@@ -183,17 +186,19 @@ class WebPageWriter : public ListingObserver {
     line_.append("\">");
     AppendKilobytes(line_, size);
     line_.append("</data></td><td class=\"date\">");
-    const std::uint32_t stamp = FileStamp(header);
-    if (IsValidStamp(stamp)) {
-      AppendTime(line_, IsoDateTimeOfStamp(stamp), IsoDateOfStamp(stamp));
-    } else {
-      line_.append("\xE2\x80\x94");  // no date the calendar knows
+    AppendStamp(FileStamp(header));
+    if (record.IsNew()) line_.append("<span class=\"mark\">new</span>");
+    // Where only the other stamp made the file new, the date shown would
+    // contradict the mark: the stamp that did follows it.
+    if (record.New == NewBy::OtherStamp) {
+      line_.append("<span class=\"by\">by its other date ");
+      AppendStamp(FileOtherStamp(header));
+      line_.append("</span>");
     }
-    if (record.IsNew) line_.append("<span class=\"mark\">new</span>");
     line_.append("</td><td class=\"downloads\">");
     AppendNumberText(line_, FileTimesDownloaded(header));
     line_.append("</td><td class=\"notes\">");
-    AppendNotes(header);
+    AppendNotes(record.Notes);
     line_.append("</td><td class=\"description\">");
     in_row_ = true;
     description_lines_ = 0;
@@ -250,8 +255,7 @@ class WebPageWriter : public ListingObserver {
 
  private:
   // The notes of the file line, in its order and words.
-  void AppendNotes(const FileHeaderRecord& header) {
-    const FileNotes notes = NotesOf(header, area_attributes_, default_cost_, settings_);
+  void AppendNotes(const FileNotes& notes) {
     std::string text;
     if (notes.NoRatio) {
       AppendNote(line_, "no-ratio", "No Ratio", "exempt from the download ratio");
@@ -268,6 +272,16 @@ class WebPageWriter : public ListingObserver {
       text = "Uploader: ";
       AppendHtmlText(notes.Uploader, text);
       AppendNote(line_, "uploader", text);
+    }
+  }
+
+  // A stamp's day as a <time> of its date and time, or a dash for a stamp
+  // that is no date the calendar knows.
+  void AppendStamp(std::uint32_t stamp) {
+    if (IsValidStamp(stamp)) {
+      AppendTime(line_, IsoDateTimeOfStamp(stamp), IsoDateOfStamp(stamp));
+    } else {
+      line_.append("\xE2\x80\x94");
     }
   }
 
@@ -384,8 +398,6 @@ class WebPageWriter : public ListingObserver {
   std::unique_ptr<ScratchFile> body_;
   std::vector<AreaSummary> areas_;
   std::string line_;
-  std::uint8_t area_attributes_ = 0;
-  std::uint16_t default_cost_ = 0;
   bool table_open_ = false;
   bool in_row_ = false;
   std::size_t description_lines_ = 0;

@@ -23,6 +23,8 @@ td.date { white-space: nowrap; font-variant-numeric: tabular-nums; }
 td.description { white-space: pre-wrap; overflow-wrap: anywhere; font: .88rem/1.35 ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace; min-width: 20rem; }
 tr.new td.name { color: var(--new); }
 .mark { display: inline-block; margin-left: .35rem; padding: 0 .35rem; border-radius: .3rem; background: var(--new); color: var(--page); font-size: .75rem; font-weight: 700; letter-spacing: .03em; }
+.by { display: block; color: var(--dim); font-size: .8rem; }
+.by time { white-space: nowrap; }
 .note { display: inline-block; margin-right: .5rem; white-space: nowrap; }
 .note.free, .note.no-ratio { color: var(--accent); font-weight: 600; }
 .note.unavailable { color: var(--new); font-weight: 600; }
@@ -44,6 +46,7 @@ footer { margin-top: 2rem; border-top: 2px solid var(--rule); padding-top: .5rem
   table.files tr { padding: .55rem 0; border-bottom: 1px solid var(--rule); }
   table.files td { border: 0; padding: 0; text-align: left; min-width: 0; }
   table.files td.size, table.files td.date, table.files td.downloads { display: inline; white-space: normal; color: var(--dim); }
+  table.files td.date .by { display: inline; margin-left: .35rem; }
   table.files td.date::before, table.files td.downloads::before { content: " \00b7  "; }
   table.files td.downloads::after { content: " downloads"; }
   table.files td.notes { margin-top: .15rem; }

@@ -1,18 +1,47 @@
 #include "run/check_host.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "host/dos_error.h"
 
 namespace parvel {
 
-Opened<ListFile> CheckHost::CreateListFile(std::string_view) {
-  // A check writes nothing; its lists are DiscardedList.
-  return {nullptr, dos::kAccessDenied};
+namespace {
+
+// An output that takes every line and keeps none.
+class DiscardedList : public ListFile {
+ public:
+  int WriteLine(std::string_view) override { return 0; }
+  int Flush() override { return 0; }
+  int Commit() override { return 0; }
+  int Restore() override { return 0; }
+  int Settle(bool) override { return 0; }
+};
+
+// A scratch file that keeps nothing, and so reads back nothing.
+class DiscardedScratch : public ScratchFile {
+ public:
+  int Write(std::string_view) override { return 0; }
+  int Rewind() override { return 0; }
+  int Read(unsigned char*, std::size_t, std::size_t* got) override {
+    *got = 0;
+    return 0;
+  }
+};
+
+}  // namespace
+
+Opened<ListFile> CheckHost::CreateListFile(std::string_view dos_path) {
+  // What would fail before anything is written fails here too: an empty
+  // path, a drive without a directory.
+  if (dos_path.empty()) return {nullptr, dos::kFileNotFound};
+  if (host_.HostPathOf(dos_path).empty()) return {nullptr, dos::kPathNotFound};
+  return {std::make_unique<DiscardedList>(), 0};
 }
 
 Opened<ScratchFile> CheckHost::CreateScratchFile(std::string_view) {
-  return {nullptr, dos::kAccessDenied};
+  return {std::make_unique<DiscardedScratch>(), 0};
 }
 
 void CheckHost::Keep(std::string text) {

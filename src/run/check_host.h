@@ -1,7 +1,7 @@
 // The host as --check sees it: every read goes to the real host, nothing
-// is written. The console is silent (the listing's progress is not shown),
-// no list can be created, waits are skipped, and warnings are kept for the
-// report instead of going to standard error.
+// is written. The console is silent (no banner, no progress), every output
+// is created as a file that keeps nothing, waits are skipped, and warnings
+// are kept for the report instead of going to standard error.
 #pragma once
 
 #include <string>
@@ -46,6 +46,7 @@ class CheckHost : public Host {
   const HostFailure& LastFailure() override { return host_.LastFailure(); }
   void Diagnose(std::string_view text) override { Keep(std::string(text)); }
   void Warn(std::string_view text) override { Keep(std::string(text)); }
+  std::size_t WarningCount() override { return warnings_.size(); }
   Console& console() override { return silent_; }
   void Wait(unsigned) override {}
   void CheckBreak() override { host_.CheckBreak(); }
@@ -77,14 +78,5 @@ class CheckHost : public Host {
   std::vector<std::string> warnings_;
 };
 
-// A list that takes every line and keeps none.
-class DiscardedList : public ListFile {
- public:
-  int WriteLine(std::string_view) override { return 0; }
-  int Flush() override { return 0; }
-  int Commit() override { return 0; }
-  int Restore() override { return 0; }
-  int Settle(bool) override { return 0; }
-};
 
 }  // namespace parvel

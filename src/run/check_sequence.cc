@@ -1,27 +1,21 @@
 #include "run/check_sequence.h"
 
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bbs/area_selection.h"
-#include "bbs/bbs_home.h"
-#include "core/dates.h"
-#include "core/limits.h"
 #include "core/number_text.h"
 #include "core/records.h"
 #include "core/run_end.h"
-#include "core/text_ops.h"
 #include "host/dos_error.h"
-#include "lists/added_outputs.h"
-#include "lists/area_listing.h"
-#include "lists/output_lists.h"
-#include "lists/template_expansion.h"
+#include "lists/outputs.h"
 #include "run/check_host.h"
+#include "run/check_tally.h"
 #include "run/run_diagnostics.h"
 #include "run/run_sequence.h"
 #include "run/run_state.h"
-#include "settings/settings_file.h"
 
 namespace parvel {
 
@@ -38,145 +32,117 @@ std::string WithHostPath(Host& host, const std::string& dos_path) {
   return dos_path + " (" + (host_path.empty() ? "its drive has no directory" : host_path) + ")";
 }
 
-std::string VerdictText(AreaVerdict verdict, const BbsData& bbs, const FileAreaRecord& area,
-                        const CallerView& caller) {
-  const std::string level = std::to_string(caller.SecurityLevel);
-  switch (verdict) {
+// "flag A1 (AFLAGS)".
+std::string FlagText(const DecidingFlag& flag) {
+  const char set = static_cast<char>('A' + flag.Set);
+  return std::string("flag ") + set + std::to_string(flag.Number) + ", which " + set + "FLAGS " +
+         (flag.Forbidden ? "gives" : "does not give");
+}
+
+// The verdict of an area with its reason, as the run decided it.
+std::string VerdictText(const AreaAccess& access, const CallerView& caller) {
+  const std::string level = "SECURITY " + std::to_string(caller.SecurityLevel);
+  switch (access.Verdict) {
     case AreaVerdict::Selected:
       return "selected";
     case AreaVerdict::AreaSecurity:
-      return "passed over: its security " + std::to_string(AreaSecurity(area)) +
-             " is above SECURITY " + level;
-    case AreaVerdict::GroupSecurity: {
-      auto group = GroupOf(bbs.GroupList, area);
-      return "passed over: the security " + std::to_string(GroupSecurity(bbs.GroupList[*group])) +
-             " of its group is above SECURITY " + level;
-    }
+      return "passed over: its security " + std::to_string(access.Security) + " is above " + level;
+    case AreaVerdict::GroupSecurity:
+      return "passed over: the security " + std::to_string(access.Security) +
+             " of its group is above " + level;
     case AreaVerdict::AreaFlags:
-      return "passed over: the flags of the settings do not give access to it";
+      return std::string("passed over: it ") + (access.Flag.Forbidden ? "forbids " : "requires ") +
+             FlagText(access.Flag);
     case AreaVerdict::GroupFlags:
-      return "passed over: the flags of the settings do not give access to its group";
+      return std::string("passed over: its group ") +
+             (access.Flag.Forbidden ? "forbids " : "requires ") + FlagText(access.Flag);
     case AreaVerdict::NoNumber:
       return "passed over: a record after the 65,535th has no area number";
+    case AreaVerdict::NoHeaderFile: return "passed over: it has no header file";
+    case AreaVerdict::HeaderUnreadable: return "passed over: its header file cannot be read";
   }
   return {};
 }
 
-void ReportAreas(Host& host, const RunState& state, const std::vector<AreaDecision>& decisions,
-                 CheckReport& report) {
+// What the lists' @F counts beyond the file lines: records without a name.
+std::string RecordsText(std::int64_t records, std::int64_t files) {
+  if (records == files) return {};
+  return "; @F counts " + CountText(records, "record") + ", " + NumberText(records - files) +
+         " without a name";
+}
+
+std::string AreaText(const AreaTally& tally) {
+  return "selected: " + CountText(tally.Files, "file") + ", " + NumberText(tally.NewFiles) +
+         " new" + RecordsText(tally.Records, tally.Files);
+}
+
+// The host paths the run resolved, as far as it came.
+void ReportPaths(Host& host, const RunState& state, CheckReport& report) {
+  const BbsData& bbs = state.Bbs;
+  report.Information.push_back("BBS home: " + (host.GetEnvironment("RA").empty()
+                                                   ? std::string("RA is not set")
+                                                   : WithHostPath(host, bbs.BbsDir)));
+  for (const auto& [caption, path] :
+       {std::pair<const char*, const std::string*>{"CONFIG.RA", &bbs.ConfigPath},
+        {"FGROUPS.RA", &bbs.GroupsPath},
+        {"FILES.RA", &bbs.AreasPath}}) {
+    if (!path->empty()) report.Information.push_back(caption + (": " + WithHostPath(host, *path)));
+  }
+  if (bbs.ConfigPath.empty()) return;
+  report.Information.push_back("File base: " + WithHostPath(host, bbs.FileBaseDir));
+  if (bbs.AreasPath.empty()) return;
+  for (const Output& output : PlanOutputs(state.Settings).Planned) {
+    report.Information.push_back(std::string(output.Row->Caption) + ": " +
+                                 WithHostPath(host, output.PathText));
+  }
+  if (state.Settings.Charset == TextCharset::Utf8) {
+    report.Information.push_back(
+        "Character set: UTF-8 (the lists, the settings file and the templates)");
+  }
+}
+
+// Each FILES.RA record's verdict; for an area the listing reached, what it
+// found there.
+void ReportAreas(const RunState& state, const std::vector<AreaDecision>& decisions,
+                 const CheckTally& tally, CheckReport& report) {
+  const std::vector<AreaTally>& listed = tally.Areas();
+  std::size_t next = 0;
   for (const AreaDecision& decision : decisions) {
-    std::string line = "Area " + std::to_string(decision.Position) + " " +
-                       AreaName(decision.Area) + ": " +
-                       VerdictText(decision.Verdict, state.Bbs, decision.Area,
-                                   state.Settings.Caller);
-    if (decision.Verdict == AreaVerdict::Selected &&
-        !host.OrdinaryFileExists(HeaderPath(state.Bbs.FileBaseDir,
-                                            static_cast<std::uint16_t>(decision.Position)))) {
-      line.append("; it has no header file");
+    std::string line =
+        "Area " + std::to_string(decision.Position) + " " + AreaName(decision.Area) + ": ";
+    if (decision.Access.Verdict == AreaVerdict::Selected && next < listed.size()) {
+      const AreaTally& area = listed[next++];
+      line.append(area.PassedOver ? VerdictText({*area.PassedOver, 0, {}}, state.Settings.Caller)
+                                  : AreaText(area));
+    } else {
+      line.append(VerdictText(decision.Access, state.Settings.Caller));
     }
     report.Information.push_back(line);
   }
 }
 
-std::string ListLine(const std::string& caption, const ListTotals& totals) {
-  return caption + " would hold " + NumberText(totals.Files) + " files, " +
-         NumberText(Kilobytes(totals.Bytes)) + "k";
+void ReportLists(const CheckTally& tally, CheckReport& report) {
+  AreaTally run;
+  for (const AreaTally& area : tally.Areas()) {
+    run.Files += area.Files;
+    run.Bytes += area.Bytes;
+    run.NewFiles += area.NewFiles;
+    run.NewBytes += area.NewBytes;
+    run.Records += area.Records;
+  }
+  report.Information.push_back("The all-files list would hold " + CountText(run.Files, "file") +
+                               ", " + NumberText(Kilobytes(run.Bytes)) + "k" +
+                               RecordsText(run.Records, run.Files));
+  report.Information.push_back("The new-files list would hold " + CountText(run.NewFiles, "file") +
+                               ", " + NumberText(Kilobytes(run.NewBytes)) + "k");
 }
 
-// The steps of a run that read, each fatal stop kept as a line needing
-// attention. Returns false when the check cannot go on.
-bool CheckSteps(Host& real_host, RunState& state, CheckReport& report) {
-  CheckHost host(real_host);
-  auto keep_warnings = [&] {
-    for (const std::string& warning : host.Warnings()) report.Attention.push_back(warning);
-  };
-  auto stopped = [&](const FatalStopEnd& end) {
-    keep_warnings();
-    report.Attention.push_back(end.Diagnostic.empty() ? end.Message : end.Diagnostic);
-    return false;
-  };
-  std::vector<AreaDecision> decisions;
-  try {
-    state.Country = host.ReadCountryInfo();
-    TakeBbsDir(host, state.Bbs);
-    ReadBbsConfig(host, state.Bbs);
-    AssignBounded(state.TodayText, TodayTextFor(host.Today(), state.Country), kTodayTextMax);
-    LoadGroups(host, state.Bbs, state.Cursor.Area);
-    SettingsNotes notes;
-    try {
-      ReadSettingsFile(host, state.Settings, &notes);
-    } catch (const FatalStopEnd& end) {
-      report.Attention.insert(report.Attention.end(), notes.begin(), notes.end());
-      return stopped(end);
-    }
-    report.Attention.insert(report.Attention.end(), notes.begin(), notes.end());
-    state.CutoffStamp = CutoffStampFor(host.Today(), state.Settings.DaysBack);
-    LoadAreas(host, state.Settings.Caller, state.Bbs, state.Cursor.Area, &decisions);
-  } catch (const FatalStopEnd& end) {
-    return stopped(end);
+void WriteReport(Host& host, const CheckReport& report, const CheckChoices& choices) {
+  if (choices.Quiet) {
+    for (const std::string& line : report.Attention) host.Diagnose(line);
+    return;
   }
-
-  const BbsData& bbs = state.Bbs;
-  report.Information.push_back(
-      "BBS home: " + (bbs.BbsDir == "\\" && host.GetEnvironment("RA").empty()
-                          ? std::string("RA is not set")
-                          : WithHostPath(host, bbs.BbsDir)));
-  report.Information.push_back("CONFIG.RA: " + WithHostPath(host, bbs.ConfigPath));
-  report.Information.push_back("FGROUPS.RA: " + WithHostPath(host, bbs.GroupsPath));
-  report.Information.push_back("FILES.RA: " + WithHostPath(host, bbs.AreasPath));
-  report.Information.push_back("File base: " + WithHostPath(host, bbs.FileBaseDir));
-  for (const auto& [caption, setting] :
-       {std::pair<const char*, const std::string*>{"All-files list", &state.Settings.AllFilesPath},
-        {"New-files list", &state.Settings.NewFilesPath}}) {
-    report.Information.push_back(std::string(caption) + ": " +
-                                 WithHostPath(host, ListPathText(*setting)));
-  }
-  const ListSettings& settings = state.Settings;
-  if (settings.Charset == TextCharset::Utf8) {
-    report.Information.push_back(
-        "Character set: UTF-8 (the lists, the settings file and the templates)");
-  }
-  for (const AddedOutput& added : AddedOutputsOf(settings)) {
-    report.Information.push_back(
-        std::string(added.Kind == AddedOutputKind::WebPage ? "Web page" : "JSON document") +
-        ": " + WithHostPath(host, added.PathText));
-  }
-  ReportAreas(host, state, decisions, report);
-
-  bool listable = true;
-  try {
-    RequireFileBase(host, bbs);
-  } catch (const FatalStopEnd& end) {
-    report.Attention.push_back(end.Diagnostic);
-    listable = false;
-  }
-  try {
-    RefuseDestructiveLists(host, state.Settings, FilesTheRunReads(bbs), state.Lists);
-  } catch (const FatalStopEnd& end) {
-    report.Attention.push_back(end.Diagnostic);
-  }
-  if (!listable) return false;
-
-  // The listing itself, into lists that keep nothing.
-  state.Lists.AllFilesList = std::make_unique<DiscardedList>();
-  state.Lists.NewFilesList = std::make_unique<DiscardedList>();
-  const ListingInput input = state.Input();
-  try {
-    CopyRunTemplate(host, input, state.Cursor, state.Lists, "HEADER.TXT");
-    ListEveryArea(host, input, state.Cursor, state.Lists);
-    CopyRunTemplate(host, input, state.Cursor, state.Lists, "FOOTER.TXT");
-  } catch (const FatalStopEnd& end) {
-    return stopped(end);
-  }
-  keep_warnings();
-  report.Information.push_back(
-      ListLine("The all-files list", state.Cursor.RunTotals[Index(ListKind::AllFiles)]));
-  report.Information.push_back(
-      ListLine("The new-files list", state.Cursor.RunTotals[Index(ListKind::NewFiles)]));
-  return true;
-}
-
-void WriteReport(Console& console, const CheckReport& report) {
+  Console& console = host.console();
   for (const auto* lines : {&report.Attention, &report.Information}) {
     for (const std::string& line : *lines) {
       console.WriteBbsText(line);
@@ -188,25 +154,49 @@ void WriteReport(Console& console, const CheckReport& report) {
 
 }  // namespace
 
-int RunCheck(Host& host) {
-  Console& console = host.console();
-  CheckReport report;
+int RunCheck(Host& real_host, const CheckChoices& choices) {
+  Console& console = real_host.console();
   int exit_code = 0;
   try {
     try {
+      CheckHost host(real_host);
       RunState state;
-      CheckSteps(host, state, report);
-      WriteReport(console, report);
+      std::vector<AreaDecision> decisions;
+      CheckTally tally;
+      std::optional<FatalStopEnd> stop;
+      std::optional<RunTimeErrorEnd> error;
+      try {
+        RunSteps(host, state, {}, {&decisions, &tally});
+      } catch (const FatalStopEnd& end) {
+        stop = end;
+      } catch (const RunTimeErrorEnd& end) {
+        error = end;
+      }
+      CheckReport report;
+      report.Attention = host.Warnings();
+      if (stop) report.Attention.push_back(NoticeText(stop->Attention));
+      ReportPaths(host, state, report);
+      ReportAreas(state, decisions, tally, report);
+      if (stop) {
+        report.Information.push_back("No list would be written: " + stop->Message);
+      } else if (!error) {
+        ReportLists(tally, report);
+      }
+      WriteReport(real_host, report, choices);
       exit_code = report.Attention.empty() ? 0 : 1;
-    } catch (const RunTimeErrorEnd& end) {
-      WriteReport(console, report);
-      console.Write(RunTimeErrorLine(end.Number, end.Location));
-      console.WriteLineEnd();
-      console.Flush();
-      host.Diagnose(RunTimeErrorDiagnostic(end.Number, end.Location, host.LastFailure()));
-      exit_code = end.Number;
+      if (error) {
+        if (!choices.Quiet) {
+          console.Write(RunTimeErrorLine(error->Number, error->Location));
+          console.WriteLineEnd();
+          console.Flush();
+        }
+        real_host.Diagnose(
+            RunTimeErrorDiagnostic(error->Number, error->Location, real_host.LastFailure()));
+        exit_code = error->Number;
+      }
     } catch (const std::bad_alloc&) {
-      host.Diagnose(RunTimeErrorDiagnostic(dos::kOutOfMemory, "Allocate", host.LastFailure()));
+      real_host.Diagnose(
+          RunTimeErrorDiagnostic(dos::kOutOfMemory, "Allocate", real_host.LastFailure()));
       exit_code = dos::kOutOfMemory;
     }
   } catch (const KeyboardBreak&) {

@@ -1,17 +1,25 @@
-// parvel --check: a run that reads everything and writes nothing.
+// parvel --check: the run's own steps over a host that writes nothing, and a
+// report of what they decided.
 #pragma once
 
 #include "host/host.h"
 
 namespace parvel {
 
-// Reads all that a run reads and writes nothing (no list, no temporary
-// file), with no banner, progress, beep or pause. Reports on the console
-// first what needs attention, one line each ("PARVEL.CFG:3: unknown keyword
-// SECURTY"), then what a run would do: the host paths, the areas selected
-// and passed over, and how many files each list would hold. Returns 0 when
-// nothing needs attention, 1 when something does, the number of a run-time
-// error that ends the check, and 255 on a break.
-int RunCheck(Host& host);
+struct CheckChoices {
+  // Only the lines that need attention, on standard error.
+  bool Quiet = false;
+};
+
+// Runs the run's steps over a CheckHost (nothing is written: no output, no
+// temporary file; no banner, progress, beep or pause) and reports on the
+// console first what needs attention, one line each beginning with the
+// file it concerns ("PARVEL.CFG:3: unknown keyword SECURTY"), then what the
+// run decided: the host paths, each area selected or passed over and why,
+// and what each list would hold, or, for a run that would stop, that no
+// list would be written and why. Returns 0 when nothing needs attention, 1
+// when something does, the number of a run-time error that ends the check,
+// and 255 on a break.
+int RunCheck(Host& host, const CheckChoices& choices = {});
 
 }  // namespace parvel

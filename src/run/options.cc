@@ -25,6 +25,8 @@ std::string ApplyLong(std::string_view argument, const std::string_view* next, b
     options.Quiet = true;
   } else if (argument == "--check") {
     options.Check = true;
+  } else if (argument == "--strict") {
+    options.Strict = true;
   } else if (argument.substr(0, kDirectoryOption.size() + 1) == "--directory=") {
     std::string_view value = argument.substr(kDirectoryOption.size() + 1);
     if (value.empty()) return "option '--directory' needs a directory";

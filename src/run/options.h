@@ -13,6 +13,7 @@ struct RunOptions {
   bool Version = false;
   bool Quiet = false;
   bool Check = false;
+  bool Strict = false;
   // The directories to enter before the run, in order (as make and git do).
   std::vector<std::string> Directories;
 };

@@ -8,12 +8,12 @@
 #include "bbs/bbs_home.h"
 #include "core/dates.h"
 #include "core/limits.h"
+#include "core/number_text.h"
 #include "core/run_end.h"
 #include "core/text_ops.h"
 #include "host/dos_error.h"
-#include "lists/added_outputs.h"
 #include "lists/area_listing.h"
-#include "lists/output_lists.h"
+#include "lists/outputs.h"
 #include "lists/template_expansion.h"
 #include "run/banner.h"
 #include "run/run_diagnostics.h"
@@ -34,45 +34,6 @@ void WriteBanner(Console& console) {
   console.WriteLineEnd();
 }
 
-void RunSteps(Host& host, RunState& state) {
-  Console& console = host.console();
-  // Start-up: the country's date format, the colours and the banner.
-  state.Country = host.ReadCountryInfo();
-  console.SetTextColours(3, 0);
-  WriteBanner(console);
-  // The BBS home and its configuration, then today's date text.
-  TakeBbsDir(host, state.Bbs);
-  ReadBbsConfig(host, state.Bbs);
-  state.Today = host.Today();
-  AssignBounded(state.TodayText, TodayTextFor(state.Today, state.Country), kTodayTextMax);
-  // The groups; then the settings, and the cutoff that they decide.
-  LoadGroups(host, state.Bbs, state.Cursor.Area);
-  ReadSettingsFile(host, state.Settings);
-  state.CutoffStamp = CutoffStampFor(host.Today(), state.Settings.DaysBack);
-  // The areas the caller may see.
-  LoadAreas(host, state.Settings.Caller, state.Bbs, state.Cursor.Area);
-  // Nothing is written unless the file base is there and neither list
-  // would replace what the run reads or the other list.
-  RequireFileBase(host, state.Bbs);
-  RefuseDestructiveLists(host, state.Settings, FilesTheRunReads(state.Bbs), state.Lists);
-  // Both lists, and the outputs the settings add: the run header, every
-  // area, the run footer; then they replace the earlier ones.
-  CreateOutputLists(host, state.Settings, state.Lists);
-  const ListingInput input = state.Input();
-  CreateAddedOutputs(host, input, state.Today, state.Lists);
-  CopyRunTemplate(host, input, state.Cursor, state.Lists, "HEADER.TXT");
-  ListEveryArea(host, input, state.Cursor, state.Lists);
-  CopyRunTemplate(host, input, state.Cursor, state.Lists, "FOOTER.TXT");
-  FinishAddedOutputs(state.Lists);
-  CommitOutputLists(host, state.Lists);
-  // The lists are in place: nothing from here on changes how the run ends.
-  try {
-    console.WriteLineEnd();
-    console.WriteLineEnd();
-  } catch (const KeyboardBreak&) {
-  }
-}
-
 // The message in light red without a line end, a beep, a pause of 2.5 s;
 // the sysop's words for it on standard error.
 void ShowFatalStop(Host& host, const FatalStopEnd& end) {
@@ -80,7 +41,7 @@ void ShowFatalStop(Host& host, const FatalStopEnd& end) {
   console.SetTextColours(12, 0);
   console.Write(end.Message);
   console.Flush();
-  host.Diagnose(end.Diagnostic.empty() ? end.Message : end.Diagnostic);
+  host.Diagnose(NoticeText(end.Attention));
   console.Beep(1500, 150);  // the sound is never off in a run
   host.Wait(2500);
 }
@@ -98,11 +59,11 @@ void ShowRunTimeError(Host& host, int number, std::string_view location) {
 
 // Runs the steps and shows an early end, once the state, and with it every
 // unfinished list, is gone.
-int RunToEnd(Host& host) {
+int RunToEnd(Host& host, const RunChoices& choices) {
   try {
     try {
       RunState state;
-      RunSteps(host, state);
+      RunSteps(host, state, choices, {});
       return 0;
     } catch (const FatalStopEnd& end) {
       ShowFatalStop(host, end);
@@ -119,16 +80,64 @@ int RunToEnd(Host& host) {
 
 }  // namespace
 
+void RunSteps(Host& host, RunState& state, const RunChoices& choices,
+              const RunListeners& listeners) {
+  Console& console = host.console();
+  // Start-up: the country's date format, the colours and the banner.
+  state.Country = host.ReadCountryInfo();
+  console.SetTextColours(3, 0);
+  WriteBanner(console);
+  // The BBS home and its configuration, then today's date text.
+  TakeBbsDir(host, state.Bbs);
+  ReadBbsConfig(host, state.Bbs);
+  state.Today = host.Today();
+  AssignBounded(state.TodayText, TodayTextFor(state.Today, state.Country), kTodayTextMax);
+  // The groups; then the settings, and the cutoff that they decide. The
+  // cutoff reads the date again, as the date text did.
+  LoadGroups(host, state.Bbs, state.Cursor.Area);
+  ReadSettingsFile(host, state.Settings);
+  state.CutoffStamp = CutoffStampFor(host.Today(), state.Settings.DaysBack);
+  // The areas the caller may see.
+  LoadAreas(host, state.Settings.Caller, state.Bbs, state.Cursor.Area, listeners.AreaDecisions);
+  // Nothing is written unless the file base is there and no output would
+  // replace what the run reads or another output.
+  RequireFileBase(host, state.Bbs);
+  state.Outputs = PlanOutputs(state.Settings);
+  RefuseDestructiveOutputs(host, FilesTheRunReads(state.Bbs), state.Outputs);
+  // Every output: the run header, every area, the run footer; then they
+  // replace the earlier ones.
+  const ListingInput input = state.Input();
+  CreateOutputs(host, input, state.Today, state.Outputs);
+  if (listeners.Listing != nullptr) state.Outputs.Observers.push_back(listeners.Listing);
+  CopyRunTemplate(host, input, state.Cursor, state.Outputs, "HEADER.TXT");
+  ListEveryArea(host, input, state.Cursor, state.Outputs);
+  CopyRunTemplate(host, input, state.Cursor, state.Outputs, "FOOTER.TXT");
+  FinishOutputs(state.Outputs);
+  if (choices.Strict && host.WarningCount() != 0) {
+    FatalStop("Stopped by --strict", 1,
+              {"", 0,
+               "--strict: the run gave " + CountText(host.WarningCount(), "warning") +
+                   "; nothing was replaced"});
+  }
+  CommitOutputs(host, state.Outputs);
+  // The outputs are in place: nothing from here on changes how the run ends.
+  try {
+    console.WriteLineEnd();
+    console.WriteLineEnd();
+  } catch (const KeyboardBreak&) {
+  }
+}
+
 std::vector<std::string> FilesTheRunReads(const BbsData& bbs) {
   return {bbs.ConfigPath, bbs.GroupsPath,  bbs.AreasPath,   "PARVEL.CFG",
           "HEADER.TXT",   "AHEADER.TXT",   "AFOOTER.TXT",   "FOOTER.TXT"};
 }
 
-int RunParvel(Host& host) {
+int RunParvel(Host& host, const RunChoices& choices) {
   Console& console = host.console();
   int exit_code = 0;
   try {
-    exit_code = RunToEnd(host);
+    exit_code = RunToEnd(host, choices);
   } catch (const KeyboardBreak&) {
     exit_code = 255;
     try {

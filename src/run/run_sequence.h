@@ -1,20 +1,42 @@
-// A run from start-up to its exit code.
+// A run from start-up to its exit code: one sequence of steps, which the
+// check (check_sequence.h) runs too, over a host that writes nothing.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "bbs/area_selection.h"
 #include "bbs/bbs_data.h"
 #include "host/host.h"
+#include "lists/listing_observer.h"
+#include "run/run_state.h"
 
 namespace parvel {
+
+struct RunChoices {
+  // Any warning of the run ends it before anything is replaced (exit 1).
+  bool Strict = false;
+};
+
+// Who hears of the run's decisions besides its outputs (the check): every
+// FILES.RA record's verdict, and the listing as its outputs hear it.
+struct RunListeners {
+  std::vector<AreaDecision>* AreaDecisions = nullptr;
+  ListingObserver* Listing = nullptr;
+};
+
+// The steps of a run, in their one order, from the banner to the commit.
+// An early end leaves by its exception (core/run_end.h, KeyboardBreak,
+// std::bad_alloc), with `state` as far as the run came.
+void RunSteps(Host& host, RunState& state, const RunChoices& choices,
+              const RunListeners& listeners);
 
 // Carries one run through its steps and returns the exit code: 0 for a
 // complete run, 1 after a fatal stop, the error number after a run-time
 // error, 255 after a keyboard break.
-int RunParvel(Host& host);
+int RunParvel(Host& host, const RunChoices& choices = {});
 
-// The files that a run reads and no list may replace, by the path texts
+// The files that a run reads and no output may replace, by the path texts
 // the run names them by. The file base's own files are checked as they are
 // opened.
 std::vector<std::string> FilesTheRunReads(const BbsData& bbs);

@@ -1,8 +1,8 @@
 // The state of one run, composed of parts that each have one writer: the
 // country and the dates (the start of the run), the settings (the settings
-// file), the BBS (its loading), and the listing's cursor and open lists (the
-// listing; the area in hand within the cursor is where the BBS loading left
-// it). Every step takes only the parts it reads and writes.
+// file), the BBS (its loading), and the listing's cursor and the outputs
+// (the listing; the area in hand within the cursor is where the BBS loading
+// left it). Every step takes only the parts it reads and writes.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include "host/host.h"
 #include "lists/listing_cursor.h"
 #include "lists/listing_input.h"
-#include "lists/output_lists.h"
+#include "lists/outputs.h"
 #include "settings/list_settings.h"
 
 namespace parvel {
@@ -25,7 +25,7 @@ struct RunState {
   ListSettings Settings;
   BbsData Bbs;
   ListingCursor Cursor;
-  OutputLists Lists;
+  OutputSet Outputs;
 
   ListingInput Input() const { return {Settings, Bbs, TodayText, CutoffStamp}; }
 };

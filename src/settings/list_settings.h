@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/caller_view.h"
+#include "core/limits.h"
 #include "core/utf8_text.h"
 #include "settings/ignore_list.h"
 
@@ -26,8 +27,15 @@ struct ListSettings {
   // UTF-8), a web page of the all-files view, a JSON document. A blank path
   // writes no page or document.
   TextCharset Charset = TextCharset::Cp437;
+  // True when the CHARSET line that holds names its character set, so that
+  // CP437 was chosen, not merely left as it is.
+  bool CharsetWritten = false;
   std::string HtmlFilesPath;
   std::string JsonFilesPath;
 };
+
+// The path text a list or added output is created at: its setting, cut to
+// a path's length.
+inline std::string ListPathText(const std::string& setting) { return setting.substr(0, kPathMax); }
 
 }  // namespace parvel

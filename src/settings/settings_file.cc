@@ -3,12 +3,16 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "core/diagnostics.h"
 #include "core/limits.h"
 #include "core/run_end.h"
+#include "core/text_file.h"
 #include "core/text_ops.h"
+#include "core/utf8_text.h"
 #include "settings/ignore_list.h"
+#include "settings/utf8_text_note.h"
 
 namespace parvel {
 
@@ -39,18 +43,66 @@ std::string TextValue(const std::string& rest) {
 
 std::string WordValue(std::string& rest) { return NextWord(rest); }
 
-void Note(SettingsNotes* notes, std::string text) {
-  if (notes != nullptr) notes->push_back(std::move(text));
+// What a line of the file does unexpectedly. Two kinds are worded only once
+// the whole file is read: UTF-8 text, since a CHARSET line further down may
+// mean it, and a list path taken in upper case, whose host name is asked
+// of the host only for the reading that holds.
+enum class NoteKind : std::uint8_t { Words, Utf8Text, UpperCasedPath };
+
+struct LineNote {
+  std::size_t Line = 0;
+  NoteKind Kind = NoteKind::Words;
+  std::string Words;    // the note; for the other kinds, the keyword
+  std::string Written;  // UpperCasedPath: the path as the line writes it
+  std::string Taken;    // UpperCasedPath: the path as the run takes it
+};
+
+using LineNotes = std::vector<LineNote>;
+
+// The line in hand: its number, its text as written (before the upper
+// case) and the notes of the reading.
+struct LineReading {
+  std::size_t Line = 0;
+  const std::string& Written;
+  LineNotes& Notes;
+
+  void Note(std::string words) {
+    Notes.push_back({Line, NoteKind::Words, std::move(words), {}, {}});
+  }
+};
+
+// A "=" right behind the keyword is no separator: it starts the text value.
+void NoteGluedValue(const std::string& keyword, const std::string& rest, const std::string& text,
+                    std::string_view reads_as, LineReading& reading) {
+  if (text.empty() || text[0] != '=') return;
+  reading.Note(keyword + rest + ": the \"=\" is part of the value, which reads as " +
+               std::string(reads_as) + "; put a space in its place");
 }
 
 // A text setting, cut to `room` characters.
 void AssignText(std::string& value, const std::string& keyword, const std::string& rest,
-                std::size_t room, SettingsNotes* notes) {
+                std::size_t room, LineReading& reading) {
   const std::string text = TextValue(rest);
-  if (text.size() > room) {
-    Note(notes, keyword + " is cut to " + std::to_string(room) + " characters");
-  }
   AssignBounded(value, text, room);
+  NoteGluedValue(keyword, rest, text, value, reading);
+  if (text.size() > room) {
+    reading.Note(keyword + " is cut to " + std::to_string(room) + " characters");
+  }
+}
+
+// The path of a list or an added output. Every value is taken in upper
+// case; where the line wrote lower-case letters, the host name it gets is
+// worth a note.
+void AssignPath(std::string& value, const std::string& keyword, const std::string& rest,
+                LineReading& reading) {
+  AssignText(value, keyword, rest, kListPathMax, reading);
+  // The text value leaves `rest` as it was: it is the end of the line.
+  std::string written;
+  AssignBounded(written, TextValue(reading.Written.substr(reading.Written.size() - rest.size())),
+                kListPathMax);
+  if (written == value) return;
+  reading.Notes.push_back(
+      {reading.Line, NoteKind::UpperCasedPath, keyword, std::move(written), value});
 }
 
 int DigitValue(char c) {
@@ -91,24 +143,26 @@ std::optional<std::int64_t> ParseNumber(const std::string& word) {
 
 // A number setting: no number reads as 0, and the low 16 bits are the
 // setting, so -1 is 65535.
-std::uint16_t NumberValue(const std::string& keyword, std::string& rest, SettingsNotes* notes) {
+std::uint16_t NumberValue(const std::string& keyword, std::string& rest, LineReading& reading) {
   const std::string word = WordValue(rest);
   const std::optional<std::int64_t> number = ParseNumber(word);
   if (!number) {
-    Note(notes, keyword + " " + word + " is no number; it reads as 0");
+    reading.Note(keyword + " " + word + " is no number; it reads as 0");
     return 0;
   }
   const auto value = static_cast<std::uint16_t>(static_cast<std::uint64_t>(*number) & 0xFFFF);
   if (*number < 0 || *number > 0xFFFF) {
-    Note(notes, keyword + " " + word + " lies outside 0 to 65535; it reads as " +
-                    std::to_string(value));
+    reading.Note(keyword + " " + word + " lies outside 0 to 65535; it reads as " +
+                 std::to_string(value));
   }
   return value;
 }
 
 // Position p (1 to 8) holding "X" turns on bit p-1; the value is upper case.
-std::uint8_t FlagMaskValue(const std::string& rest) {
+std::uint8_t FlagMaskValue(const std::string& keyword, const std::string& rest,
+                           LineReading& reading) {
   const std::string value = TextValue(rest);
+  NoteGluedValue(keyword, rest, value, value, reading);
   std::uint8_t mask = 0;
   for (std::size_t position = 0; position < value.size() && position < 8; ++position) {
     if (value[position] == 'X') mask = static_cast<std::uint8_t>(mask | (1u << position));
@@ -116,50 +170,69 @@ std::uint8_t FlagMaskValue(const std::string& rest) {
   return mask;
 }
 
-// The character set of the lists; a name that is none leaves CP437.
-TextCharset CharsetValue(const std::string& keyword, std::string& rest, SettingsNotes* notes) {
+// The character set a CHARSET line names; none for a name that is no
+// character set, which leaves CP437.
+std::optional<TextCharset> CharsetValue(const std::string& keyword, std::string& rest,
+                                        LineReading& reading) {
   const std::string word = WordValue(rest);
   if (word == "UTF-8" || word == "UTF8") return TextCharset::Utf8;
-  if (word != "CP437" && word != "IBM437" && word != "437") {
-    Note(notes, keyword + " " + word + " is no character set (UTF-8 or CP437); the lists stay CP437");
+  if (word == "CP437" || word == "IBM437" || word == "437") return TextCharset::Cp437;
+  reading.Note(keyword + " " + word +
+               " is no character set (UTF-8 or CP437); the lists stay CP437");
+  return std::nullopt;
+}
+
+// Only the word NO hides the uploaders.
+bool ShowUploaderValue(const std::string& keyword, std::string& rest, LineReading& reading) {
+  const std::string word = WordValue(rest);
+  if (word == "NO") return false;
+  if (word.empty()) {
+    reading.Note(keyword + " has no value (YES or NO); it reads as YES: the uploaders are shown");
+  } else if (word != "YES") {
+    reading.Note(keyword + " " + word +
+                 " is neither YES nor NO; it reads as YES: the uploaders are shown");
   }
-  return TextCharset::Cp437;
+  return true;
 }
 
 void ApplySetting(ListSettings& values, const std::string& keyword, std::string& rest,
-                  SettingsNotes* notes) {
+                  LineReading& reading) {
   if (keyword == "ALLFILES") {
-    AssignText(values.AllFilesPath, keyword, rest, kListPathMax, notes);
+    AssignPath(values.AllFilesPath, keyword, rest, reading);
   } else if (keyword == "NEWFILES") {
-    AssignText(values.NewFilesPath, keyword, rest, kListPathMax, notes);
+    AssignPath(values.NewFilesPath, keyword, rest, reading);
   } else if (keyword == "NEWTEXT") {
-    AssignText(values.NewText, keyword, rest, kCaptionMax, notes);
+    AssignText(values.NewText, keyword, rest, kCaptionMax, reading);
   } else if (keyword == "LISTTEXT") {
-    AssignText(values.ListText, keyword, rest, kCaptionMax, notes);
+    AssignText(values.ListText, keyword, rest, kCaptionMax, reading);
   } else if (keyword == "SECURITY") {
-    values.Caller.SecurityLevel = NumberValue(keyword, rest, notes);
+    values.Caller.SecurityLevel = NumberValue(keyword, rest, reading);
   } else if (keyword == "DAYSBACK") {
-    values.DaysBack = NumberValue(keyword, rest, notes);
+    values.DaysBack = NumberValue(keyword, rest, reading);
   } else if (keyword == "SHOWUPLOADER") {
-    values.ShowUploader = WordValue(rest) != "NO";
+    values.ShowUploader = ShowUploaderValue(keyword, rest, reading);
   } else if (keyword == "IGNORE") {
-    InsertIgnored(values.IgnoreList, TextValue(rest));
+    const std::string name = TextValue(rest);
+    NoteGluedValue(keyword, rest, name, name, reading);
+    InsertIgnored(values.IgnoreList, name);
   } else if (keyword == "CHARSET") {
-    values.Charset = CharsetValue(keyword, rest, notes);
+    const std::optional<TextCharset> named = CharsetValue(keyword, rest, reading);
+    values.Charset = named.value_or(TextCharset::Cp437);
+    values.CharsetWritten = named.has_value();
   } else if (keyword == "HTMLFILES" || keyword == "JSONFILES") {
     std::string& path = keyword == "HTMLFILES" ? values.HtmlFilesPath : values.JsonFilesPath;
-    AssignText(path, keyword, rest, kListPathMax, notes);
+    AssignPath(path, keyword, rest, reading);
     if (IsBlank(path)) {
-      Note(notes, keyword + " has no path; " +
-                      (keyword == "HTMLFILES" ? "no web page" : "no JSON document") +
-                      " is written");
+      reading.Note(keyword + " has no path; " +
+                   (keyword == "HTMLFILES" ? "no web page" : "no JSON document") + " is written");
     }
   } else if (keyword.size() == 6 && keyword.compare(1, 5, "FLAGS") == 0 && keyword[0] >= 'A' &&
              keyword[0] <= 'D') {
-    values.Caller.RequiredFlags[static_cast<std::size_t>(keyword[0] - 'A')] = FlagMaskValue(rest);
+    values.Caller.RequiredFlags[static_cast<std::size_t>(keyword[0] - 'A')] =
+        FlagMaskValue(keyword, rest, reading);
   } else {
     // Any other keyword means nothing and changes nothing.
-    Note(notes, "unknown keyword " + keyword);
+    reading.Note("unknown keyword " + keyword);
   }
 }
 
@@ -177,67 +250,118 @@ std::string NextWord(std::string& text) {
   return word;
 }
 
-void ParseSettingsLine(ListSettings& values, TextFile& settings, SettingsNotes* notes) {
-  std::string line;
-  CheckOk(settings.ReadLine(&line), "ReadSettings");
-  if (!line.empty() && line[0] == ';') return;  // only the very first byte marks a comment
-  if (IsBlank(line)) return;
-  // Every value, paths and names included, is taken in upper case.
-  UpperCase(line);
-  std::string keyword = NextWord(line);
-  ApplySetting(values, keyword, line, notes);
-}
-
 namespace {
 
-// Reads every line of the settings file, in `charset`, into `values`.
-// Returns false when there is no settings file to read.
-bool ReadSettingsLines(Host& host, TextCharset charset, ListSettings& values,
-                       SettingsNotes* notes) {
+// Reads the next line of `settings`, line number `line`, and applies it.
+void ReadSettingsLine(ListSettings& values, TextFile& settings, std::size_t line,
+                      LineNotes& notes) {
+  std::string text;
+  CheckOk(settings.ReadLine(&text), "ReadSettings");
+  if (!text.empty() && text[0] == ';') return;  // only the very first byte marks a comment
+  if (IsBlank(text)) return;
+  const std::string written = text;
+  // Every value, paths and names included, is taken in upper case.
+  UpperCase(text);
+  std::string keyword = NextWord(text);
+  LineReading reading{line, written, notes};
+  // A byte-order mark that an editor put in front of the file reads as
+  // delimiters: it alone is no UTF-8 text worth a note.
+  std::string_view checked = written;
+  if (line == 1 && checked.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
+    checked.remove_prefix(kUtf8ByteOrderMark.size());
+  }
+  if (HoldsMultiByteUtf8(checked)) notes.push_back({line, NoteKind::Utf8Text, keyword, {}, {}});
+  ApplySetting(values, keyword, text, reading);
+}
+
+// Reads every line of the settings file, in `charset`, into `values`, and
+// its notes into `notes`. Returns false when there is no settings file to
+// read.
+bool ReadSettingsLines(Host& host, TextCharset charset, ListSettings& values, LineNotes& notes) {
   OpenedText opened = OpenTextFile(host, kSettingsName, charset);
   // The settings file is optional: without one every setting stays as it
   // was. One that is there but cannot be opened must not list another
   // caller's view: only an entry that is no file at all is passed over.
   if (!opened.File) {
     if (!IsMissingFileError(opened.Error) && host.OrdinaryFileExists(kSettingsName)) {
-      FatalStop("Cannot access PARVEL.CFG", 1, "cannot open " + FailureDiagnostic(host, kSettingsName));
+      FatalStop("Cannot access PARVEL.CFG", 1,
+                FailureNotice(host, kSettingsName, "cannot be opened"));
     }
     WarnUnreadable(host, opened.Error, kSettingsName, "the settings stay as they are");
     return false;
   }
   TextFile& settings = *opened.File;
   int error = 0;
-  SettingsNotes line_notes;
   for (std::size_t line = 1; !settings.AtEnd(&error); ++line) {
-    ParseSettingsLine(values, settings, notes == nullptr ? nullptr : &line_notes);
-    for (std::string& note : line_notes) {
-      notes->push_back(std::string(kSettingsName) + ":" + std::to_string(line) + ": " + note);
-    }
-    line_notes.clear();
+    ReadSettingsLine(values, settings, line, notes);
   }
   CheckOk(error, "ReadSettings");
   CheckOk(settings.Close(), "ReadSettings");
   return true;
 }
 
+// The host name a list or output created at `path_text` gets: the file at
+// the end of its links, or the name in its directory, as the host finds it.
+std::string HostNameOf(Host& host, const std::string& path_text) {
+  std::string name = host.ResolveListTarget(path_text).HostPath;
+  return name.empty() ? host.HostPathOf(path_text) : name;
+}
+
+// The note of a path taken in upper case, or none where the host gives the
+// name the line wrote (a file or directory of that case already there).
+std::string UpperCasedPathNote(Host& host, const LineNote& note) {
+  const std::string taken = HostNameOf(host, ListPathText(note.Taken));
+  if (taken.empty() || taken == HostNameOf(host, ListPathText(note.Written))) return {};
+  const char* output = note.Words == "HTMLFILES"   ? "web page"
+                       : note.Words == "JSONFILES" ? "JSON document"
+                                                   : "list";
+  return note.Words + " " + note.Written + " is taken in upper case: the " + output +
+         " is written as " + taken;
+}
+
+// Gives each note of the reading that holds, `values` as it left them, to
+// the host as a warning.
+void WarnOfNotes(Host& host, const ListSettings& values, const LineNotes& notes) {
+  for (const LineNote& note : notes) {
+    std::string words;
+    switch (note.Kind) {
+      case NoteKind::Words: words = note.Words; break;
+      case NoteKind::Utf8Text:
+        if (!NotesUtf8Text(values)) continue;
+        words = Utf8TextNote(note.Words);
+        break;
+      case NoteKind::UpperCasedPath:
+        words = UpperCasedPathNote(host, note);
+        if (words.empty()) continue;
+        break;
+    }
+    host.Warn(std::string(kSettingsName) + ":" + std::to_string(note.Line) + ": " + words);
+  }
+}
+
 }  // namespace
 
-void ReadSettingsFile(Host& host, ListSettings& values, SettingsNotes* notes) {
+void ReadSettingsFile(Host& host, ListSettings& values) {
   // "CHARSET UTF-8" holds for the whole file wherever it stands, so a file
   // that says so is read a second time, from the settings as they were,
   // with every line converted. Its keywords are ASCII and read the same
-  // either way; a file without it is read once, as it always was.
+  // either way; a file without it is read once, as it always was. Only the
+  // notes of the reading that holds are given.
   const ListSettings before = values;
-  SettingsNotes first_notes;
-  if (!ReadSettingsLines(host, TextCharset::Cp437, values, notes ? &first_notes : nullptr)) return;
-  if (values.Charset != TextCharset::Utf8) {
-    if (notes != nullptr) notes->insert(notes->end(), first_notes.begin(), first_notes.end());
-    return;
+  LineNotes notes;
+  if (!ReadSettingsLines(host, TextCharset::Cp437, values, notes)) return;
+  if (values.Charset == TextCharset::Utf8) {
+    ListSettings first_reading = std::move(values);
+    values = before;
+    LineNotes second_notes;
+    // A file gone between the two readings keeps what the first one found.
+    if (ReadSettingsLines(host, TextCharset::Utf8, values, second_notes)) {
+      notes = std::move(second_notes);
+    } else {
+      values = std::move(first_reading);
+    }
   }
-  ListSettings first_reading = std::move(values);
-  values = before;
-  // A file gone between the two readings keeps what the first one found.
-  if (!ReadSettingsLines(host, TextCharset::Utf8, values, notes)) values = std::move(first_reading);
+  WarnOfNotes(host, values, notes);
 }
 
 }  // namespace parvel

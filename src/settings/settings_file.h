@@ -3,9 +3,7 @@
 
 #include <array>
 #include <string>
-#include <vector>
 
-#include "core/text_file.h"
 #include "host/host.h"
 #include "settings/list_settings.h"
 
@@ -18,16 +16,12 @@ extern const std::array<bool, 256> WordDelimiters;
 // Cuts the next word off the front of `text` and returns it; the delimiter
 // that ended the word stays at the front of `text`.
 std::string NextWord(std::string& text);
-// What a settings line does that its writer may not have meant: a keyword
-// that means nothing, a number that is none or wraps, a text that is cut.
-// Each note is one line of words, without the file and line number.
-using SettingsNotes = std::vector<std::string>;
 
-// Reads the next line of `settings` and applies it; adds to `notes`, when
-// given, what the line does unexpectedly.
-void ParseSettingsLine(ListSettings& values, TextFile& settings, SettingsNotes* notes = nullptr);
-// Reads PARVEL.CFG from the current directory, if it can be opened; each
-// note is "PARVEL.CFG:<line>: <words>".
-void ReadSettingsFile(Host& host, ListSettings& values, SettingsNotes* notes = nullptr);
+// Reads PARVEL.CFG from the current directory, if it can be opened. What a
+// line does that its writer most likely did not mean (a keyword that means
+// nothing, a number that is none or wraps, a text that is cut, a value that
+// reads otherwise than written) is a warning of the run,
+// "PARVEL.CFG:<line>: <words>", in the order of the lines.
+void ReadSettingsFile(Host& host, ListSettings& values);
 
 }  // namespace parvel

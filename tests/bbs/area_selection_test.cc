@@ -93,6 +93,56 @@ TEST_F(AreaSelection, SecurityFlagsAndGroups) {
   for (const Case& c : cases) EXPECT_EQ(Selected(c.Area), c.Selected) << c.What;
 }
 
+// The verdict carries its reason: the security that was too high, or the
+// first flag (by set, then number) that the area or its group requires and
+// the caller lacks, or forbids and the caller holds.
+TEST_F(AreaSelection, VerdictsNameTheirSecurityOrFlag) {
+  struct Case {
+    const char* What;
+    AreaPlan Area;
+    AreaVerdict Verdict;
+    std::uint16_t Security;
+    DecidingFlag Flag;
+  };
+  const Case cases[] = {
+      {"selected", Area(3, 1), AreaVerdict::Selected, 0, {}},
+      {"area security", Area(11), AreaVerdict::AreaSecurity, 11, {}},
+      {"group security", Area(0, 2), AreaVerdict::GroupSecurity, 11, {}},
+      {"a required flag lacking",
+       Area(0, 0, {0x03, 0, 0, 0}),
+       AreaVerdict::AreaFlags,
+       0,
+       {0, 2, false}},
+      {"the first of several",
+       Area(0, 0, {0, 0x0E, 0x80, 0}),
+       AreaVerdict::AreaFlags,
+       0,
+       {1, 3, false}},
+      {"a later set", Area(0, 0, {0x01, 0x02, 0, 0x40}), AreaVerdict::AreaFlags, 0, {3, 7, false}},
+      {"a forbidden flag held",
+       Area(0, 0, {0, 0, 0, 0}, {0, 0x02, 0, 0}),
+       AreaVerdict::AreaFlags,
+       0,
+       {1, 2, true}},
+      {"required before forbidden in a set",
+       Area(0, 0, {0x04, 0, 0, 0}, {0x01, 0, 0, 0}),
+       AreaVerdict::AreaFlags,
+       0,
+       {0, 3, false}},
+      {"group forbids", Area(0, 4), AreaVerdict::GroupFlags, 0, {1, 2, true}},
+      {"group requires", Area(0, 5), AreaVerdict::GroupFlags, 0, {3, 8, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const AreaAccess access = SelectArea(groups, caller, mkbbs::EncodeArea(c.Area), current_group);
+    EXPECT_EQ(access.Verdict, c.Verdict);
+    EXPECT_EQ(access.Security, c.Security);
+    EXPECT_EQ(access.Flag.Set, c.Flag.Set);
+    EXPECT_EQ(access.Flag.Number, c.Flag.Number);
+    EXPECT_EQ(access.Flag.Forbidden, c.Flag.Forbidden);
+  }
+}
+
 TEST_F(AreaSelection, HighestLevelPassesEverySecurity) {
   caller.SecurityLevel = 65535;
   EXPECT_TRUE(Selected(Area(65535, 2)));

@@ -7,13 +7,21 @@ namespace {
 
 TEST(FatalStop, ThrowsItsMessageAndExitCode) {
   try {
-    FatalStop("Cannot find FILES.RA", 1, "cannot find FILES.RA: looked for /x/FILES.RA");
+    FatalStop("Cannot find FILES.RA", 1, {"FILES.RA", 0, "not found: looked for /x/FILES.RA"});
     FAIL() << "FatalStop returned";
   } catch (const FatalStopEnd& end) {
     EXPECT_EQ(end.Message, "Cannot find FILES.RA");
     EXPECT_EQ(end.ExitCode, 1);
-    EXPECT_EQ(end.Diagnostic, "cannot find FILES.RA: looked for /x/FILES.RA");
+    EXPECT_EQ(NoticeText(end.Attention), "FILES.RA: not found: looked for /x/FILES.RA");
   }
+}
+
+TEST(Notice, TextBeginsWithTheFileAndItsLine) {
+  EXPECT_EQ(NoticeText({"PARVEL.CFG", 3, "unknown keyword SECURTY"}),
+            "PARVEL.CFG:3: unknown keyword SECURTY");
+  EXPECT_EQ(NoticeText({"C:\\RA\\FILES\\HDR\\", 0, "not found"}),
+            "C:\\RA\\FILES\\HDR\\: not found");
+  EXPECT_EQ(NoticeText({"", 0, "--strict: 1 warning"}), "--strict: 1 warning");
 }
 
 TEST(RunTimeError, ThrowsItsNumberAndLocation) {

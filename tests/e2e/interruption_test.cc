@@ -152,9 +152,23 @@ TEST_F(InterruptionTest, EveryMemoryLimitEndsWith203OrAWholeRun) {
 #endif
   const std::string prlimit = FindOnPath("prlimit");
   if (prlimit.empty()) GTEST_SKIP() << "prlimit is not installed";
+  constexpr long kStep = 256L << 10;
+  constexpr long kHighest = 64L << 20;
+  // Where the program and its loader do not fit, the kernel ends the exec
+  // itself with SIGSEGV once it cannot go back, before any of the program
+  // runs: the limits count from the first at which --version is not ended
+  // so, which moves with the size of the program.
+  long first = 1L << 20;
+  for (; first <= kHighest; first += kStep) {
+    ProcessResult version =
+        RunProgram(prlimit, {"--as=" + std::to_string(first), PARVEL_BINARY, "--version"},
+                   {{"LC_ALL", "C"}}, dir.path());
+    if (version.ExitCode < 128) break;
+  }
+  ASSERT_LE(first, kHighest) << "the program never starts";
   int whole = 0;
   int out_of_memory = 0;
-  for (long limit = 1L << 20; limit <= 64L << 20 && whole == 0; limit += 256L << 10) {
+  for (long limit = first; limit <= kHighest && whole == 0; limit += kStep) {
     PutEarlierLists();
     ProcessResult run = RunProgram(prlimit, {"--as=" + std::to_string(limit), PARVEL_BINARY},
                                    {{"LC_ALL", "C"}, {"RA", dir.path()}, {"PARVEL_TEST_PAUSE_MS", "0"}},

@@ -6,7 +6,9 @@
 // jsonschema those checks are skipped (.ci/run installs them).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <map>
 
 #include "core/utf8_text.h"
@@ -83,7 +85,14 @@ TEST_F(OutputsTest, WithThePageAndTheDocumentTheCp437ListsStayByteForByte) {
   ProcessResult added = Run(dir.path());
   ASSERT_EQ(added.ExitCode, 0) << added.Output << added.Error;
   EXPECT_EQ(added.Output, plain.Output);
-  EXPECT_EQ(added.Error, "");
+  // The paths are written in lower case and taken in upper case.
+  EXPECT_EQ(added.Error,
+            "parvel: warning: PARVEL.CFG:9: HTMLFILES files.html is taken in upper "
+            "case: the web page is written as " +
+                (dir / "FILES.HTML") + "\n" +
+                "parvel: warning: PARVEL.CFG:10: JSONFILES www/files.json is taken in "
+                "upper case: the JSON document is written as " +
+                (dir / "WWW/FILES.JSON") + "\n");
   EXPECT_EQ(dir.Read("ALLFILES.LST"), lists.at("ALLFILES.LST"));
   EXPECT_EQ(dir.Read("NEWFILES.LST"), lists.at("NEWFILES.LST"));
   EXPECT_TRUE(PathExists(dir / "FILES.HTML"));
@@ -187,6 +196,81 @@ TEST_P(HostileOutputsTest, EveryTextComesOutEscapedAndReadable) {
 
 INSTANTIATE_TEST_SUITE_P(BothCharsets, HostileOutputsTest, ::testing::Values("CP437", "UTF-8"));
 
+// Files new by their date, by their other stamp, by both and by neither,
+// stamps that are no date, sizes that no file can have, a record without a
+// name, descriptions of no line.
+mkbbs::BbsPlan StampsBbs() {
+  mkbbs::BbsPlan bbs;
+  bbs.BbsName = "Stamps";
+  bbs.FileBasePath = "FILES\\";
+  auto file = [](std::string name, mkbbs::DosDateTime date, mkbbs::DosDateTime other) {
+    mkbbs::FilePlan plan;
+    plan.Name = std::move(name);
+    plan.Size = 10000;
+    plan.FileDate = date;
+    plan.OtherDate = other;
+    plan.Description = "about " + plan.Name;
+    return plan;
+  };
+  mkbbs::AreaPlan& area = bbs.Areas.emplace_back();
+  area.Name = "Stamps";
+  area.Files = {
+      file("DATE.ZIP", {2026, 12, 1}, {2020, 1, 1}),
+      file("OTHER.ZIP", {2025, 6, 1, 10, 30}, {2026, 12, 15, 19, 2}),
+      file("BOTH.ZIP", {2026, 12, 20}, {2026, 12, 21}),
+      file("OLD.ZIP", {2001, 1, 1}, {2001, 1, 1}),
+      file("ZERO.ZIP", {1980, 0, 0}, {1980, 0, 0}),
+      file("BADOTHER.ZIP", {2024, 5, 5}, {2026, 13, 1}),
+      file("", {2026, 12, 20}, {2026, 12, 20}),
+      file("NEG.ZIP", {2026, 12, 21}, {2026, 12, 21}),
+      file("NEGBIG.ZIP", {1999, 9, 9}, {1999, 9, 9}),
+      file("EMPTY.ZIP", {2026, 12, 1}, {2026, 12, 1}),
+  };
+  area.Files[6].Size = 777777;
+  area.Files[6].Description = "a record without a name\nand its second line";
+  area.Files[7].Size = -5000;
+  area.Files[8].Size = std::numeric_limits<std::int32_t>::min();
+  area.Files[9].Description = "";
+  mkbbs::AreaPlan& lost = bbs.Areas.emplace_back();
+  lost.Name = "Lost Descriptions";
+  lost.Files = {file("LOST.ZIP", {2026, 12, 10}, {2026, 12, 10})};
+  lost.WriteDescriptions = false;
+  return bbs;
+}
+
+// The document says which stamp made each file new and the page shows the
+// one it does not show already, under the cutoff of thirty days and under
+// one before every stamp; the totals of both count their files.
+TEST(StampOutputs, EachOutputSaysWhyAFileIsNew) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(mkbbs::WriteBbs(StampsBbs(), dir.path(), &error)) << error;
+  for (const char* days_back : {"30", "65535"}) {
+    dir.Write("PARVEL.CFG",
+              std::string("HTMLFILES FILES.HTML\r\nJSONFILES FILES.JSON\r\nDAYSBACK ") + days_back +
+                  "\r\n");
+    ProcessResult run = RunParvelIn(dir.path(), {{"PARVEL_TODAY", "2026-12-22"}});
+    ASSERT_EQ(run.ExitCode, 0) << run.Output << run.Error;
+    const std::string json = dir.Read("FILES.JSON");
+    const std::string page = dir.Read("FILES.HTML");
+    if (std::string(days_back) == "30") {
+      EXPECT_NE(
+          json.find(R"("cutoff":"2026-11-22","new_rule":"date_or_other_date_on_or_after_cutoff")"),
+          std::string::npos);
+      EXPECT_NE(json.find(R"("other_date":"2026-12-15T19:02:00",)"), std::string::npos);
+      EXPECT_NE(page.find("by its other date <time datetime=\"2026-12-15T19:02:00\">"),
+                std::string::npos);
+    } else {
+      EXPECT_NE(json.find(R"("cutoff":null,"new_rule":"every_file")"), std::string::npos);
+      EXPECT_NE(page.find("every file is new"), std::string::npos);
+      EXPECT_EQ(json.find(R"("new":false)"), std::string::npos);
+    }
+    EXPECT_EQ(json.find("without a name"), std::string::npos);
+    CHECK_OUTPUTS(dir.path(), "--all", "ALLFILES.LST", "--new", "NEWFILES.LST", "--json",
+                  "FILES.JSON", "--html", "FILES.HTML");
+  }
+}
+
 // How wide the page at `page` lays out in a window `width` pixels wide, as
 // headless Chromium draws it: "<content> of <window>;" in CSS pixels, and
 // the elements that reach beyond the window.
@@ -249,8 +333,9 @@ TEST(GeneratedOutputs, AGeneratedBaseListsTheSameFilesEverywhere) {
             "IGNORE Bob Baker\r\n");
   ProcessResult run = RunParvelIn(dir.path(), {{"PARVEL_TODAY", "2026-12-22"}});
   ASSERT_EQ(run.ExitCode, 0) << run.Output << run.Error;
-  CHECK_OUTPUTS(dir.path(), "--bare", "--charset", "utf8", "--all", "ALLFILES.LST", "--new",
-                "NEWFILES.LST", "--json", "FILES.JSON", "--html", "FILES.HTML");
+  CHECK_OUTPUTS(dir.path(), "--bare", "--every-new-by", "--charset", "utf8", "--all",
+                "ALLFILES.LST", "--new", "NEWFILES.LST", "--json", "FILES.JSON", "--html",
+                "FILES.HTML");
 }
 
 // A run that fails leaves the earlier page and document as they were, and

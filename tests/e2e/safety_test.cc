@@ -3,6 +3,7 @@
 // there, options, the check, and what standard error says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -130,14 +131,15 @@ TEST_F(SafetyTest, UnreadableHeaderFileIsPassedOverWithAWarning) {
   fs::create_directory(dir / "FILES/HDR/FDB2.HDR");
   ProcessResult run = Run();
   EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_EQ(run.Error, "parvel: warning: FILES\\HDR\\FDB2.HDR (" + (dir / "FILES/HDR/FDB2.HDR") +
-                           "): cannot be read: Is a directory; the area is passed over\n");
+  EXPECT_EQ(run.Error, "parvel: warning: FILES\\HDR\\FDB2.HDR: cannot be read (" +
+                           (dir / "FILES/HDR/FDB2.HDR") +
+                           "): Is a directory; the area is passed over\n");
 }
 
 TEST_F(SafetyTest, CannotFindSaysWhereItLookedAndHowTheVariablesRead) {
   ProcessResult run = RunParvelIn(dir / "FILES", {{"RA", "D:\\BBS"}});
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(run.Error, "parvel: cannot find CONFIG.RA: looked for " + (dir / "FILES/CONFIG.RA") +
+  EXPECT_EQ(run.Error, "parvel: CONFIG.RA: not found: looked for " + (dir / "FILES/CONFIG.RA") +
                            ", D:\\BBS\\CONFIG.RA (its drive has no directory); RA is D:\\BBS; "
                            "PARVEL_DRIVE_D is not set\n");
 }
@@ -208,11 +210,100 @@ TEST_F(SafetyTest, CheckReportsWithoutWritingAndNamesTheLineOfAMistake) {
   EXPECT_EQ(Snapshot(dir.path()), before);
 }
 
+// What a settings line does unexpectedly is a warning of a normal run, one
+// line each on standard error; the console and the lists are those of the
+// run without the lines. The check shows each once, as needing attention.
+TEST_F(SafetyTest, SettingsNotesAreWarningsOfTheRun) {
+  const ProcessResult plain = Run();
+  ASSERT_EQ(plain.ExitCode, 0) << plain.Error;
+  const std::string settings = dir.Read("PARVEL.CFG");
+  const auto lines = std::count(settings.begin(), settings.end(), '\n');
+  const auto line = [&](int n) { return "PARVEL.CFG:" + std::to_string(lines + n) + ": "; };
+  AddSetting("SECURTY 50");
+  AddSetting("SHOWUPLOADER on");
+  AddSetting("IGNORE J\xC3\xBCrgen");
+  AddSetting("ALLFILES allfiles.lst");  // the list there already has this name
+  const std::vector<std::string> notes = {
+      line(1) + "unknown keyword SECURTY",
+      line(2) + "SHOWUPLOADER ON is neither YES nor NO; it reads as YES: the uploaders are shown",
+      line(3) +
+          "IGNORE is UTF-8 text, which reads as CP437; write CHARSET UTF-8 to read it as "
+          "UTF-8, or CHARSET CP437 if CP437 is meant",
+  };
+  ProcessResult run = Run();
+  EXPECT_EQ(run.ExitCode, 0);
+  std::string warnings;
+  for (const std::string& note : notes) warnings += "parvel: warning: " + note + "\n";
+  EXPECT_EQ(run.Error, warnings);
+  EXPECT_EQ(run.Output, plain.Output);
+  EXPECT_EQ(Snapshot(dir.path()), before);
+
+  ProcessResult check = Run({"--check"});
+  EXPECT_EQ(check.ExitCode, 1);
+  EXPECT_EQ(check.Error, "");
+  std::string attention;
+  for (const std::string& note : notes) attention += note + "\n";
+  EXPECT_EQ(check.Output.substr(0, attention.size()), attention) << check.Output;
+  EXPECT_EQ(check.Output.find(notes[0], attention.size()), std::string::npos) << check.Output;
+
+  // A check that cannot list still shows them.
+  fs::rename(dir / "FILES/HDR", dir / "FILES/MOVED");
+  ProcessResult stopped = Run({"--check"});
+  EXPECT_EQ(stopped.ExitCode, 1);
+  EXPECT_EQ(stopped.Output.substr(0, attention.size()), attention) << stopped.Output;
+  EXPECT_NE(stopped.Output.find("header directory"), std::string::npos) << stopped.Output;
+}
+
+// A list path in lower case is taken in upper case: where the host has no
+// name of that case already, the warning says which name the output gets:
+// cut to a path's length, links followed.
+TEST_F(SafetyTest, ListPathInLowerCaseIsWarnedOfWithTheNameItGets) {
+  fs::create_directory(dir / "lists");
+  fs::create_directory(dir / "Pages");
+  const std::string settings = dir.Read("PARVEL.CFG");
+  const auto lines = std::count(settings.begin(), settings.end(), '\n');
+  const auto warning = [&](int n) {
+    return "parvel: warning: PARVEL.CFG:" + std::to_string(lines + n) + ": ";
+  };
+  const std::string long_name(74, 'n');  // the value is 80 characters, the path 79
+  AddSetting("NEWFILES lists\\" + long_name);
+  AddSetting("HTMLFILES pages\\Files.html");
+  const std::string created = "lists/" + std::string(73, 'N');
+  ProcessResult run = Run();
+  EXPECT_EQ(run.ExitCode, 0) << run.Output;
+  EXPECT_EQ(run.Error, warning(1) + "NEWFILES lists\\" + long_name +
+                           " is taken in upper case: the list is written as " + (dir / created) +
+                           "\n" + warning(2) +
+                           "HTMLFILES pages\\Files.html is taken in upper case: the web page is "
+                           "written as " +
+                           (dir / "Pages/FILES.HTML") + "\n");
+  EXPECT_TRUE(PathExists(dir / created));
+  EXPECT_TRUE(PathExists(dir / "Pages/FILES.HTML"));
+  // Now that they are there, the lower-case names find them.
+  ProcessResult again = Run();
+  EXPECT_EQ(again.ExitCode, 0);
+  EXPECT_EQ(again.Error, "");
+
+  // Beside a file of the name as written, the upper-case name is a link:
+  // the output is written where it leads.
+  dir.Write("doc.json", "");
+  fs::create_symlink("Pages/target.json", dir / "DOC.JSON");
+  AddSetting("JSONFILES doc.json");
+  ProcessResult linked = Run();
+  EXPECT_EQ(linked.ExitCode, 0) << linked.Output;
+  EXPECT_EQ(linked.Error, warning(3) +
+                              "JSONFILES doc.json is taken in upper case: the JSON "
+                              "document is written as " +
+                              (dir / "Pages/target.json") + "\n");
+  EXPECT_TRUE(PathExists(dir / "Pages/target.json"));
+}
+
 TEST_F(SafetyTest, CheckCountsARefusedListAsNeedingAttention) {
   AddSetting("ALLFILES FILES.RA");
   ProcessResult run = Run({"--check"});
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_NE(run.Output.find("refusing to write the list FILES.RA"), std::string::npos)
+  EXPECT_NE(run.Output.find("FILES.RA: refused: it is the same file as .\\FILES.RA"),
+            std::string::npos)
       << run.Output;
   EXPECT_EQ(Snapshot(dir.path()), before);
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "install/readme_board.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -19,13 +20,6 @@ namespace {
 using CodeTable = std::vector<std::pair<std::string, std::string>>;
 
 const std::string kSource = PARVEL_SOURCE_DIR;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 std::string Squeezed(const std::string& text) {
   std::string out;
@@ -200,46 +194,13 @@ TEST(Documentation, ManPageAndReadmeNameEveryOptionAndVariableOfHelp) {
 // after the other in a fresh home, with the board the writer makes in place
 // of the copy from the DOS disk: the lists must hold the board's file.
 TEST(Documentation, ReadmeMoveOfADosBoardListsTheBoard) {
-  const std::string readme = ReadFileBytes(kSource + "/README.md");
-  const std::size_t start = readme.find("\n## Moving a DOS BBS to Linux\n");
-  ASSERT_NE(start, std::string::npos);
-  const std::string section = readme.substr(start, readme.find("\n## ", start + 1) - start);
-  std::string script = "set -eu\n";
-  int run = 0;
-  int skipped = 0;
-  std::string block;
-  std::size_t indent = std::string::npos;
-  for (const std::string& line : Lines(section)) {
-    const std::size_t first = line.find_first_not_of(' ');
-    const std::string bare = first == std::string::npos ? "" : line.substr(first);
-    if (indent == std::string::npos) {
-      if (bare == "```sh") indent = first;
-      continue;
-    }
-    if (bare == "```" && first == indent) {
-      if (block.find("/mnt/dos") != std::string::npos) {
-        ++skipped;
-      } else {
-        script += block;
-        ++run;
-      }
-      block.clear();
-      indent = std::string::npos;
-      continue;
-    }
-    block += (line.size() > indent ? line.substr(indent) : "") + "\n";
-  }
-  EXPECT_EQ(skipped, 1) << "the copy from the DOS disk";
-  ASSERT_GE(run, 2);
+  const MoveScript move = ReadmeMoveScript();
+  EXPECT_EQ(move.Skipped, 1) << "the copy from the DOS disk";
+  ASSERT_GE(move.Run, 2);
 
-  TempDir home;
-  const std::string build = std::string(PARVEL_BINARY).substr(0, std::string(PARVEL_BINARY).rfind('/'));
-  const ProcessResult result =
-      RunProgram("/bin/bash", {"-c", script},
-                 {{"HOME", home.path()}, {"PATH", build + ":/usr/bin:/bin"}, {"LC_ALL", "C"},
-                  {"PARVEL_TEST_PAUSE_MS", "0"}},
-                 home.path());
-  EXPECT_EQ(result.ExitCode, 0) << script << result.Output << result.Error;
+  ReadmeHome home;
+  const ProcessResult result = home.Shell(move.Script);
+  EXPECT_EQ(result.ExitCode, 0) << move.Script << result.Output << result.Error;
   const std::string list = home.Read("bbs/lists/ALLFILES.LST");
   EXPECT_NE(list.find("HELLO.ZIP"), std::string::npos) << list;
   EXPECT_NE(list.find("Hello from the harbour.\r\n"), std::string::npos) << list;

@@ -1,11 +1,10 @@
 // The web page and the JSON document as the listing writes them, on the
 // in-memory host: what is a file there, what is shown of it, and how they
 // are written without holding the files in memory.
-#include "lists/added_outputs.h"
-
 #include <gtest/gtest.h>
 
 #include "list_fixture.h"
+#include "lists/outputs.h"
 
 namespace parvel {
 namespace {
@@ -17,6 +16,7 @@ FilePlan File(std::string name, mkbbs::DosDateTime date, std::string description
   file.Name = std::move(name);
   file.Size = 3000;
   file.FileDate = date;
+  file.OtherDate = date;
   file.Uploader = "Ann Archer";
   file.Description = std::move(description);
   return file;
@@ -31,13 +31,13 @@ class AddedOutputsTest : public testing::ListFixture {
   // Lists every area into the lists and both outputs, and commits them.
   void ListEverything() {
     Build();
-    lists.Added = AddedOutputsOf(settings);
-    CreateAddedOutputs(host, Input(), {2026, 12, 22}, lists);
+    lists = PlanOutputs(settings);
+    CreateOutputs(host, Input(), {2026, 12, 22}, lists);
     ListEveryArea(host, Input(), cursor, lists);
-    FinishAddedOutputs(lists);
-    for (AddedOutput& added : lists.Added) {
-      ASSERT_EQ(added.File->Flush(), 0);
-      ASSERT_EQ(added.File->Commit(), 0);
+    FinishOutputs(lists);
+    for (Output& output : lists.Planned) {
+      ASSERT_EQ(output.File->Flush(), 0);
+      ASSERT_EQ(output.File->Commit(), 0);
     }
     page = host.FileBytes("FILES.HTML");
     json = host.FileBytes("FILES.JSON");
@@ -63,6 +63,7 @@ TEST_F(AddedOutputsTest, OnlyTheFileLinesOfTheListsAreFiles) {
   area.Files = {File("ONE.ZIP", {1996, 3, 2}, "first\r\n"),
                 File("", {1996, 3, 2}, "orphan\r\nand its second line"),
                 File("GONE.ZIP", {1996, 3, 2}, "never"), File("TWO.ZIP", {1995, 1, 1}, "")};
+  area.Files[1].Size = 500000;
   area.Files[2].Attributes = 0x20;
   ListEverything();
   EXPECT_EQ(Count(json, "\"name\":\"ONE.ZIP\""), 1);
@@ -77,34 +78,179 @@ TEST_F(AddedOutputsTest, OnlyTheFileLinesOfTheListsAreFiles) {
   EXPECT_EQ(Count(page, "<tr class=\"file"), 2);
   EXPECT_EQ(Count(page, "<tr class=\"file new\">"), 1);
   EXPECT_EQ(page.find("orphan"), std::string::npos);
+  // The page's totals count its rows: the area's, the contents' and the
+  // footer's.
+  EXPECT_NE(page.find("<p class=\"area-totals\">2 files, 6k \xC2\xB7 1 new</p>"), std::string::npos)
+      << page;
+  EXPECT_NE(page.find("</a></td><td></td><td class=\"number\">2</td><td class=\"number\">1</td>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<th scope=\"row\">All areas</th><td></td><td class=\"number\">2</td>"
+                      "<td class=\"number\">1</td>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<p class=\"totals\">2 files, 6k in 1 area; 1 new file, 3k in 1 area.</p>"),
+            std::string::npos);
   // The lists themselves still show the orphan's description.
   EXPECT_NE(All().find("orphan"), std::string::npos);
 }
 
 // What the lists hide stays hidden: an ignored uploader, a group that no
-// listed area belongs to; a stamp that is no date is no date.
+// listed area belongs to; a stamp that is no date is no date, and a size
+// that no file can have is no size.
 TEST_F(AddedOutputsTest, WhatTheListsHideStaysHidden) {
   AddGroup("Open");
   AddGroup("Sysop Only");
   mkbbs::AreaPlan& area = AddArea("Open Area", 1);
   area.Files = {File("ANN.ZIP", {1996, 2, 29, 23, 59, 58}, "a"), File("BOB.ZIP", {1980, 0, 0}, "b"),
-                File("FEB.ZIP", {1997, 2, 29}, "c")};
+                File("FEB.ZIP", {1997, 2, 29}, "c"), File("NEG.ZIP", {1995, 1, 1}, "d")};
+  area.Files[0].OtherDate = {1997, 2, 29};
   area.Files[1].Uploader = "Bob Baker";
+  area.Files[2].OtherDate = {2000, 2, 29, 10, 20, 30};
+  area.Files[3].Size = -5000;
   InsertIgnored(settings.IgnoreList, "BOB BAKER");
   ListEverything();
-  EXPECT_NE(json.find("\"name\":\"ANN.ZIP\",\"size\":3000,\"date\":\"1996-02-29T23:59:58\""),
+  EXPECT_NE(json.find("\"name\":\"ANN.ZIP\",\"size\":3000,\"date\":\"1996-02-29T23:59:58\","
+                      "\"other_date\":null,"),
             std::string::npos)
       << json;
   EXPECT_NE(json.find("\"uploader\":\"Ann Archer\""), std::string::npos);
   EXPECT_EQ(json.find("Bob Baker"), std::string::npos);
   EXPECT_EQ(page.find("Bob Baker"), std::string::npos);
-  EXPECT_NE(json.find("\"name\":\"BOB.ZIP\",\"size\":3000,\"date\":null"), std::string::npos);
-  EXPECT_NE(json.find("\"name\":\"FEB.ZIP\",\"size\":3000,\"date\":null"), std::string::npos);
+  EXPECT_NE(json.find("\"name\":\"BOB.ZIP\",\"size\":3000,\"date\":null,\"other_date\":null,"),
+            std::string::npos);
+  EXPECT_NE(json.find("\"name\":\"FEB.ZIP\",\"size\":3000,\"date\":null,"
+                      "\"other_date\":\"2000-02-29T10:20:30\","),
+            std::string::npos);
+  // The lists show the size as it is, and so does the page beside them; the
+  // document has none for it, and its totals add the sizes it shows.
+  EXPECT_NE(json.find("\"name\":\"NEG.ZIP\",\"size\":null,\"date\":\"1995-01-01T00:00:00\""),
+            std::string::npos);
+  EXPECT_NE(json.find("\"totals\":{\"files\":4,\"bytes\":9000,"), std::string::npos);
+  EXPECT_NE(page.find("<data value=\"-5000\">-3k</data>"), std::string::npos);
+  EXPECT_NE(All().find("NEG.ZIP        -3k"), std::string::npos);
   EXPECT_EQ(Count(page, "<time datetime=\"1996-02-29T23:59:58\">1996-02-29</time>"), 1);
-  EXPECT_EQ(Count(page, "<td class=\"date\"><time"), 1);
+  EXPECT_EQ(Count(page, "<td class=\"date\"><time"), 2);  // ANN.ZIP and NEG.ZIP
   EXPECT_NE(json.find("\"groups\":[{\"number\":1,\"name\":\"Open\"}]"), std::string::npos) << json;
   EXPECT_EQ(json.find("Sysop Only"), std::string::npos);
   EXPECT_EQ(page.find("Sysop Only"), std::string::npos);
+}
+
+// Each file is new by its date, its other stamp or both; the document says
+// which, and the page shows the other stamp where the date it shows did not
+// make the file new. The run states the rule, the view its flags in order.
+TEST_F(AddedOutputsTest, EachOutputSaysWhichStampMadeAFileNew) {
+  cutoff = {2026, 11, 22};
+  settings.Caller.RequiredFlags = {0x01, 0x02, 0x80, 0x81};
+  struct Case {
+    const char* Name;
+    mkbbs::DosDateTime Date, Other;
+    const char* Json;  // the document from "date" to "new_by"
+    const char* Page;  // what the page's date cell shows after the date
+  };
+  const Case cases[] = {
+      {"DATE.ZIP",
+       {2026, 11, 22},
+       {2026, 11, 21, 23, 59, 58},
+       R"("date":"2026-11-22T00:00:00","other_date":"2026-11-21T23:59:58",)",
+       "new</span></td>"},
+      {"OTHER.ZIP",
+       {2025, 6, 1, 10, 30},
+       {2026, 12, 15, 19, 2},
+       R"("date":"2025-06-01T10:30:00","other_date":"2026-12-15T19:02:00",)",
+       "new</span><span class=\"by\">by its other date "
+       "<time datetime=\"2026-12-15T19:02:00\">2026-12-15</time></span></td>"},
+      {"BOTH.ZIP",
+       {2026, 12, 1},
+       {2026, 12, 2},
+       R"("date":"2026-12-01T00:00:00",)",
+       "new</span></td>"},
+      {"OLD.ZIP", {2026, 11, 21}, {1999, 1, 1}, R"("date":"2026-11-21T00:00:00",)", "</time></td>"},
+      // An other stamp past the cutoff that is no date: new by it all the same.
+      {"BADOTHER.ZIP",
+       {2025, 1, 1},
+       {2026, 13, 1},
+       R"("other_date":null,)",
+       "new</span><span class=\"by\">by its other date \xE2\x80\x94</span></td>"},
+      {"ZERO.ZIP",
+       {1980, 0, 0},
+       {1980, 0, 0},
+       R"("date":null,"other_date":null,)",
+       "\xE2\x80\x94</td>"},
+  };
+  const char* const new_by[] = {
+      R"("new":true,"new_by":"date",)",       R"("new":true,"new_by":"other_date",)",
+      R"("new":true,"new_by":"both",)",       R"("new":false,"new_by":null,)",
+      R"("new":true,"new_by":"other_date",)", R"("new":false,"new_by":null,)"};
+  mkbbs::AreaPlan& area = AddArea("Stamps");
+  for (const Case& c : cases) {
+    area.Files.push_back(File(c.Name, c.Date, "d"));
+    area.Files.back().OtherDate = c.Other;
+  }
+  ListEverything();
+  EXPECT_NE(
+      json.find(R"("cutoff":"2026-11-22","new_rule":"date_or_other_date_on_or_after_cutoff",)"),
+      std::string::npos)
+      << json;
+  EXPECT_NE(json.find(R"("flags":{"A":"X-------","B":"-X------","C":"-------X","D":"X------X"})"),
+            std::string::npos);
+  EXPECT_NE(page.find("new: a file whose date or other date is "
+                      "<time datetime=\"2026-11-22\">2026-11-22</time> or later</p>"),
+            std::string::npos)
+      << page;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string name = std::string("\"name\":\"") + cases[i].Name + "\"";
+    const std::size_t at = json.find(name);
+    ASSERT_NE(at, std::string::npos) << name;
+    const std::string file = json.substr(at, json.find('\n', at) - at);
+    EXPECT_NE(file.find(cases[i].Json), std::string::npos) << file;
+    EXPECT_NE(file.find(new_by[i]), std::string::npos) << file;
+    const std::size_t row = page.find(std::string(">") + cases[i].Name + "<");
+    ASSERT_NE(row, std::string::npos) << cases[i].Name;
+    const std::size_t cell = page.find("<td class=\"date\">", row);
+    const std::string shown = page.substr(cell, page.find("</td>", cell) + 5 - cell);
+    EXPECT_TRUE(shown.ends_with(cases[i].Page)) << shown;
+  }
+  EXPECT_EQ(Count(page, "<span class=\"by\">"), 2);
+  EXPECT_EQ(Count(json, "\"new\":true"), 4);
+  EXPECT_NE(page.find("6 files, 18k in 1 area; 4 new files, 12k in 1 area."), std::string::npos);
+}
+
+// A cutoff before the first day a stamp can hold is the stamp 0: every
+// file is new, one whose stamps were never set too, and there is no first
+// day to name.
+TEST_F(AddedOutputsTest, ACutoffBeforeEveryStampMakesEveryFileNew) {
+  cutoff = {1980, 0, 0};
+  AddArea("All New").Files = {File("ZERO.ZIP", {1980, 0, 0}, "never dated"),
+                              File("OLD.ZIP", {1980, 1, 1}, "the first day")};
+  ListEverything();
+  ASSERT_EQ(cutoff_stamp, 0u);
+  EXPECT_NE(json.find(R"("cutoff":null,"new_rule":"every_file",)"), std::string::npos) << json;
+  EXPECT_EQ(Count(json, R"("new":true,"new_by":"both",)"), 2);
+  EXPECT_NE(page.find("listed on <time datetime=\"2026-12-22\">2026-12-22</time> \xC2\xB7 "
+                      "every file is new</p>"),
+            std::string::npos)
+      << page;
+  EXPECT_EQ(Count(page, "<tr class=\"file new\">"), 2);
+  EXPECT_EQ(page.find("class=\"by\""), std::string::npos);
+  EXPECT_NE(New().find("ZERO.ZIP"), std::string::npos);
+}
+
+// A file without description lines has the description []: its
+// description file missing, or its description a single empty line; an
+// empty line that other lines follow is a line.
+TEST_F(AddedOutputsTest, AFileWithoutDescriptionLinesHasAnEmptyDescription) {
+  AddArea("Blank").Files = {File("EMPTY.ZIP", {1995, 1, 1}, ""),
+                            File("LINES.ZIP", {1995, 1, 1}, "\n"),
+                            File("LAST.ZIP", {1995, 1, 1}, "\nlast")};
+  mkbbs::AreaPlan& missing = AddArea("No Descriptions");
+  missing.Files = {File("NONE.ZIP", {1995, 1, 1}, "lost")};
+  missing.WriteDescriptions = false;
+  ListEverything();
+  EXPECT_NE(json.find(R"("name":"EMPTY.ZIP")"), std::string::npos);
+  EXPECT_EQ(Count(json, R"("description":[]})"), 2) << json;
+  EXPECT_NE(json.find(R"("name":"NONE.ZIP")"), std::string::npos);
+  EXPECT_NE(json.find(R"("description":["",""]})"), std::string::npos);
+  EXPECT_NE(json.find(R"("description":["","last"]})"), std::string::npos);
+  EXPECT_EQ(Count(page, "<td class=\"description\"></td>"), 2);
 }
 
 // The table of contents stands before the sections and counts them; the

@@ -4,8 +4,9 @@
 
 #include <functional>
 
-#include "lists/template_expansion.h"
+#include "core/dates.h"
 #include "list_fixture.h"
+#include "lists/template_expansion.h"
 
 namespace parvel {
 namespace {
@@ -288,6 +289,19 @@ TEST_F(AreaListingTest, NewFilesGoToTheNewListAfterTheAreaHeader) {
   EXPECT_EQ(cursor.RunTotals[1].Files, 3);
   EXPECT_EQ(cursor.RunTotals[1].Bytes, 5048);
   EXPECT_EQ(cursor.NewAreaCount, 1);
+}
+
+// A cutoff before the first date there is makes every stored stamp new,
+// the 0 of a date never set included.
+TEST_F(AreaListingTest, ACutoffBefore1980MakesTheZeroStampNew) {
+  AreaPlan& area = AddArea("Old");
+  area.Files.push_back(OldFile("unset.zip"));
+  area.Files.back().FileDate = {1980, 0, 0};
+  area.Files.back().OtherDate = {1980, 0, 0};
+  Build();
+  cutoff_stamp = CutoffStampFor({1980, 1, 1}, 1);
+  ListAll();
+  EXPECT_EQ(New(), CrLfLines({"UNSET.ZIP       2k   0-0-80 * [005]", "", ""}));
 }
 
 TEST_F(AreaListingTest, WhatEachTemplateShowsWhenItIsCopied) {

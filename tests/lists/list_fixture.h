@@ -12,7 +12,7 @@
 #include "lists/area_listing.h"
 #include "lists/listing_cursor.h"
 #include "lists/listing_input.h"
-#include "lists/output_lists.h"
+#include "lists/outputs.h"
 #include "lists/template_expansion.h"
 #include "mkbbs/bbs_writer.h"
 #include "settings/list_settings.h"
@@ -42,8 +42,10 @@ class ListFixture : public ::testing::Test {
       cursor.Area.CurrentArea = loaded.AreaList.back().Record;
       cursor.Area.CurrentAreaEntry = i;
     }
-    lists.AllFilesList = host.CreateListFile("ALLFILES.LST").File;
-    lists.NewFilesList = host.CreateListFile("NEWFILES.LST").File;
+    all_files = host.CreateListFile("ALLFILES.LST").File;
+    new_files = host.CreateListFile("NEWFILES.LST").File;
+    lists.AllFilesList = all_files.get();
+    lists.NewFilesList = new_files.get();
   }
 
   mkbbs::AreaPlan& AddArea(std::string name, std::uint16_t group = 0) {
@@ -85,7 +87,9 @@ class ListFixture : public ::testing::Test {
   std::string today_text;
   std::uint32_t cutoff_stamp = 0;
   ListingCursor cursor;
-  OutputLists lists;
+  std::unique_ptr<ListFile> all_files;
+  std::unique_ptr<ListFile> new_files;
+  OutputSet lists;
 };
 
 }  // namespace parvel::testing

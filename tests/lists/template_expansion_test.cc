@@ -143,6 +143,37 @@ TEST_F(ExpandTemplateTest, CopyRunTemplateExpandsEachLineForEachList) {
   EXPECT_EQ(New(), CrLfLines({"Fresh: 5 files", "plain"}));
 }
 
+// A template in UTF-8 that is read as CP437, where no CHARSET line names a
+// character set, gives one warning at its first such line, however often it
+// is read; its bytes go to the lists as they are.
+TEST_F(ExpandTemplateTest, Utf8TemplateReadAsCp437IsWarnedOfOnce) {
+  const std::string note =
+      " is UTF-8 text, which reads as CP437; write CHARSET UTF-8 to read it as UTF-8, "
+      "or CHARSET CP437 if CP437 is meant";
+  host.AddFile("HEADER.TXT", "plain\r\ncaf\xC3\xA9\r\n\xE2\x95\x94\xE2\x95\x90\r\n");
+  host.AddFile("AHEADER.TXT", "\xC9\xCD\xBB caf\x82\r\n\xE2\x94\x80\r\n");
+  CopyRun("HEADER.TXT");
+  CopyArea("AHEADER.TXT");
+  CopyArea("AHEADER.TXT");
+  EXPECT_EQ(host.Diagnostics,
+            (std::vector<std::string>{"warning: HEADER.TXT:2: the line" + note,
+                                      "warning: AHEADER.TXT:2: the line" + note}));
+  EXPECT_EQ(New(), CrLfLines({"plain", "caf\xC3\xA9", "\xE2\x95\x94\xE2\x95\x90"}));
+
+  // CP437 written out, or the templates read as UTF-8, even where the CP437
+  // bytes of the line ("\xC3\xA9") happen to be UTF-8: nothing to warn of.
+  for (const auto& [charset, written] :
+       {std::pair{TextCharset::Cp437, true}, std::pair{TextCharset::Utf8, false}}) {
+    testing::FakeHost quiet;
+    quiet.AddFile("HEADER.TXT", charset == TextCharset::Utf8 ? "\xE2\x94\x9C\xE2\x8C\x90\r\n"
+                                                             : "caf\xC3\xA9\r\n");
+    settings.Charset = charset;
+    settings.CharsetWritten = written;
+    CopyRunTemplate(quiet, Input(), cursor, lists, "HEADER.TXT");
+    EXPECT_EQ(quiet.Diagnostics, std::vector<std::string>{});
+  }
+}
+
 TEST_F(ExpandTemplateTest, MissingTemplateWritesNothing) {
   host.AddDirectory("FOOTER.TXT");  // a directory cannot be opened either
   CopyRun("HEADER.TXT");

@@ -87,6 +87,34 @@ TEST(RunEnds, FailedCommitOfEitherListEndsTheRunWithItsNumber) {
     EXPECT_EQ(RunParvel(host), 5) << list;
     EXPECT_NE(host.Screen.Text.find("Runtime error 005 at CloseList."), std::string::npos) << list;
     EXPECT_EQ(host.FileBytes("NEWFILES.LST"), "earlier new\r\n") << list;
+    // The earlier all-files list is back, so nothing is mixed.
+    EXPECT_EQ(host.FileBytes("ALLFILES.LST"), "earlier all\r\n") << list;
+    for (const std::string& line : host.Diagnostics) {
+      EXPECT_EQ(line.find("mixed"), std::string::npos) << line;
+    }
+  }
+}
+
+// The commit syncs each directory that holds an output once, after every
+// output is in place.
+TEST(RunEnds, CommitSyncsEachDirectoryOnce) {
+  const struct {
+    std::string Settings;
+    std::vector<std::string> Synced;
+  } cases[] = {
+      {"", {""}},
+      {"HTMLFILES WEB\\P.HTM\r\n", {"", "WEB"}},
+      {"HTMLFILES WEB\\P.HTM\r\nJSONFILES WEB\\D.JSN\r\n", {"", "WEB"}},
+      {"NEWFILES WEB\\N.LST\r\nHTMLFILES P.HTM\r\n", {"", "WEB"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Settings);
+    FakeHost host;
+    AddBbs(host);
+    host.AddFile("PARVEL.CFG", c.Settings);
+    host.AddDirectory("WEB");
+    EXPECT_EQ(RunParvel(host), 0);
+    EXPECT_EQ(host.SyncedDirectories, c.Synced);
   }
 }
 
@@ -131,6 +159,72 @@ TEST(RunEnds, FatalStopsComeBeforeAnyListIsCreated) {
   host.SetOpenError("CONFIG.RA", 5);
   EXPECT_EQ(RunParvel(host), 1);
   EXPECT_NE(host.Screen.Text.find("Cannot access .\\CONFIG.RA"), std::string::npos);
+}
+
+// The early checks come in one order: the file base, then the refusal of
+// every output in the table's order (against the inputs, then the outputs
+// before it), then the creation, where an empty path fails; a board with
+// two faults shows the first. None of them reads an area.
+TEST(RunEnds, EarlyChecksComeInTheirOrder) {
+  const struct {
+    std::string Settings;
+    bool FileBaseGone;
+    int Code;
+    std::string End;
+  } cases[] = {
+      {"ALLFILES FILES.RA\r\n", true, 1, "Cannot find FILES\\HDR\\"},
+      {"NEWFILES\r\nALLFILES FILES.RA\r\n", false, 1, "Cannot write FILES.RA over .\\FILES.RA"},
+      {"HTMLFILES NEWFILES.LST\r\nNEWFILES ALLFILES.LST\r\n", false, 1,
+       "Cannot write ALLFILES.LST over ALLFILES.LST"},
+      {"JSONFILES X.HTM\r\nHTMLFILES X.HTM\r\n", false, 1, "Cannot write X.HTM over X.HTM"},
+      {"HTMLFILES PARVEL.CFG\r\nNEWFILES\r\n", false, 1, "Cannot write PARVEL.CFG over PARVEL.CFG"},
+      {"NEWFILES\r\n", false, 2, "Runtime error 002 at CreateList.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Settings);
+    FakeHost host;
+    AddBbs(host);
+    host.AddFile("PARVEL.CFG", c.Settings);
+    if (c.FileBaseGone) {
+      for (const char* header : {"FILES\\HDR\\FDB1.HDR", "FILES\\HDR\\FDB2.HDR"}) {
+        host.RemoveFile(header);
+      }
+    }
+    EXPECT_EQ(RunParvel(host), c.Code);
+    const std::string& text = host.Screen.Text;
+    ASSERT_GE(text.size(), c.End.size());
+    EXPECT_EQ(text.substr(text.size() - c.End.size()), c.End);
+    EXPECT_EQ(host.OpenCount("FILES\\HDR\\FDB1.HDR"), 0);
+    ExpectEarlierLists(host);
+  }
+}
+
+// An added output whose path is blank is not planned at all; the lists
+// always are, even with an empty path (which then fails at its creation).
+TEST(RunEnds, BlankPathsAskForNoAddedOutput) {
+  const struct {
+    std::string Settings;
+    std::vector<std::string> Written;
+  } cases[] = {
+      {"", {"ALLFILES.LST", "NEWFILES.LST"}},
+      {"HTMLFILES   \r\nJSONFILES\r\n", {"ALLFILES.LST", "NEWFILES.LST"}},
+      {"HTMLFILES P.HTM\r\n", {"ALLFILES.LST", "NEWFILES.LST", "P.HTM"}},
+      {"JSONFILES D.JSN\r\nHTMLFILES P.HTM\r\n",
+       {"ALLFILES.LST", "NEWFILES.LST", "P.HTM", "D.JSN"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Settings);
+    FakeHost host;
+    AddBbs(host);
+    host.AddFile("PARVEL.CFG", c.Settings);
+    host.KeepOperationLog = true;
+    EXPECT_EQ(RunParvel(host), 0);
+    std::vector<std::string> created;
+    for (const auto& note : host.OperationLog) {
+      if (note.Operation == testing::FileOperation::CreateList) created.push_back(note.Key);
+    }
+    EXPECT_EQ(created, c.Written);
+  }
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ TEST(RunSequence, NoConfigStopsAfterTheBanner) {
   for (const std::string& line : BannerLines()) expected += line + "\n";
   expected += "\nCannot find CONFIG.RA";
   EXPECT_EQ(host.Screen.Text, expected);
+  // The banner in cyan on black, the stop in light red.
+  EXPECT_EQ(host.Screen.Transcript.rfind("<c 3,0>", 0), 0u) << host.Screen.Transcript;
   EXPECT_NE(host.Screen.Transcript.find("<c 12,0>Cannot find CONFIG.RA<beep 1500,150>"),
             std::string::npos);
   EXPECT_EQ(host.Waits, std::vector<unsigned>{2500});

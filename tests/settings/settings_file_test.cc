@@ -156,42 +156,130 @@ TEST(SettingsFile, LinesSetTheirFields) {
   }
 }
 
-// What --check reports of a settings file, line by line; lines that set
-// what they say give no note.
-TEST(SettingsFile, NotesNameTheLineOfWhatItDoesUnexpectedly) {
+// The warnings that reading `file_bytes` as PARVEL.CFG gives, in order,
+// without the host's "warning: ".
+std::vector<std::string> NotesOf(const std::string& file_bytes) {
   testing::FakeHost host;
-  host.AddFile("PARVEL.CFG",
-               "; comment\r\n"
-               "SECURITY 65535\r\n"
-               "SECURTY 50\r\n"
-               "SECURITY fifty\r\n"
-               "DAYSBACK -1\n"
-               "DAYSBACK $10000\r\n"
-               "DAYSBACK 2147483648\r\n"
-               "ALLFILES " + std::string(80, 'A') + "\r\n"
-               "NEWFILES " + std::string(81, 'N') + "\r\n"
-               "LISTTEXT " + std::string(61, 'L') + "\r\n"
-               "SHOWUPLOADER NO\r\n"
-               "DFLAGS X\r\n"
-               "CHARSET LATIN-1\r\n"
-               "HTMLFILES\r\n"
-               "JSONFILES FILES.JSON\r\n"
-               "CHARSET UTF-8\r\n");
+  host.AddFile("PARVEL.CFG", file_bytes);
   ListSettings settings;
-  SettingsNotes notes;
-  ReadSettingsFile(host, settings, &notes);
-  EXPECT_EQ(notes, (SettingsNotes{
-                       "PARVEL.CFG:3: unknown keyword SECURTY",
-                       "PARVEL.CFG:4: SECURITY FIFTY is no number; it reads as 0",
-                       "PARVEL.CFG:5: DAYSBACK -1 lies outside 0 to 65535; it reads as 65535",
-                       "PARVEL.CFG:6: DAYSBACK $10000 lies outside 0 to 65535; it reads as 0",
-                       "PARVEL.CFG:7: DAYSBACK 2147483648 is no number; it reads as 0",
-                       "PARVEL.CFG:9: NEWFILES is cut to 80 characters",
-                       "PARVEL.CFG:10: LISTTEXT is cut to 60 characters",
-                       "PARVEL.CFG:13: CHARSET LATIN-1 is no character set (UTF-8 or CP437); "
-                       "the lists stay CP437",
-                       "PARVEL.CFG:14: HTMLFILES has no path; no web page is written",
-                   }));
+  ReadSettingsFile(host, settings);
+  std::vector<std::string> notes;
+  for (const std::string& line : host.Diagnostics) {
+    EXPECT_EQ(line.rfind("warning: ", 0), 0u) << line;
+    notes.push_back(line.substr(line.find(' ') + 1));
+  }
+  EXPECT_EQ(host.Screen.Transcript, "");
+  return notes;
+}
+
+// The notes of a settings file are warnings of the run, line by line; lines
+// that set what they say give none. Of a file read twice (CHARSET UTF-8)
+// only the second reading counts.
+TEST(SettingsFile, NotesNameTheLineOfWhatItDoesUnexpectedly) {
+  EXPECT_EQ(NotesOf("; comment\r\n"
+                    "SECURITY 65535\r\n"
+                    "SECURTY 50\r\n"
+                    "SECURITY fifty\r\n"
+                    "DAYSBACK -1\n"
+                    "DAYSBACK $10000\r\n"
+                    "DAYSBACK 2147483648\r\n"
+                    "ALLFILES " +
+                    std::string(80, 'A') +
+                    "\r\n"
+                    "NEWFILES " +
+                    std::string(81, 'N') +
+                    "\r\n"
+                    "LISTTEXT " +
+                    std::string(61, 'L') +
+                    "\r\n"
+                    "SHOWUPLOADER NO\r\n"
+                    "DFLAGS X\r\n"
+                    "CHARSET LATIN-1\r\n"
+                    "HTMLFILES\r\n"
+                    "JSONFILES FILES.JSON\r\n"
+                    "CHARSET UTF-8\r\n"),
+            (std::vector<std::string>{
+                "PARVEL.CFG:3: unknown keyword SECURTY",
+                "PARVEL.CFG:4: SECURITY FIFTY is no number; it reads as 0",
+                "PARVEL.CFG:5: DAYSBACK -1 lies outside 0 to 65535; it reads as 65535",
+                "PARVEL.CFG:6: DAYSBACK $10000 lies outside 0 to 65535; it reads as 0",
+                "PARVEL.CFG:7: DAYSBACK 2147483648 is no number; it reads as 0",
+                "PARVEL.CFG:9: NEWFILES is cut to 80 characters",
+                "PARVEL.CFG:10: LISTTEXT is cut to 60 characters",
+                "PARVEL.CFG:13: CHARSET LATIN-1 is no character set (UTF-8 or CP437); "
+                "the lists stay CP437",
+                "PARVEL.CFG:14: HTMLFILES has no path; no web page is written",
+            }));
+}
+
+// A value that reads otherwise than it is written: a SHOWUPLOADER word that
+// is neither YES nor NO, a "=" that starts a text value, UTF-8 text read as
+// CP437 while no CHARSET line names a character set. Each case is a whole
+// file; the notes follow the order of its lines.
+TEST(SettingsFile, NotesOfValuesThatReadOtherwiseThanWritten) {
+  const std::string shown = "; it reads as YES: the uploaders are shown";
+  const std::string glued = ": the \"=\" is part of the value, which reads as ";
+  const std::string space = "; put a space in its place";
+  const std::string utf8 =
+      " is UTF-8 text, which reads as CP437; write CHARSET UTF-8 to read it as UTF-8, "
+      "or CHARSET CP437 if CP437 is meant";
+  std::string accents;  // 80 bytes, 40 characters in UTF-8
+  for (int i = 0; i < 40; ++i) accents += "\xC3\xA9";
+  struct Case {
+    std::string File;
+    std::vector<std::string> Notes;
+  };
+  const Case cases[] = {
+      {"SHOWUPLOADER off\r\n", {"PARVEL.CFG:1: SHOWUPLOADER OFF is neither YES nor NO" + shown}},
+      {"SHOWUPLOADER NOPE\r\n", {"PARVEL.CFG:1: SHOWUPLOADER NOPE is neither YES nor NO" + shown}},
+      {"SHOWUPLOADER\r\n", {"PARVEL.CFG:1: SHOWUPLOADER has no value (YES or NO)" + shown}},
+      {"SHOWUPLOADER yes\r\nSHOWUPLOADER NO\r\nSHOWUPLOADER=NO\r\nSHOWUPLOADER NO more\r\n", {}},
+      // "=" glued to a text value.
+      {"ALLFILES=ALL.LST\r\n", {"PARVEL.CFG:1: ALLFILES=ALL.LST" + glued + "=ALL.LST" + space}},
+      {"NEWFILES=new.lst\r\n", {"PARVEL.CFG:1: NEWFILES=NEW.LST" + glued + "=NEW.LST" + space}},
+      {"LISTTEXT = All\r\n", {"PARVEL.CFG:1: LISTTEXT = ALL" + glued + "= ALL" + space}},
+      {"NEWTEXT=" + std::string(65, 'n') + "\r\n",
+       {"PARVEL.CFG:1: NEWTEXT=" + std::string(65, 'N') + glued + "=" + std::string(59, 'N') +
+            space,
+        "PARVEL.CFG:1: NEWTEXT is cut to 60 characters"}},
+      {"AFLAGS=X\r\n", {"PARVEL.CFG:1: AFLAGS=X" + glued + "=X" + space}},
+      {"IGNORE=name\r\n", {"PARVEL.CFG:1: IGNORE=NAME" + glued + "=NAME" + space}},
+      {"HTMLFILES=\r\n", {"PARVEL.CFG:1: HTMLFILES=" + glued + "=" + space}},
+      {"JSONFILES=X.JSON\r\n", {"PARVEL.CFG:1: JSONFILES=X.JSON" + glued + "=X.JSON" + space}},
+      // A number or a word reads the same behind "="; so does a text value
+      // behind another delimiter, and a "=" further on is meant.
+      {"SECURITY=100\r\nDAYSBACK=7\r\nCHARSET=CP437\r\nALLFILES,X.LST\r\nLISTTEXT a=b\r\n", {}},
+      {"CHARSET=UTF-8\r\nLISTTEXT X\r\n", {}},
+      // UTF-8 text while CP437 is not written out.
+      {"LISTTEXT caf\xC3\xA9\r\n", {"PARVEL.CFG:1: LISTTEXT" + utf8}},
+      {"SECURITY 5\r\nIGNORE J\xC3\xBCrgen\r\nSECURTY 5\r\nNEWTEXT \xE2\x94\x80\r\n",
+       {"PARVEL.CFG:2: IGNORE" + utf8, "PARVEL.CFG:3: unknown keyword SECURTY",
+        "PARVEL.CFG:4: NEWTEXT" + utf8}},
+      {"LISTTEXT caf\xC3\xA9\r\nCHARSET latin-1\r\n",
+       {"PARVEL.CFG:1: LISTTEXT" + utf8,
+        "PARVEL.CFG:2: CHARSET LATIN-1 is no character set (UTF-8 or CP437); the lists stay CP437"}},
+      {"CHARSET CP437\r\nCHARSET\r\nLISTTEXT \xC3\xA9\r\n",
+       {"PARVEL.CFG:2: CHARSET  is no character set (UTF-8 or CP437); the lists stay CP437",
+        "PARVEL.CFG:3: LISTTEXT" + utf8}},
+      // CP437 written out, anywhere in the file, means the bytes as CP437.
+      {"LISTTEXT caf\xC3\xA9\r\nCHARSET CP437\r\n", {}},
+      {"CHARSET 437\r\nLISTTEXT caf\xC3\xA9\r\n", {}},
+      {"CHARSET IBM437\r\nLISTTEXT caf\xC3\xA9\r\n", {}},
+      {"CHARSET UTF-8\r\nCHARSET CP437\r\nLISTTEXT \xC3\xA9\r\n", {}},
+      // Read as UTF-8, nothing is misread; a value that is cut only in the
+      // first, CP437, reading gives no note.
+      {"LISTTEXT " + accents + "\r\nCHARSET UTF-8\r\n", {}},
+      // No UTF-8 text: CP437 bytes, a comment, a character left open at the
+      // end, the byte-order mark in front of the file. One further on is
+      // UTF-8 text.
+      {"LISTTEXT caf\x82 \xC9\xCD\xBB\r\n;caf\xC3\xA9\r\nLISTTEXT caf\xC3\r\n", {}},
+      {"\xEF\xBB\xBFSECURITY 5\r\n", {}},
+      {"SECURITY 5\r\n\xEF\xBB\xBFLISTTEXT X\r\n", {"PARVEL.CFG:2: LISTTEXT" + utf8}},
+      // The fake host finds a name in any case: a path in lower case gets
+      // the name it was written with, which is worth no note.
+      {"ALLFILES lists\\all.lst\r\nHTMLFILES www\\files.html\r\n", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NotesOf(c.File), c.Notes) << "file: " << c.File;
 }
 
 TEST(SettingsFile, NextWordCutsTheFrontWord) {

@@ -19,7 +19,6 @@ ChildEnd RunInChild(const std::function<int()>& body) {
 
 bool DropRootPrivileges() {
   if (geteuid() != 0) return true;
-  constexpr uid_t kNobody = 65534;
   return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0 &&
          geteuid() == kNobody;
 }

@@ -17,8 +17,12 @@ struct ChildEnd {
 // and nothing else of the test program's: no test results, no clean-up.
 ChildEnd RunInChild(const std::function<int()>& body);
 
-// Gives up root's privileges for good (becomes nobody, 65534); true when
-// the process is not root or no longer is.
+// The user and group nobody, whom a process that gives up root's privileges
+// becomes.
+inline constexpr unsigned kNobody = 65534;
+
+// Gives up root's privileges for good (becomes nobody); true when the
+// process is not root or no longer is.
 bool DropRootPrivileges();
 
 }  // namespace parvel::testing

@@ -22,7 +22,7 @@ EarlyEnd EarlyEndOf(Step step) {
   try {
     step();
   } catch (const FatalStopEnd& end) {
-    return {end.ExitCode, {}, end.Message, end.Diagnostic};
+    return {end.ExitCode, {}, end.Message, NoticeText(end.Attention)};
   } catch (const RunTimeErrorEnd& end) {
     return {end.Number, end.Location, {}, {}};
   }

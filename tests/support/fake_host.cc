@@ -195,7 +195,13 @@ class FakeListFile : public ListFile {
     }
     return dos::kOk;
   }
-  int Settle(bool) override { return dos::kOk; }
+  int Settle(bool sync_directory) override {
+    if (sync_directory) {
+      const std::size_t slash = key_.find_last_of('\\');
+      host_.SyncedDirectories.push_back(slash == std::string::npos ? "" : key_.substr(0, slash));
+    }
+    return dos::kOk;
+  }
 
  private:
   FakeHost& host_;
@@ -418,10 +424,10 @@ ListTarget FakeHost::ResolveListTarget(std::string_view dos_path) {
 void FakeHost::Warn(std::string_view text) {
   std::string line = "warning: ";
   line.append(text);
-  if (std::find(Diagnostics.begin(), Diagnostics.end(), line) == Diagnostics.end()) {
-    Diagnostics.push_back(line);
-  }
+  if (warned_.insert(line).second) Diagnostics.push_back(line);
 }
+
+std::size_t FakeHost::WarningCount() { return warned_.size(); }
 
 void FakeHost::CheckBreak() {
   if (BreakPending) {

@@ -137,6 +137,7 @@ class FakeHost : public Host {
   const HostFailure& LastFailure() override { return Failure; }
   void Diagnose(std::string_view text) override { Diagnostics.emplace_back(text); }
   void Warn(std::string_view text) override;
+  std::size_t WarningCount() override;
   Console& console() override { return Screen; }
   void Wait(unsigned milliseconds) override { Waits.push_back(milliseconds); }
   void CheckBreak() override;
@@ -154,6 +155,9 @@ class FakeHost : public Host {
   // A byte file's view holds at most this many bytes, so that a test can
   // make every text cross from one view to the next.
   std::size_t ReadViewLimit = SIZE_MAX;
+  // The directory of each list whose commit synced its directory, in order
+  // ("" for the current one).
+  std::vector<std::string> SyncedDirectories;
   // The keys of the files the run said it is about to read, in order.
   std::vector<std::string> ReadAheads;
   // When set, each operation is noted in OperationLog as it is made.
@@ -190,6 +194,7 @@ class FakeHost : public Host {
   int failing_operation_error_ = 0;
   std::map<std::string, int> open_counts_;
   std::map<std::string, std::function<void()>> open_actions_;
+  std::set<std::string> warned_;  // the warnings given, looked up fast
 };
 
 }  // namespace parvel::testing

@@ -14,11 +14,14 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace parvel::testing {
+#include "support/child_process.h"
 
-ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::map<std::string, std::string>& environment,
-                         const std::string& directory) {
+namespace parvel::testing {
+namespace {
+
+ProcessResult Run(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::map<std::string, std::string>& environment,
+                  const std::string& directory, bool without_root) {
   std::vector<std::string> env_texts;
   bool has_path = false;
   for (const auto& [name, value] : environment) {
@@ -49,6 +52,7 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     close(pipe_fds[1]);
     close(error_fds[0]);
     close(error_fds[1]);
+    if (without_root && !DropRootPrivileges()) _exit(125);
     if (chdir(directory.c_str()) != 0) _exit(126);
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
@@ -84,6 +88,21 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   }
   result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+}  // namespace
+
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::map<std::string, std::string>& environment,
+                         const std::string& directory) {
+  return Run(program, arguments, environment, directory, false);
+}
+
+ProcessResult RunProgramWithoutRoot(const std::string& program,
+                                    const std::vector<std::string>& arguments,
+                                    const std::map<std::string, std::string>& environment,
+                                    const std::string& directory) {
+  return Run(program, arguments, environment, directory, true);
 }
 
 }  // namespace parvel::testing

@@ -19,4 +19,11 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
                          const std::map<std::string, std::string>& environment,
                          const std::string& directory);
 
+// RunProgram as the user nobody when the tests run as root, for what the
+// modes of files keep a user from and root's privileges would not.
+ProcessResult RunProgramWithoutRoot(const std::string& program,
+                                    const std::vector<std::string>& arguments,
+                                    const std::map<std::string, std::string>& environment,
+                                    const std::string& directory);
+
 }  // namespace parvel::testing

@@ -1,0 +1,39 @@
+#include "lists/output_table.h"
+
+#include <array>
+
+#include "lists/json_document.h"
+#include "lists/web_page.h"
+
+namespace parvel {
+
+namespace {
+
+std::unique_ptr<ListingObserver> MakeWebPage(Host& host, const ListingInput& input,
+                                             const CalendarDate& today, ListFile& file,
+                                             std::string_view path_text) {
+  return MakeWebPageWriter(host, input, today, file, path_text);
+}
+
+std::unique_ptr<ListingObserver> MakeJsonDocument(Host&, const ListingInput& input,
+                                                  const CalendarDate& today, ListFile& file,
+                                                  std::string_view) {
+  return MakeJsonDocumentWriter(input, today, file);
+}
+
+const std::array<OutputRow, 4> kOutputTable{{
+    {OutputKind::AllFilesList, "ALLFILES", "All-files list", &ListSettings::AllFilesPath, true,
+     "CreateList", true, nullptr},
+    {OutputKind::NewFilesList, "NEWFILES", "New-files list", &ListSettings::NewFilesPath, true,
+     "CreateList", true, nullptr},
+    {OutputKind::WebPage, "HTMLFILES", "Web page", &ListSettings::HtmlFilesPath, false,
+     "CreateOutput", false, MakeWebPage},
+    {OutputKind::JsonDocument, "JSONFILES", "JSON document", &ListSettings::JsonFilesPath, false,
+     "CreateOutput", false, MakeJsonDocument},
+}};
+
+}  // namespace
+
+std::span<const OutputRow> OutputTable() { return kOutputTable; }
+
+}  // namespace parvel

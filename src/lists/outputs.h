@@ -1,0 +1,86 @@
+// The outputs of a run, from the settings to the commit: one entry for each
+// row of the output table that the settings ask for, in the table's order.
+// Destroyed without CommitOutputs, they leave the earlier files as they
+// were.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/host.h"
+#include "lists/listing_input.h"
+#include "lists/listing_observer.h"
+#include "lists/output_table.h"
+#include "settings/list_settings.h"
+
+namespace parvel {
+
+struct Output {
+  const OutputRow* Row = nullptr;
+  std::string PathText;  // as the settings give it, cut to a path's length
+  ListTarget Target;     // what it replaces
+  std::unique_ptr<ListFile> File;
+  // Writes File as the listing goes (the added outputs); it goes before File.
+  std::unique_ptr<ListingObserver> Writer;
+};
+
+struct OutputSet {
+  std::vector<Output> Planned;
+  // The two lists, which the listing writes itself, once they are created.
+  ListFile* AllFilesList = nullptr;
+  ListFile* NewFilesList = nullptr;
+  // Those that hear of the listing: the writers of the added outputs, in
+  // the table's order, then any that the run adds (the check's tally).
+  std::vector<ListingObserver*> Observers;
+};
+
+// The outputs the settings ask for: both lists, and each added output whose
+// path is not blank.
+OutputSet PlanOutputs(const ListSettings& settings);
+
+// Resolves each output's target and ends the run with the fatal stop
+// "Cannot write <output> over <other>" when it would replace a file the run
+// reads (`inputs`: path texts, as the run names them, of files that may
+// exist) or the same file as an output before it. Each output is checked
+// against the inputs, then against the outputs before it, in the table's
+// order. An output written in place replaces nothing and is never refused.
+void RefuseDestructiveOutputs(Host& host, const std::vector<std::string>& inputs,
+                              OutputSet& outputs);
+
+// The same refusal for a file found open while listing (a header or
+// description file of the file base), named by `path_text`.
+void RefuseOutputOver(const OutputSet& outputs, const FileIdentity& opened,
+                      std::string_view path_text);
+
+// Creates every output's file, in order, then makes and begins the writer
+// of each added output. `today` is the run's date. Ends the run with a
+// run-time error where one cannot be created.
+void CreateOutputs(Host& host, const ListingInput& input, const CalendarDate& today,
+                   OutputSet& outputs);
+
+// What the listing tells every observer; nothing without one. The two that
+// come for every record stay inline, so that a run without added outputs
+// pays no call for them.
+void NoteArea(OutputSet& outputs, const ListedArea& area);
+void NotePassedArea(OutputSet& outputs, const ListedArea& area, AreaVerdict verdict);
+inline void NoteRecord(OutputSet& outputs, const ListedRecord& record) {
+  for (ListingObserver* observer : outputs.Observers) observer->AddRecord(record);
+}
+inline void NoteDescriptionLine(OutputSet& outputs, std::string_view line) {
+  for (ListingObserver* observer : outputs.Observers) observer->AddDescriptionLine(line);
+}
+void NoteAreaEnd(OutputSet& outputs);
+// The end of every observer, after the run footer and before the commit.
+void FinishOutputs(OutputSet& outputs);
+
+// The commit, one step: flushes and syncs every output, then, unless a
+// break is pending by then, puts them in place of their paths in order.
+// Once the first is in place the others follow whatever arrives; if one
+// fails, every earlier one is put back and the run ends with the run-time
+// error, so every file is as it was. Each directory is synced once at the
+// end; a failure of that sync is only a warning.
+void CommitOutputs(Host& host, OutputSet& outputs);
+
+}  // namespace parvel
