@@ -143,6 +143,16 @@ TEST_F(AreaSelection, VerdictsNameTheirSecurityOrFlag) {
   }
 }
 
+// Group 1 is the first group there is, and a group's security equal to
+// the level passes as an area's does.
+TEST_F(AreaSelection, TheFirstGroupAndAGroupAtTheLevel) {
+  caller.SecurityLevel = 5;  // group 1's security
+  EXPECT_TRUE(Selected(Area(0, 1)));
+  caller.SecurityLevel = 4;
+  EXPECT_FALSE(Selected(Area(0, 1)));
+  EXPECT_EQ(current_group, std::optional<std::size_t>{0});
+}
+
 TEST_F(AreaSelection, HighestLevelPassesEverySecurity) {
   caller.SecurityLevel = 65535;
   EXPECT_TRUE(Selected(Area(65535, 2)));
