@@ -147,7 +147,9 @@ std::uint16_t NumberValue(const std::string& keyword, std::string& rest, LineRea
   const std::string word = WordValue(rest);
   const std::optional<std::int64_t> number = ParseNumber(word);
   if (!number) {
-    reading.Note(keyword + " " + word + " is no number; it reads as 0");
+    reading.Note(keyword +
+                 (word.empty() ? std::string(" has no value") : " " + word + " is no number") +
+                 "; it reads as 0");
     return 0;
   }
   const auto value = static_cast<std::uint16_t>(static_cast<std::uint64_t>(*number) & 0xFFFF);

@@ -42,7 +42,7 @@ TEST(SettingsNumbers, EdgesOfTheRangeAndTheirNotes) {
       {"$G", 0, "is no number; it reads as 0"},
       {"7A", 0, "is no number; it reads as 0"},
       {"12:30", 0, "is no number; it reads as 0"},
-      {"", 0, "is no number; it reads as 0"},
+      {"", 0, "has no value; it reads as 0"},
   };
   for (const auto& c : cases) {
     testing::FakeHost host;
@@ -54,7 +54,8 @@ TEST(SettingsNumbers, EdgesOfTheRangeAndTheirNotes) {
     // Each note is a warning of the run.
     std::vector<std::string> expected;
     if (!c.Note.empty()) {
-      expected.push_back("warning: PARVEL.CFG:1: DAYSBACK " + c.Word + " " + c.Note);
+      expected.push_back("warning: PARVEL.CFG:1: DAYSBACK " + c.Word + (c.Word.empty() ? "" : " ") +
+                         c.Note);
     }
     EXPECT_EQ(host.Diagnostics, expected) << c.Word;
   }
