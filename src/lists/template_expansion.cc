@@ -5,6 +5,7 @@
 #include "bbs/area_selection.h"
 #include "core/diagnostics.h"
 #include "core/limits.h"
+#include "core/notice.h"
 #include "core/number_text.h"
 #include "core/run_end.h"
 #include "core/text_file.h"
@@ -152,7 +153,8 @@ void CopyTemplate(Host& host, const ListingInput& input, const ListingCursor& cu
   for (std::size_t number = 1; !file.AtEnd(&error); ++number) {
     CheckOk(file.ReadLine(&line), "ReadTemplate");
     if (note_utf8 && HoldsMultiByteUtf8(line)) {
-      host.Warn(std::string(name) + ":" + std::to_string(number) + ": " + Utf8TextNote("the line"));
+      host.Warn(NoticeText(
+          {std::string(name), static_cast<std::uint32_t>(number), Utf8TextNote("the line")}));
       note_utf8 = false;
     }
     for (const TemplateTarget& target : targets) {

@@ -72,8 +72,9 @@ std::string RecordsText(std::int64_t records, std::int64_t files) {
 }
 
 std::string AreaText(const AreaTally& tally) {
-  return "selected: " + CountText(tally.Files, "file") + ", " + NumberText(tally.NewFiles) +
-         " new" + RecordsText(tally.Records, tally.Files);
+  const OutputTotals& totals = tally.Totals;
+  return "selected: " + CountText(totals.Files, "file") + ", " + NumberText(totals.NewFiles) +
+         " new" + RecordsText(tally.Records, totals.Files);
 }
 
 // The host paths the run resolved, as far as it came.
@@ -122,17 +123,15 @@ void ReportAreas(const RunState& state, const std::vector<AreaDecision>& decisio
 }
 
 void ReportLists(const CheckTally& tally, CheckReport& report) {
-  AreaTally run;
+  OutputTotals run;
+  std::int64_t records = 0;
   for (const AreaTally& area : tally.Areas()) {
-    run.Files += area.Files;
-    run.Bytes += area.Bytes;
-    run.NewFiles += area.NewFiles;
-    run.NewBytes += area.NewBytes;
-    run.Records += area.Records;
+    run.Add(area.Totals);
+    records += area.Records;
   }
   report.Information.push_back("The all-files list would hold " + CountText(run.Files, "file") +
                                ", " + NumberText(Kilobytes(run.Bytes)) + "k" +
-                               RecordsText(run.Records, run.Files));
+                               RecordsText(records, run.Files));
   report.Information.push_back("The new-files list would hold " + CountText(run.NewFiles, "file") +
                                ", " + NumberText(Kilobytes(run.NewBytes)) + "k");
 }

@@ -7,14 +7,7 @@ namespace parvel {
 void CheckTally::AddRecord(const ListedRecord& record) {
   AreaTally& area = areas_.back();
   ++area.Records;
-  if (IsBlank(record.Name)) return;
-  const std::int32_t size = FileSize(record.Record);
-  ++area.Files;
-  area.Bytes += size;
-  if (record.IsNew()) {
-    ++area.NewFiles;
-    area.NewBytes += size;
-  }
+  if (!IsBlank(record.Name)) area.Totals.Count(FileSize(record.Record), record.IsNew());
 }
 
 }  // namespace parvel

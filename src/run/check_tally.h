@@ -6,44 +6,41 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "bbs/area_selection.h"
 #include "lists/listing_observer.h"
+#include "lists/output_totals.h"
 
 namespace parvel {
 
+// An area in the order the listing reached it, which is the order of the
+// selected areas' decisions.
 struct AreaTally {
-  std::uint16_t Number = 0;
   // Set when the listing passed the area over; the counts are then 0.
   std::optional<AreaVerdict> PassedOver;
-  std::int64_t Files = 0;  // file lines
-  std::int64_t Bytes = 0;
-  std::int64_t NewFiles = 0;
-  std::int64_t NewBytes = 0;
-  std::int64_t Records = 0;  // as @F counts them
+  OutputTotals Totals;       // of the file lines, as the page and the document count them
+  std::int64_t Records = 0;  // as @F counts them, records without a name too
 };
 
 class CheckTally : public ListingObserver {
  public:
   // The areas the listing reached, in list order.
   const std::vector<AreaTally>& Areas() const { return areas_; }
-  // Whether the listing ran to its end.
-  bool Finished() const { return finished_; }
 
   void Begin() override {}
-  void BeginArea(const ListedArea& area) override { areas_.push_back({area.Number, std::nullopt}); }
-  void PassArea(const ListedArea& area, AreaVerdict verdict) override {
-    areas_.push_back({area.Number, verdict});
+  void BeginArea(const ListedArea&) override { areas_.push_back({std::nullopt, {}, 0}); }
+  void PassArea(const ListedArea&, AreaVerdict verdict) override {
+    areas_.push_back({verdict, {}, 0});
   }
   void AddRecord(const ListedRecord& record) override;
   void AddDescriptionLine(std::string_view) override {}
   void EndArea() override {}
-  void Finish() override { finished_ = true; }
+  void Finish() override {}
 
  private:
   std::vector<AreaTally> areas_;
-  bool finished_ = false;
 };
 
 }  // namespace parvel

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/diagnostics.h"
 #include "core/limits.h"
+#include "core/notice.h"
 #include "core/run_end.h"
 #include "core/text_file.h"
 #include "core/text_ops.h"
@@ -337,7 +339,8 @@ void WarnOfNotes(Host& host, const ListSettings& values, const LineNotes& notes)
         if (words.empty()) continue;
         break;
     }
-    host.Warn(std::string(kSettingsName) + ":" + std::to_string(note.Line) + ": " + words);
+    host.Warn(NoticeText(
+        {std::string(kSettingsName), static_cast<std::uint32_t>(note.Line), std::move(words)}));
   }
 }
 
