@@ -86,7 +86,7 @@ std::unique_ptr<RecordFile> OpenBbsFile(Host& host, const std::string& bbs_dir,
   if (!opened.File) {
     std::string message;
     AssignBounded(message, "Cannot access " + path, kLineMax);
-    FatalStop(message, 1, FailureNotice(host, path, "cannot be opened"));
+    FatalStop(message, 1, FailureNotice(opened.Failure, path, "cannot be opened"));
   }
   found_path = path;
   return std::move(opened.File);

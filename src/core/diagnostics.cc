@@ -1,11 +1,10 @@
 #include "core/diagnostics.h"
 
-#include "host/dos_error.h"
+#include "core/run_end.h"
 
 namespace parvel {
 
-Notice FailureNotice(Host& host, std::string_view dos_path, std::string_view what) {
-  const HostFailure& failure = host.LastFailure();
+Notice FailureNotice(const HostFailure& failure, std::string_view dos_path, std::string_view what) {
   Notice notice{std::string(dos_path), 0, std::string(what)};
   if (!failure.Path.empty() && failure.Path != dos_path) {
     notice.Words.append(" (" + failure.Path + ")");
@@ -15,17 +14,20 @@ Notice FailureNotice(Host& host, std::string_view dos_path, std::string_view wha
   return notice;
 }
 
-bool IsMissingFileError(int error) {
-  return error == dos::kFileNotFound || error == dos::kPathNotFound;
-}
-
-void WarnUnreadable(Host& host, int error, std::string_view dos_path,
-                    std::string_view consequence) {
-  if (IsMissingFileError(error)) return;
-  Notice notice = FailureNotice(host, dos_path, "cannot be read");
-  notice.Words.append("; ");
-  notice.Words.append(consequence);
-  host.Warn(NoticeText(notice));
+void PassOverUnopened(Host& host, int error, const HostFailure& failure, std::string_view dos_path,
+                      std::string_view consequence, std::string_view location) {
+  switch (failure.Kind) {
+    case FailureKind::NotThere: return;
+    case FailureKind::Denied: {
+      Notice notice = FailureNotice(failure, dos_path, "cannot be read");
+      notice.Words.append("; ");
+      notice.Words.append(consequence);
+      host.Warn(NoticeText(notice));
+      return;
+    }
+    case FailureKind::None:
+    case FailureKind::Other: RunTimeError(error, location, failure);
+  }
 }
 
 }  // namespace parvel

@@ -1,5 +1,5 @@
 // The sysop's words for what went wrong with a file, for standard error and
-// the check.
+// the check, and the one rule for a file that a run may pass over.
 #pragma once
 
 #include <string>
@@ -10,18 +10,19 @@
 
 namespace parvel {
 
-// The host's last failure on the file `dos_path`, as a notice of that file:
+// The failure `failure` of the file `dos_path`, as a notice of that file:
 // "<what> (<host path>): <reason>".
-Notice FailureNotice(Host& host, std::string_view dos_path, std::string_view what);
+Notice FailureNotice(const HostFailure& failure, std::string_view dos_path, std::string_view what);
 
-// True for the open errors of a file that is not there (2, 3); any other
-// failure is of a file that exists but cannot be read.
-bool IsMissingFileError(int error);
-
-// Warns of a file that exists but cannot be read (an open that failed with
-// another error than a missing file's), with what the run does instead:
-// "<dos_path>: cannot be read (<host path>): <reason>; <consequence>".
-void WarnUnreadable(Host& host, int error, std::string_view dos_path,
-                    std::string_view consequence);
+// What a run does with a file it may do without (a header, description or
+// template file) that it could not open. A file that is not there is
+// passed over in silence; one that may not be read (a denied permission,
+// a directory or device where the file is expected) is passed over with a
+// warning, "<dos_path>: cannot be read (<host path>): <reason>;
+// <consequence>"; any other failure (a resource running short, a broken
+// disk) ends the run with its run-time error at `location`, the earlier
+// outputs kept: a run must not publish lists with areas missing.
+void PassOverUnopened(Host& host, int error, const HostFailure& failure, std::string_view dos_path,
+                      std::string_view consequence, std::string_view location);
 
 }  // namespace parvel

@@ -9,8 +9,8 @@ void FatalStop(std::string_view message, std::uint8_t exit_code, Notice attentio
   throw FatalStopEnd{std::string(message), exit_code, std::move(attention)};
 }
 
-void RunTimeError(int number, std::string_view location) {
-  throw RunTimeErrorEnd{number, std::string(location)};
+void RunTimeError(int number, std::string_view location, const HostFailure& failure) {
+  throw RunTimeErrorEnd{number, std::string(location), failure};
 }
 
 std::string RunTimeErrorLine(int number, std::string_view location) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/notice.h"
+#include "host/host.h"
 
 namespace parvel {
 
@@ -23,18 +24,22 @@ struct FatalStopEnd {
 };
 
 // Any other failed operation: "Runtime error NNN at LOCATION."; the run
-// ends with the number as exit code.
+// ends with the number as exit code. Failure says what failed, for the
+// sysop (empty where no host call failed).
 struct RunTimeErrorEnd {
   int Number = 0;
   std::string Location;
+  HostFailure Failure;
 };
 
 [[noreturn]] void FatalStop(std::string_view message, std::uint8_t exit_code, Notice attention);
-[[noreturn]] void RunTimeError(int number, std::string_view location);
-// Calls RunTimeError unless `number` is 0. Inline: the listing checks
-// every line it writes.
-inline void CheckOk(int number, std::string_view location) {
-  if (number != 0) [[unlikely]] RunTimeError(number, location);
+[[noreturn]] void RunTimeError(int number, std::string_view location,
+                               const HostFailure& failure = {});
+// Calls RunTimeError unless `number` is 0, with the failure of the file
+// whose call returned it. Inline: the listing checks every line it writes.
+inline void CheckOk(int number, const HostFailure& failure, std::string_view location) {
+  if (number != 0) [[unlikely]]
+    RunTimeError(number, location, failure);
 }
 
 // The run-time error line as the console shows it.

@@ -1,5 +1,7 @@
 #include "core/text_file.h"
 
+#include <utility>
+
 #include "core/limits.h"
 #include "host/dos_error.h"
 
@@ -98,6 +100,7 @@ OpenedText OpenTextFile(Host& host, std::string_view dos_path, TextCharset chars
   Opened<ByteFile> opened = host.OpenByteFile(dos_path);
   OpenedText result;
   result.Error = opened.Error;
+  result.Failure = std::move(opened.Failure);
   if (opened.File) result.File = std::make_unique<TextFile>(std::move(opened.File), charset);
   return result;
 }

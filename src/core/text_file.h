@@ -26,6 +26,8 @@ class TextFile {
   // Reads the next line into `*line`. Returns 0 or a DOS error number.
   int ReadLine(std::string* line);
   int Close();
+  // What the last failed read or close was.
+  const HostFailure& Failure() const { return bytes_->Failure(); }
 
  private:
   // Makes sure a byte is buffered unless the file has ended.
@@ -47,6 +49,7 @@ class TextFile {
 struct OpenedText {
   std::unique_ptr<TextFile> File;
   int Error = 0;
+  HostFailure Failure;  // what failed, when it failed
 };
 OpenedText OpenTextFile(Host& host, std::string_view dos_path,
                         TextCharset charset = TextCharset::Cp437);

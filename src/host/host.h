@@ -30,11 +30,19 @@ struct CountryInfo {
   char DateSeparator = '/';
 };
 
-// What the host knows of its last failed operation, for the sysop: the host
-// path it concerned and the system's reason, in the system's own words.
+// What kind of failure a failed operation was, for the callers that may
+// pass a file over: a file that is not there, one that may not be read (a
+// denied permission, or a directory, FIFO or device where a file is
+// expected), or anything else (a resource running short, a broken disk).
+enum class FailureKind : std::uint8_t { None, NotThere, Denied, Other };
+
+// A failed operation, for the sysop: the host path it concerned and the
+// system's reason, in the system's own words. It travels with what it
+// spoiled: an open's result, or the file whose call failed.
 struct HostFailure {
   std::string Path;
   std::string Reason;
+  FailureKind Kind = FailureKind::None;
 };
 
 // The file that a path names, links followed. Two paths name the same file
@@ -79,6 +87,8 @@ class RecordFile {
   virtual FileIdentity Identity() = 0;
   // Returns 0 or a DOS error number.
   virtual int Close() = 0;
+  // What the last failed call on the file was.
+  virtual const HostFailure& Failure() const = 0;
 };
 
 // A file of bytes, opened for reading, positioned at 32-bit offsets.
@@ -109,6 +119,8 @@ class ByteFile {
   // The file that was opened.
   virtual FileIdentity Identity() = 0;
   virtual int Close() = 0;
+  // What the last failed call on the file was.
+  virtual const HostFailure& Failure() const = 0;
 };
 
 // An output list: lines of CP437 bytes, each written with CR LF after it.
@@ -135,6 +147,8 @@ class ListFile {
   // removal of the earlier file's second name); the list is in place
   // whatever it returns.
   virtual int Settle(bool sync_directory) = 0;
+  // What the last failed call on the list was.
+  virtual const HostFailure& Failure() const = 0;
 };
 
 // A file of the run's own, written and then read back in the same run (the
@@ -151,6 +165,8 @@ class ScratchFile {
   // Reads up to `size` bytes into `out`, `*got` receiving the count read
   // (fewer than asked only at the end). Returns 0 or a DOS error.
   virtual int Read(unsigned char* out, std::size_t size, std::size_t* got) = 0;
+  // What the last failed call on the file was.
+  virtual const HostFailure& Failure() const = 0;
 };
 
 // The console: standard output. Texts are CP437 bytes; the console converts
@@ -189,7 +205,8 @@ class Console {
 template <class FileType>
 struct Opened {
   std::unique_ptr<FileType> File;  // null when the open failed
-  int Error = 0;               // the DOS error number of a failed open
+  int Error = 0;                   // the DOS error number of a failed open
+  HostFailure Failure;             // what failed, when it failed
 };
 
 class Host {
@@ -227,8 +244,6 @@ class Host {
   virtual bool DirectoryExists(std::string_view dos_path) = 0;
   virtual FileIdentity IdentifyFile(std::string_view dos_path) = 0;
   virtual ListTarget ResolveListTarget(std::string_view dos_path) = 0;
-  // The last operation of the host or of one of its files that failed.
-  virtual const HostFailure& LastFailure() = 0;
 
   // Standard error: one line "parvel: " and `text`, on a row of its own.
   virtual void Diagnose(std::string_view text) = 0;

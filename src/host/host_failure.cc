@@ -1,20 +1,31 @@
 #include "host/host_failure.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "host/posix_paths.h"
 
 namespace parvel {
 
-void NoteFailure(HostFailure* failure, std::string_view path, int errno_value) {
-  NoteFailure(failure, path, std::string_view(std::strerror(errno_value)));
+FailureKind FailureKindOf(int errno_value) {
+  switch (errno_value) {
+    case ENOENT:
+    case ENOTDIR: return FailureKind::NotThere;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return FailureKind::Denied;
+    default: return FailureKind::Other;
+  }
 }
 
-void NoteFailure(HostFailure* failure, std::string_view path, std::string_view reason) {
-  if (failure == nullptr) return;
+HostFailure FailureOf(std::string_view path, int errno_value) {
+  return FailureOf(path, std::strerror(errno_value), FailureKindOf(errno_value));
+}
+
+HostFailure FailureOf(std::string_view path, std::string_view reason, FailureKind kind) {
   // Relative host paths are shown from the root, as the sysop looks for them.
-  failure->Path = path.empty() ? std::string() : AbsolutePath(std::string(path));
-  failure->Reason.assign(reason);
+  return {path.empty() ? std::string() : AbsolutePath(std::string(path)), std::string(reason),
+          kind};
 }
 
 }  // namespace parvel

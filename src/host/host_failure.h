@@ -1,4 +1,5 @@
-// Keeping the last failure of the host for the sysop's diagnostics.
+// The failures of host calls, in the sysop's words, each kept with what it
+// spoiled.
 #pragma once
 
 #include <string>
@@ -8,11 +9,15 @@
 
 namespace parvel {
 
-// Notes that a call on the host path `path` failed with `errno_value` (its reason is the
-// system's text for it).
-void NoteFailure(HostFailure* failure, std::string_view path, int errno_value);
-// Notes a failure that no errno describes ("not a regular file").
-void NoteFailure(HostFailure* failure, std::string_view path, std::string_view reason);
+// The kind of failure an errno is: not there (ENOENT, ENOTDIR), denied
+// (EACCES, EPERM, EISDIR), or anything else.
+FailureKind FailureKindOf(int errno_value);
+
+// The failure of a call on the host path `path` with `errno_value`; its
+// reason is the system's text for it.
+HostFailure FailureOf(std::string_view path, int errno_value);
+// A failure that no errno describes ("not a regular file").
+HostFailure FailureOf(std::string_view path, std::string_view reason, FailureKind kind);
 
 // The identity of a file described by stat.
 template <class Stat>

@@ -21,16 +21,22 @@ auto RetryInterrupted(Call call) {
   }
 }
 
-// Writes all of `bytes` to `fd`, going on after a signal; false when a
-// write fails or takes nothing.
-inline bool WriteFully(int fd, std::string_view bytes) {
+// The one loop that writes all of `bytes` to `fd`, going on after a
+// signal. Returns 0, or the errno of the write that failed; a write that
+// takes nothing is a full disk (ENOSPC).
+inline int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t wrote = RetryInterrupted([&] { return write(fd, bytes.data(), bytes.size()); });
-    if (wrote <= 0) return false;
+    if (wrote < 0) return errno;
+    if (wrote == 0) return ENOSPC;
     bytes.remove_prefix(static_cast<std::size_t>(wrote));
   }
-  return true;
+  return 0;
 }
+
+// WriteAll for writes whose failure has nowhere to be told (standard
+// error, help texts): true when every byte went out.
+inline bool WriteFully(int fd, std::string_view bytes) { return WriteAll(fd, bytes) == 0; }
 
 // Makes reads and writes on `fd` block again after a non-blocking open.
 // Flags that cannot be read are left alone: writing back a failed read's

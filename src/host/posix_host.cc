@@ -21,6 +21,7 @@
 #include "host/dos_error.h"
 #include "host/host_failure.h"
 #include "host/interrupted_calls.h"
+#include "host/owned_fd.h"
 #include "host/path_mapping.h"
 #include "host/posix_console.h"
 #include "host/posix_list_file.h"
@@ -70,36 +71,32 @@ class PosixHost : public Host {
     return mapped.Error == 0 && IsRegularFile(mapped.Path);
   }
 
-  ~PosixHost() override {
-    for (auto& [path, held] : held_) close(held.File.Fd);
-  }
-
   Opened<RecordFile> OpenRecordFile(std::string_view dos_path, std::size_t record_size) override {
     if (auto held = held_.find(dos_path); held != held_.end()) {
       HeldHostFile file = std::move(held->second);
       held_.erase(held);
-      return AdoptPosixRecordFile(file.File, file.HostPath, record_size, &failure_);
+      return AdoptPosixRecordFile(std::move(file.File), file.HostPath, record_size);
     }
-    MappedPath mapped = Map(dos_path);
-    if (mapped.Error != 0) return Opened<RecordFile>{nullptr, mapped.Error};
-    return OpenPosixRecordFile(mapped.Path, record_size, &failure_);
+    MappedPath mapped = paths_.Map(dos_path);
+    if (mapped.Error != 0) return FailedOpen<RecordFile>(mapped.Error, UnmappedDrive(dos_path));
+    return OpenPosixRecordFile(mapped.Path, record_size);
   }
 
   Opened<ByteFile> OpenByteFile(std::string_view dos_path) override {
     if (auto held = held_.find(dos_path); held != held_.end()) {
       HeldHostFile file = std::move(held->second);
       held_.erase(held);
-      return AdoptPosixByteFile(file.File, file.HostPath, &failure_);
+      return AdoptPosixByteFile(std::move(file.File), file.HostPath);
     }
-    MappedPath mapped = Map(dos_path);
-    if (mapped.Error != 0) return Opened<ByteFile>{nullptr, mapped.Error};
-    return OpenPosixByteFile(mapped.Path, &failure_);
+    MappedPath mapped = paths_.Map(dos_path);
+    if (mapped.Error != 0) return FailedOpen<ByteFile>(mapped.Error, UnmappedDrive(dos_path));
+    return OpenPosixByteFile(mapped.Path);
   }
 
   Opened<ListFile> CreateListFile(std::string_view dos_path) override {
-    MappedPath mapped = Map(dos_path);
-    if (mapped.Error != 0) return Opened<ListFile>{nullptr, mapped.Error};
-    return CreatePosixListFile(mapped.Path, &failure_);
+    MappedPath mapped = paths_.Map(dos_path);
+    if (mapped.Error != 0) return FailedOpen<ListFile>(mapped.Error, UnmappedDrive(dos_path));
+    return CreatePosixListFile(mapped.Path);
   }
 
   // The file is opened now and held for the open that follows, so that
@@ -110,19 +107,17 @@ class PosixHost : public Host {
     MappedPath mapped = paths_.Map(dos_path);
     if (mapped.Error != 0) return 0;
     HeldFile file = OpenForReadAhead(mapped.Path);
-    if (file.Fd < 0) return 0;
-    try {
-      held_.emplace(std::string(dos_path), HeldHostFile{std::move(mapped.Path), file});
-    } catch (...) {
-      close(file.Fd);
-      throw;
-    }
-    return file.Length;
+    if (!file.Fd) return 0;
+    const std::uint64_t length = file.Length;
+    held_.emplace(std::string(dos_path), HeldHostFile{std::move(mapped.Path), std::move(file)});
+    return length;
   }
 
   Opened<ScratchFile> CreateScratchFile(std::string_view beside_dos_path) override {
-    MappedPath mapped = Map(beside_dos_path);
-    if (mapped.Error != 0) return Opened<ScratchFile>{nullptr, mapped.Error};
+    MappedPath mapped = paths_.Map(beside_dos_path);
+    if (mapped.Error != 0) {
+      return FailedOpen<ScratchFile>(mapped.Error, UnmappedDrive(beside_dos_path));
+    }
     // Beside the output's final target, on the file system that has to
     // hold the output anyway; an output written to a device has none.
     const ListTarget target = ResolvePosixListTarget(mapped.Path);
@@ -131,7 +126,7 @@ class PosixHost : public Host {
       directory = ReadEnvironment("TMPDIR");
       if (directory.empty()) directory = "/tmp";
     }
-    return CreatePosixScratchFile(directory, &failure_);
+    return CreatePosixScratchFile(directory);
   }
 
   std::string HostPathOf(std::string_view dos_path) override {
@@ -165,8 +160,6 @@ class PosixHost : public Host {
     return target;
   }
 
-  const HostFailure& LastFailure() override { return failure_; }
-
   void Diagnose(std::string_view text) override {
     console_.Flush();
     diagnostics_.WriteLine(text, !console_.AtLineStart());
@@ -193,18 +186,13 @@ class PosixHost : public Host {
   }
 
  private:
-  // The mapping of a path about to be opened; a drive without a directory
-  // is noted as the failure.
-  MappedPath Map(std::string_view dos_path) {
-    MappedPath mapped = paths_.Map(dos_path);
-    if (mapped.Error != 0) {
-      // Only a drive letter without a directory fails to map.
-      std::string reason = "its drive has no directory (PARVEL_DRIVE_";
-      reason.push_back(AsciiUpper(dos_path[0]));
-      reason.append(" is not set)");
-      failure_ = {std::string(dos_path), reason};
-    }
-    return mapped;
+  // The failure of a path whose drive has no directory: the only path
+  // that fails to map. It is a path that is not there.
+  static HostFailure UnmappedDrive(std::string_view dos_path) {
+    std::string reason = "its drive has no directory (PARVEL_DRIVE_";
+    reason.push_back(AsciiUpper(dos_path[0]));
+    reason.append(" is not set)");
+    return {std::string(dos_path), reason, FailureKind::NotThere};
   }
 
   // A file opened by ReadAhead and its host path, until it is opened.
@@ -227,7 +215,6 @@ class PosixHost : public Host {
   unsigned pause_limit_ms_;
   PosixConsole console_;
   DiagnosticStream diagnostics_;
-  HostFailure failure_;
   std::set<std::string> warned_;
 };
 

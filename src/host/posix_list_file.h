@@ -11,8 +11,9 @@
 
 namespace parvel {
 
-// Every failure, of the creation or of a later call, is noted in `failure`.
-Opened<ListFile> CreatePosixListFile(const std::string& host_path, HostFailure* failure = nullptr);
+// A failed creation gives its failure with the result; a failed call
+// later, the list's Failure().
+Opened<ListFile> CreatePosixListFile(const std::string& host_path);
 
 // What a list created at `host_path` would replace (links followed).
 ListTarget ResolvePosixListTarget(const std::string& host_path);

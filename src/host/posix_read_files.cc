@@ -27,80 +27,77 @@ constexpr std::size_t kBlock = 32 * 1024;
 // more than their read-ahead window for one hint.
 constexpr std::uint64_t kReadAheadStep = 128 * 1024;
 
-// An open file for reading: its descriptor, or -1 with the DOS error.
+// An open file for reading: its descriptor, or none with the DOS error
+// and the failure.
 struct OpenedForReading {
-  int Fd = -1;
+  OwnedFd Fd;
   int Error = dos::kOk;
+  HostFailure Failure;
   std::uint64_t Length = 0;
   FileIdentity Identity;
 };
 
-OpenedForReading OpenRegularForReading(const std::string& host_path, HostFailure* failure) {
+OpenedForReading OpenRegularForReading(const std::string& host_path) {
   OpenedForReading opened;
   // Non-blocking only for the open itself: a FIFO must not hang it.
-  int fd = RetryInterrupted(
-      [&] { return open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
-  if (fd < 0) {
-    NoteFailure(failure, host_path, errno);
+  OwnedFd fd(
+      RetryInterrupted([&] { return open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }));
+  if (!fd) {
+    opened.Failure = FailureOf(host_path, errno);
     opened.Error = DosErrorForPath(errno, IoKind::Open, host_path);
     return opened;
   }
   struct stat info;
-  if (RetryInterrupted([&] { return fstat(fd, &info); }) != 0) {
-    NoteFailure(failure, host_path, errno);
+  if (RetryInterrupted([&] { return fstat(fd.get(), &info); }) != 0) {
+    opened.Failure = FailureOf(host_path, errno);
     opened.Error = DosErrorFromErrno(errno, IoKind::Open);
-    close(fd);
     return opened;
   }
   if (!S_ISREG(info.st_mode)) {
-    NoteFailure(failure, host_path,
-                S_ISDIR(info.st_mode) ? std::string_view(std::strerror(EISDIR))
-                                      : std::string_view("not a regular file"));
+    opened.Failure = S_ISDIR(info.st_mode)
+                         ? FailureOf(host_path, EISDIR)
+                         : FailureOf(host_path, "not a regular file", FailureKind::Denied);
     opened.Error = dos::kAccessDenied;
-    close(fd);
     return opened;
   }
-  ClearNonBlocking(fd);
-  opened.Fd = fd;
+  ClearNonBlocking(fd.get());
+  opened.Fd = std::move(fd);
   opened.Length = static_cast<std::uint64_t>(info.st_size);
   opened.Identity = IdentityOf(info);
   return opened;
 }
 
 // What every file read here keeps: its descriptor, path and identity, and
-// where its failures are noted.
+// its last failure.
 struct ReadFileState {
-  int Fd = -1;
+  OwnedFd Fd;
   std::string Path;
   FileIdentity Identity;
-  HostFailure* Failure = nullptr;
+  HostFailure Failure;
 
   int Failed(int errno_value) {
-    NoteFailure(Failure, Path, errno_value);
+    Failure = FailureOf(Path, errno_value);
     return DosErrorFromErrno(errno_value, IoKind::Read);
   }
 
   int Close() {
-    if (Fd < 0) return dos::kOk;
-    int result = close(Fd);
-    Fd = -1;
-    // A read-only descriptor has nothing left to lose when close reports EINTR.
-    if (result != 0 && errno != EINTR) return Failed(errno);
+    // A read-only descriptor has nothing left to lose when close fails.
+    if (int error = Fd.Close(); error != 0) return Failed(error);
     return dos::kOk;
   }
 };
 
 class PosixRecordFile : public RecordFile {
  public:
-  PosixRecordFile(ReadFileState file, std::size_t record_size, std::uint64_t length)
-      : file_(std::move(file)), record_size_(record_size), length_(length),
-        capacity_(std::max(kBlock, record_size)),
+  PosixRecordFile(OwnedFd fd, std::string path, FileIdentity identity, std::size_t record_size,
+                  std::uint64_t length)
+      : file_{std::move(fd), std::move(path), identity, {}}, record_size_(record_size),
+        length_(length), capacity_(std::max(kBlock, record_size)),
         buffer_(std::make_unique_for_overwrite<unsigned char[]>(capacity_)) {}
-  ~PosixRecordFile() override { file_.Close(); }
 
   bool BytesRemain() override {
     if (begin_ < end_) return true;
-    if (end_of_file_ || file_.Fd < 0) return false;
+    if (end_of_file_ || !file_.Fd) return false;
     // A failed read leaves the file "not done", so the next ReadRecord
     // reports that very failure instead of the file seeming to end.
     if (int error = Fill(); error != dos::kOk) {
@@ -111,7 +108,7 @@ class PosixRecordFile : public RecordFile {
   }
 
   int ReadRecord(unsigned char* out) override {
-    if (file_.Fd < 0) return dos::kGeneralFailure;
+    if (!file_.Fd) return dos::kGeneralFailure;
     if (pending_error_ != dos::kOk) return std::exchange(pending_error_, dos::kOk);
     if (end_ - begin_ >= record_size_) {
       // The common case: the whole record is in the buffer.
@@ -123,7 +120,8 @@ class PosixRecordFile : public RecordFile {
     while (need > 0) {
       if (begin_ == end_) {
         if (end_of_file_) {
-          NoteFailure(file_.Failure, file_.Path, "the file ends inside a record");
+          file_.Failure =
+              FailureOf(file_.Path, "the file ends inside a record", FailureKind::Other);
           return dos::kShortRead;
         }
         if (int error = Fill(); error != dos::kOk) return error;
@@ -141,11 +139,12 @@ class PosixRecordFile : public RecordFile {
   std::uint64_t Length() override { return length_; }
   FileIdentity Identity() override { return file_.Identity; }
   int Close() override { return file_.Close(); }
+  const HostFailure& Failure() const override { return file_.Failure; }
 
  private:
   int Fill() {
     for (;;) {
-      ssize_t got = read(file_.Fd, buffer_.get(), capacity_);
+      ssize_t got = read(file_.Fd.get(), buffer_.get(), capacity_);
       if (got > 0) {
         begin_ = 0;
         end_ = static_cast<std::size_t>(got);
@@ -173,9 +172,9 @@ class PosixRecordFile : public RecordFile {
 
 class PosixByteFile : public ByteFile {
  public:
-  explicit PosixByteFile(ReadFileState file)
-      : file_(std::move(file)), buffer_(std::make_unique_for_overwrite<unsigned char[]>(kBlock)) {}
-  ~PosixByteFile() override { file_.Close(); }
+  PosixByteFile(OwnedFd fd, std::string path, FileIdentity identity)
+      : file_{std::move(fd), std::move(path), identity, {}},
+        buffer_(std::make_unique_for_overwrite<unsigned char[]>(kBlock)) {}
 
   int Seek(std::uint32_t offset) override {
     position_ = offset;
@@ -185,9 +184,9 @@ class PosixByteFile : public ByteFile {
   int ReadView(std::size_t size, std::span<const unsigned char>* bytes) override {
     // The common case first: the position lies in the window read last.
     std::uint64_t at = position_ - window_start_;  // wraps when before the window
-    if (at >= filled_ || file_.Fd < 0 || size == 0) {
+    if (at >= filled_ || !file_.Fd || size == 0) {
       *bytes = {};
-      if (file_.Fd < 0) return dos::kGeneralFailure;
+      if (!file_.Fd) return dos::kGeneralFailure;
       if (size == 0 || position_ >= known_end_) return dos::kOk;
       if (int error = Fill(); error != dos::kOk) return error;
       if (filled_ == 0) return dos::kOk;
@@ -201,6 +200,7 @@ class PosixByteFile : public ByteFile {
 
   FileIdentity Identity() override { return file_.Identity; }
   int Close() override { return file_.Close(); }
+  const HostFailure& Failure() const override { return file_.Failure; }
 
  private:
   // Reads the window that starts at the position.
@@ -208,7 +208,7 @@ class PosixByteFile : public ByteFile {
     window_start_ = position_;
     filled_ = 0;
     for (;;) {
-      ssize_t got = pread(file_.Fd, buffer_.get(), kBlock, static_cast<off_t>(position_));
+      ssize_t got = pread(file_.Fd.get(), buffer_.get(), kBlock, static_cast<off_t>(position_));
       if (got >= 0) {
         filled_ = static_cast<std::size_t>(got);
         // Offsets at or past the end are common in damaged bases: remember
@@ -231,35 +231,17 @@ class PosixByteFile : public ByteFile {
 
 }  // namespace
 
-Opened<RecordFile> OpenPosixRecordFile(const std::string& host_path, std::size_t record_size,
-                                       HostFailure* failure) {
-  OpenedForReading file = OpenRegularForReading(host_path, failure);
-  Opened<RecordFile> opened{nullptr, file.Error};
-  if (file.Fd >= 0) {
-    try {
-      opened.File = std::make_unique<PosixRecordFile>(
-          ReadFileState{file.Fd, host_path, file.Identity, failure}, record_size, file.Length);
-    } catch (...) {
-      close(file.Fd);
-      throw;
-    }
-  }
-  return opened;
+Opened<RecordFile> OpenPosixRecordFile(const std::string& host_path, std::size_t record_size) {
+  OpenedForReading file = OpenRegularForReading(host_path);
+  if (!file.Fd) return FailedOpen<RecordFile>(file.Error, std::move(file.Failure));
+  return AdoptDescriptor<RecordFile, PosixRecordFile>(std::move(file.Fd), host_path, file.Identity,
+                                                      record_size, file.Length);
 }
 
-Opened<ByteFile> OpenPosixByteFile(const std::string& host_path, HostFailure* failure) {
-  OpenedForReading file = OpenRegularForReading(host_path, failure);
-  Opened<ByteFile> opened{nullptr, file.Error};
-  if (file.Fd >= 0) {
-    try {
-      opened.File = std::make_unique<PosixByteFile>(
-          ReadFileState{file.Fd, host_path, file.Identity, failure});
-    } catch (...) {
-      close(file.Fd);
-      throw;
-    }
-  }
-  return opened;
+Opened<ByteFile> OpenPosixByteFile(const std::string& host_path) {
+  OpenedForReading file = OpenRegularForReading(host_path);
+  if (!file.Fd) return FailedOpen<ByteFile>(file.Error, std::move(file.Failure));
+  return AdoptDescriptor<ByteFile, PosixByteFile>(std::move(file.Fd), host_path, file.Identity);
 }
 
 HeldFile OpenForReadAhead(const std::string& host_path) {
@@ -270,47 +252,31 @@ HeldFile OpenForReadAhead(const std::string& host_path) {
       !S_ISREG(info.st_mode)) {
     return held;
   }
-  OpenedForReading file = OpenRegularForReading(host_path, nullptr);
-  if (file.Fd < 0) return held;
+  OpenedForReading file = OpenRegularForReading(host_path);
+  if (!file.Fd) return held;
 #if defined(POSIX_FADV_WILLNEED)
   for (std::uint64_t at = 0; at < file.Length; at += kReadAheadStep) {
     // Started now, read while the areas before this one are listed.
-    if (posix_fadvise(file.Fd, static_cast<off_t>(at), static_cast<off_t>(kReadAheadStep),
+    if (posix_fadvise(file.Fd.get(), static_cast<off_t>(at), static_cast<off_t>(kReadAheadStep),
                       POSIX_FADV_WILLNEED) != 0) {
       break;
     }
   }
 #endif
-  held.Fd = file.Fd;
+  held.Fd = std::move(file.Fd);
   held.Length = file.Length;
   held.Identity = file.Identity;
   return held;
 }
 
-Opened<RecordFile> AdoptPosixRecordFile(const HeldFile& held, const std::string& host_path,
-                                        std::size_t record_size, HostFailure* failure) {
-  Opened<RecordFile> opened;
-  try {
-    opened.File = std::make_unique<PosixRecordFile>(
-        ReadFileState{held.Fd, host_path, held.Identity, failure}, record_size, held.Length);
-  } catch (...) {
-    close(held.Fd);
-    throw;
-  }
-  return opened;
+Opened<RecordFile> AdoptPosixRecordFile(HeldFile held, const std::string& host_path,
+                                        std::size_t record_size) {
+  return AdoptDescriptor<RecordFile, PosixRecordFile>(std::move(held.Fd), host_path, held.Identity,
+                                                      record_size, held.Length);
 }
 
-Opened<ByteFile> AdoptPosixByteFile(const HeldFile& held, const std::string& host_path,
-                                    HostFailure* failure) {
-  Opened<ByteFile> opened;
-  try {
-    opened.File = std::make_unique<PosixByteFile>(
-        ReadFileState{held.Fd, host_path, held.Identity, failure});
-  } catch (...) {
-    close(held.Fd);
-    throw;
-  }
-  return opened;
+Opened<ByteFile> AdoptPosixByteFile(HeldFile held, const std::string& host_path) {
+  return AdoptDescriptor<ByteFile, PosixByteFile>(std::move(held.Fd), host_path, held.Identity);
 }
 
 bool IsRegularFile(const std::string& host_path) {

@@ -9,30 +9,30 @@
 #include <string>
 
 #include "host/host.h"
+#include "host/owned_fd.h"
 
 namespace parvel {
 
 // Only a regular file (links followed) can be opened; a directory or any
 // other kind of entry is refused as access denied (5), so that a FIFO or a
 // device never stalls or floods the run.
-// Every failure, of the open or of a later call, is noted in `failure`.
-Opened<RecordFile> OpenPosixRecordFile(const std::string& host_path, std::size_t record_size,
-                                       HostFailure* failure = nullptr);
-Opened<ByteFile> OpenPosixByteFile(const std::string& host_path, HostFailure* failure = nullptr);
+// A failed open gives its failure with the result; a failed call later,
+// the file's Failure().
+Opened<RecordFile> OpenPosixRecordFile(const std::string& host_path, std::size_t record_size);
+Opened<ByteFile> OpenPosixByteFile(const std::string& host_path);
 
 // A regular file opened ahead of its use, its reading into the page cache
 // started, so that its open and reads later do not wait on the disk.
 struct HeldFile {
-  int Fd = -1;  // -1: not opened (no regular file, or it cannot be opened)
+  OwnedFd Fd;  // none: not opened (no regular file, or it cannot be opened)
   std::uint64_t Length = 0;
   FileIdentity Identity;
 };
 HeldFile OpenForReadAhead(const std::string& host_path);
 // The record or byte file of a held file, which it then owns.
-Opened<RecordFile> AdoptPosixRecordFile(const HeldFile& held, const std::string& host_path,
-                                        std::size_t record_size, HostFailure* failure);
-Opened<ByteFile> AdoptPosixByteFile(const HeldFile& held, const std::string& host_path,
-                                    HostFailure* failure);
+Opened<RecordFile> AdoptPosixRecordFile(HeldFile held, const std::string& host_path,
+                                        std::size_t record_size);
+Opened<ByteFile> AdoptPosixByteFile(HeldFile held, const std::string& host_path);
 
 // True when a regular file (links followed) exists at the path.
 bool IsRegularFile(const std::string& host_path);

@@ -8,9 +8,7 @@
 
 namespace parvel {
 
-// A scratch file in the host directory `directory`. Every failure is noted
-// in `failure`.
-Opened<ScratchFile> CreatePosixScratchFile(const std::string& directory,
-                                           HostFailure* failure = nullptr);
+// A scratch file in the host directory `directory`.
+Opened<ScratchFile> CreatePosixScratchFile(const std::string& directory);
 
 }  // namespace parvel

@@ -60,7 +60,9 @@ struct AreaWork {
   ListLine DescriptionLine;
 };
 
-void WriteTo(ListFile& list, std::string_view line) { CheckOk(list.WriteLine(line), "WriteList"); }
+void WriteTo(ListFile& list, std::string_view line) {
+  CheckOk(list.WriteLine(line), list.Failure(), "WriteList");
+}
 
 // A file line is put together by writers that each put a text at `at` and
 // return its end. The longest line they can make (a 12-byte name, a size
@@ -206,14 +208,15 @@ void WriteDescription(AreaWork& work, bool is_new) {
     const std::string path = DescriptionPath(work.Input.Bbs.FileBaseDir, work.AreaNumber);
     Opened<ByteFile> opened = work.Host.OpenByteFile(path);
     if (!opened.File) {
-      WarnUnreadable(work.Host, opened.Error, path, "its descriptions are left out");
+      PassOverUnopened(work.Host, opened.Error, opened.Failure, path,
+                       "its descriptions are left out", "OpenDescription");
       return;
     }
     RefuseOutputOver(work.Lists, opened.File->Identity(), path);
     work.Descriptions = std::move(opened.File);
   }
   ByteFile& file = *work.Descriptions;
-  CheckOk(file.Seek(FileDescriptionOffset(work.Record)), "SeekDescription");
+  CheckOk(file.Seek(FileDescriptionOffset(work.Record)), file.Failure(), "SeekDescription");
 
   // Bytes below 28 other than the line feed are dropped (CR and tab among
   // them); a line feed ends a line, a 0 the line and the description. Text
@@ -224,7 +227,7 @@ void WriteDescription(AreaWork& work, bool is_new) {
   line.Size = 0;
   for (;;) {
     std::span<const unsigned char> view;
-    CheckOk(file.ReadView(kDescriptionReadSize, &view), "ReadDescription");
+    CheckOk(file.ReadView(kDescriptionReadSize, &view), file.Failure(), "ReadDescription");
     if (view.empty()) break;
     const unsigned char* bytes = view.data();
     const std::size_t size = view.size();
@@ -348,10 +351,11 @@ void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor, O
   Opened<RecordFile> opened = host.OpenRecordFile(header_path, kFileHeaderRecordSize);
   if (!opened.File) {
     // An area without a readable header file is passed over.
-    WarnUnreadable(host, opened.Error, header_path, "the area is passed over");
+    PassOverUnopened(host, opened.Error, opened.Failure, header_path, "the area is passed over",
+                     "OpenHeader");
     NotePassedArea(lists, listed,
-                   IsMissingFileError(opened.Error) ? AreaVerdict::NoHeaderFile
-                                                    : AreaVerdict::HeaderUnreadable);
+                   opened.Failure.Kind == FailureKind::NotThere ? AreaVerdict::NoHeaderFile
+                                                                : AreaVerdict::HeaderUnreadable);
     return;
   }
   RecordFile& headers = *opened.File;
@@ -368,12 +372,13 @@ void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor, O
   work.DefaultCost = AreaDefaultCost(area.CurrentArea);
   while (headers.BytesRemain()) {
     host.CheckBreak();
-    CheckOk(headers.ReadRecord(work.Record.Bytes.data()), "ReadHeader");
+    CheckOk(headers.ReadRecord(work.Record.Bytes.data()), headers.Failure(), "ReadHeader");
     ListRecord(work);
   }
 
-  if (work.Descriptions) CheckOk(work.Descriptions->Close(), "CloseDescription");
-  CheckOk(headers.Close(), "CloseHeader");
+  if (work.Descriptions)
+    CheckOk(work.Descriptions->Close(), work.Descriptions->Failure(), "CloseDescription");
+  CheckOk(headers.Close(), headers.Failure(), "CloseHeader");
 
   if (!cursor.AreaHeaderPending) {
     ++cursor.NewAreaCount;

@@ -45,7 +45,8 @@ bool SameTarget(const ListTarget& a, const ListTarget& b) {
 void SettleOutput(Host& host, Output& output, bool sync_directory) {
   try {
     if (output.File->Settle(sync_directory) == 0) return;
-    host.Warn(host.LastFailure().Path + ": " + host.LastFailure().Reason +
+    const HostFailure& failure = output.File->Failure();
+    host.Warn(failure.Path + ": " + failure.Reason +
               " while the commit was finished; the lists are in place");
   } catch (const std::bad_alloc&) {
   } catch (const KeyboardBreak&) {
@@ -96,7 +97,7 @@ void CreateOutputs(Host& host, const ListingInput& input, const CalendarDate& to
                    OutputSet& outputs) {
   for (Output& output : outputs.Planned) {
     Opened<ListFile> opened = host.CreateListFile(output.PathText);
-    if (!opened.File) RunTimeError(opened.Error, output.Row->CreateLocation);
+    if (!opened.File) RunTimeError(opened.Error, output.Row->CreateLocation, opened.Failure);
     output.File = std::move(opened.File);
     if (output.Row->FollowsCharset && input.Settings.Charset == TextCharset::Utf8) {
       output.File = MakeUtf8ListFile(std::move(output.File));
@@ -130,16 +131,16 @@ void FinishOutputs(OutputSet& outputs) {
 
 void CommitOutputs(Host& host, OutputSet& outputs) {
   std::vector<Output>& files = outputs.Planned;
-  for (Output& file : files) CheckOk(file.File->Flush(), "CloseList");
+  for (Output& file : files) CheckOk(file.File->Flush(), file.File->Failure(), "CloseList");
   // The last moment a break leaves every earlier file.
   host.CheckBreak();
-  CheckOk(files.front().File->Commit(), "CloseList");
+  CheckOk(files.front().File->Commit(), files.front().File->Failure(), "CloseList");
   // Puts back the files before `failed`, the last first; returns the path
   // texts of those that could not be put back.
   auto restore_before = [&](std::size_t failed) {
-    std::vector<const std::string*> stuck;
+    std::vector<const Output*> stuck;
     for (std::size_t i = failed; i-- > 0;) {
-      if (files[i].File->Restore() != 0) stuck.push_back(&files[i].PathText);
+      if (files[i].File->Restore() != 0) stuck.push_back(&files[i]);
     }
     return stuck;
   };
@@ -153,26 +154,26 @@ void CommitOutputs(Host& host, OutputSet& outputs) {
       throw;
     }
     if (error == 0) continue;
-    const HostFailure failure = host.LastFailure();
-    const std::vector<const std::string*> stuck = restore_before(i);
+    const HostFailure failure = files[i].File->Failure();
+    const std::vector<const Output*> stuck = restore_before(i);
     if (!stuck.empty()) {
       std::string fresh;
       std::string earlier;
       for (const Output& file : files) {
-        const bool is_fresh = std::find(stuck.begin(), stuck.end(), &file.PathText) != stuck.end();
+        const bool is_fresh = std::find(stuck.begin(), stuck.end(), &file) != stuck.end();
         std::string& names = is_fresh ? fresh : earlier;
         names += (names.empty() ? "" : " and ") + file.PathText;
       }
       const bool one_fresh = stuck.size() == 1;
       const bool one_earlier = files.size() - stuck.size() == 1;
-      host.Diagnose("the lists are mixed: " + failure.Path +
-                    " could not replace the earlier list (" + failure.Reason +
-                    "), and the earlier " + *stuck.back() + " could not be put back (" +
-                    host.LastFailure().Path + ": " + host.LastFailure().Reason + "); " + fresh +
-                    (one_fresh ? " is" : " are") + " new, " + earlier +
-                    (one_earlier ? " is the earlier one" : " are the earlier ones"));
+      host.Diagnose(
+          "the lists are mixed: " + failure.Path + " could not replace the earlier list (" +
+          failure.Reason + "), and the earlier " + stuck.back()->PathText +
+          " could not be put back (" + stuck.back()->File->Failure().Path + ": " +
+          stuck.back()->File->Failure().Reason + "); " + fresh + (one_fresh ? " is" : " are") +
+          " new, " + earlier + (one_earlier ? " is the earlier one" : " are the earlier ones"));
     }
-    RunTimeError(error, "CloseList");
+    RunTimeError(error, "CloseList", failure);
   }
   // The earlier files' second names go first, then each directory is
   // synced once, so that a run killed meanwhile leaves no stray name.

@@ -139,7 +139,8 @@ void CopyTemplate(Host& host, const ListingInput& input, const ListingCursor& cu
                   TemplateScope scope) {
   OpenedText opened = OpenTextFile(host, name, input.Settings.Charset);
   if (!opened.File) {
-    WarnUnreadable(host, opened.Error, name, "the template is passed over");
+    PassOverUnopened(host, opened.Error, opened.Failure, name, "the template is passed over",
+                     "OpenTemplate");
     return;
   }
   TextFile& file = *opened.File;
@@ -151,7 +152,7 @@ void CopyTemplate(Host& host, const ListingInput& input, const ListingCursor& cu
   // same warning once.
   bool note_utf8 = NotesUtf8Text(input.Settings);
   for (std::size_t number = 1; !file.AtEnd(&error); ++number) {
-    CheckOk(file.ReadLine(&line), "ReadTemplate");
+    CheckOk(file.ReadLine(&line), file.Failure(), "ReadTemplate");
     if (note_utf8 && HoldsMultiByteUtf8(line)) {
       host.Warn(NoticeText(
           {std::string(name), static_cast<std::uint32_t>(number), Utf8TextNote("the line")}));
@@ -160,11 +161,11 @@ void CopyTemplate(Host& host, const ListingInput& input, const ListingCursor& cu
     for (const TemplateTarget& target : targets) {
       expanded = line;
       ExpandTemplate(input, cursor, expanded, target.Kind, scope);
-      CheckOk(target.List.WriteLine(expanded), "WriteList");
+      CheckOk(target.List.WriteLine(expanded), target.List.Failure(), "WriteList");
     }
   }
-  CheckOk(error, "ReadTemplate");
-  CheckOk(file.Close(), "CloseTemplate");
+  CheckOk(error, file.Failure(), "ReadTemplate");
+  CheckOk(file.Close(), file.Failure(), "CloseTemplate");
 }
 
 void CopyRunTemplate(Host& host, const ListingInput& input, const ListingCursor& cursor,

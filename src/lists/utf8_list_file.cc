@@ -27,6 +27,7 @@ class Utf8ListFile : public ListFile {
   int Commit() override { return list_->Commit(); }
   int Restore() override { return list_->Restore(); }
   int Settle(bool sync_directory) override { return list_->Settle(sync_directory); }
+  const HostFailure& Failure() const override { return list_->Failure(); }
 
  private:
   std::unique_ptr<ListFile> list_;

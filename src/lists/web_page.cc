@@ -75,7 +75,7 @@ class WebPageWriter : public ListingObserver {
 
   void Begin() override {
     Opened<ScratchFile> opened = host_.CreateScratchFile(path_text_);
-    if (!opened.File) RunTimeError(opened.Error, "CreateOutput");
+    if (!opened.File) RunTimeError(opened.Error, "CreateOutput", opened.Failure);
     body_ = std::move(opened.File);
 
     const std::string bbs_name = BbsName(bbs_.BbsConfig);
@@ -332,13 +332,13 @@ class WebPageWriter : public ListingObserver {
 
   // The sections, from the scratch file into the page, line by line.
   void CopyBody() {
-    CheckOk(body_->Rewind(), "WriteScratch");
+    CheckOk(body_->Rewind(), body_->Failure(), "WriteScratch");
     std::vector<unsigned char> block(kCopyBlock);
     std::string pending;
     for (;;) {
       host_.CheckBreak();
       std::size_t got = 0;
-      CheckOk(body_->Read(block.data(), block.size(), &got), "ReadScratch");
+      CheckOk(body_->Read(block.data(), block.size(), &got), body_->Failure(), "ReadScratch");
       const char* bytes = reinterpret_cast<const char*>(block.data());
       std::size_t start = 0;
       for (std::size_t at = 0; at < got; ++at) {
@@ -379,12 +379,14 @@ class WebPageWriter : public ListingObserver {
     line_.append(".");
   }
 
-  void Page(std::string_view line) { CheckOk(file_.WriteLine(line), "WriteOutput"); }
+  void Page(std::string_view line) {
+    CheckOk(file_.WriteLine(line), file_.Failure(), "WriteOutput");
+  }
 
   // Writes line_ and a line end to the scratch file, and empties it.
   void Body() {
     line_.push_back('\n');
-    CheckOk(body_->Write(line_), "WriteScratch");
+    CheckOk(body_->Write(line_), body_->Failure(), "WriteScratch");
     line_.clear();
   }
 

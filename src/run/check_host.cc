@@ -17,6 +17,10 @@ class DiscardedList : public ListFile {
   int Commit() override { return 0; }
   int Restore() override { return 0; }
   int Settle(bool) override { return 0; }
+  const HostFailure& Failure() const override { return failure_; }
+
+ private:
+  HostFailure failure_;
 };
 
 // A scratch file that keeps nothing, and so reads back nothing.
@@ -28,6 +32,10 @@ class DiscardedScratch : public ScratchFile {
     *got = 0;
     return 0;
   }
+  const HostFailure& Failure() const override { return failure_; }
+
+ private:
+  HostFailure failure_;
 };
 
 }  // namespace
@@ -35,13 +43,19 @@ class DiscardedScratch : public ScratchFile {
 Opened<ListFile> CheckHost::CreateListFile(std::string_view dos_path) {
   // What would fail before anything is written fails here too: an empty
   // path, a drive without a directory.
-  if (dos_path.empty()) return {nullptr, dos::kFileNotFound};
-  if (host_.HostPathOf(dos_path).empty()) return {nullptr, dos::kPathNotFound};
-  return {std::make_unique<DiscardedList>(), 0};
+  if (dos_path.empty()) {
+    return {nullptr, dos::kFileNotFound, {"", "the path is empty", FailureKind::NotThere}};
+  }
+  if (host_.HostPathOf(dos_path).empty()) {
+    return {nullptr,
+            dos::kPathNotFound,
+            {std::string(dos_path), "its drive has no directory", FailureKind::NotThere}};
+  }
+  return {std::make_unique<DiscardedList>(), 0, {}};
 }
 
 Opened<ScratchFile> CheckHost::CreateScratchFile(std::string_view) {
-  return {std::make_unique<DiscardedScratch>(), 0};
+  return {std::make_unique<DiscardedScratch>(), 0, {}};
 }
 
 void CheckHost::Keep(std::string text) {

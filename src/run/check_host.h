@@ -43,7 +43,6 @@ class CheckHost : public Host {
   ListTarget ResolveListTarget(std::string_view dos_path) override {
     return host_.ResolveListTarget(dos_path);
   }
-  const HostFailure& LastFailure() override { return host_.LastFailure(); }
   void Diagnose(std::string_view text) override { Keep(std::string(text)); }
   void Warn(std::string_view text) override { Keep(std::string(text)); }
   std::size_t WarningCount() override { return warnings_.size(); }

@@ -189,13 +189,11 @@ int RunCheck(Host& real_host, const CheckChoices& choices) {
           console.WriteLineEnd();
           console.Flush();
         }
-        real_host.Diagnose(
-            RunTimeErrorDiagnostic(error->Number, error->Location, real_host.LastFailure()));
+        real_host.Diagnose(RunTimeErrorDiagnostic(error->Number, error->Location, error->Failure));
         exit_code = error->Number;
       }
     } catch (const std::bad_alloc&) {
-      real_host.Diagnose(
-          RunTimeErrorDiagnostic(dos::kOutOfMemory, "Allocate", real_host.LastFailure()));
+      real_host.Diagnose(RunTimeErrorDiagnostic(dos::kOutOfMemory, "Allocate", {}));
       exit_code = dos::kOutOfMemory;
     }
   } catch (const KeyboardBreak&) {

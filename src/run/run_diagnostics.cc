@@ -11,7 +11,7 @@ namespace parvel {
 namespace {
 
 // What each operation was doing, in plain words.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kOperations{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 23> kOperations{{
     {"Allocate", "out of memory"},
     {"CreateList", "cannot create a list"},
     {"WriteList", "cannot write a list"},
@@ -24,10 +24,13 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kOperati
     {"LoadGroups", "cannot read FGROUPS.RA"},
     {"LoadAreas", "cannot read FILES.RA"},
     {"ReadSettings", "cannot read PARVEL.CFG"},
+    {"OpenTemplate", "cannot open a template"},
     {"ReadTemplate", "cannot read a template"},
     {"CloseTemplate", "cannot read a template"},
+    {"OpenHeader", "cannot open a header file"},
     {"ReadHeader", "cannot read a header file"},
     {"CloseHeader", "cannot read a header file"},
+    {"OpenDescription", "cannot open a description file"},
     {"SeekDescription", "cannot read a description file"},
     {"ReadDescription", "cannot read a description file"},
     {"CloseDescription", "cannot read a description file"},

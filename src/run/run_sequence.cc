@@ -48,13 +48,14 @@ void ShowFatalStop(Host& host, const FatalStopEnd& end) {
 
 // "Runtime error NNN at LOCATION." on a line of its own; on standard error
 // what failed, on which host path and why.
-void ShowRunTimeError(Host& host, int number, std::string_view location) {
+void ShowRunTimeError(Host& host, int number, std::string_view location,
+                      const HostFailure& failure) {
   Console& console = host.console();
   console.EnsureLineStart();
   console.Write(RunTimeErrorLine(number, location));
   console.WriteLineEnd();
   console.Flush();
-  host.Diagnose(RunTimeErrorDiagnostic(number, location, host.LastFailure()));
+  host.Diagnose(RunTimeErrorDiagnostic(number, location, failure));
 }
 
 // Runs the steps and shows an early end, once the state, and with it every
@@ -69,11 +70,11 @@ int RunToEnd(Host& host, const RunChoices& choices) {
       ShowFatalStop(host, end);
       return end.ExitCode;
     } catch (const RunTimeErrorEnd& end) {
-      ShowRunTimeError(host, end.Number, end.Location);
+      ShowRunTimeError(host, end.Number, end.Location, end.Failure);
       return end.Number;
     }
   } catch (const std::bad_alloc&) {
-    ShowRunTimeError(host, dos::kOutOfMemory, "Allocate");
+    ShowRunTimeError(host, dos::kOutOfMemory, "Allocate", {});
     return dos::kOutOfMemory;
   }
 }

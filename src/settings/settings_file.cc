@@ -260,7 +260,7 @@ namespace {
 void ReadSettingsLine(ListSettings& values, TextFile& settings, std::size_t line,
                       LineNotes& notes) {
   std::string text;
-  CheckOk(settings.ReadLine(&text), "ReadSettings");
+  CheckOk(settings.ReadLine(&text), settings.Failure(), "ReadSettings");
   if (!text.empty() && text[0] == ';') return;  // only the very first byte marks a comment
   if (IsBlank(text)) return;
   const std::string written = text;
@@ -287,11 +287,12 @@ bool ReadSettingsLines(Host& host, TextCharset charset, ListSettings& values, Li
   // was. One that is there but cannot be opened must not list another
   // caller's view: only an entry that is no file at all is passed over.
   if (!opened.File) {
-    if (!IsMissingFileError(opened.Error) && host.OrdinaryFileExists(kSettingsName)) {
+    if (opened.Failure.Kind != FailureKind::NotThere && host.OrdinaryFileExists(kSettingsName)) {
       FatalStop("Cannot access PARVEL.CFG", 1,
-                FailureNotice(host, kSettingsName, "cannot be opened"));
+                FailureNotice(opened.Failure, kSettingsName, "cannot be opened"));
     }
-    WarnUnreadable(host, opened.Error, kSettingsName, "the settings stay as they are");
+    PassOverUnopened(host, opened.Error, opened.Failure, kSettingsName,
+                     "the settings stay as they are", "ReadSettings");
     return false;
   }
   TextFile& settings = *opened.File;
@@ -299,8 +300,8 @@ bool ReadSettingsLines(Host& host, TextCharset charset, ListSettings& values, Li
   for (std::size_t line = 1; !settings.AtEnd(&error); ++line) {
     ReadSettingsLine(values, settings, line, notes);
   }
-  CheckOk(error, "ReadSettings");
-  CheckOk(settings.Close(), "ReadSettings");
+  CheckOk(error, settings.Failure(), "ReadSettings");
+  CheckOk(settings.Close(), settings.Failure(), "ReadSettings");
   return true;
 }
 

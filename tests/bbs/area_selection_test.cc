@@ -250,15 +250,17 @@ class FailingRecordHost : public testing::FakeHost {
     std::uint64_t Length() override { return length_; }
     FileIdentity Identity() override { return {}; }
     int Close() override { return close_error_; }
+    const HostFailure& Failure() const override { return failure_; }
 
    private:
+    HostFailure failure_;
     std::uint64_t length_;
     int read_error_, close_error_;
     bool remain_ = true;
   };
   Opened<RecordFile> OpenRecordFile(std::string_view path, std::size_t size) override {
     if (FakeHost::Normalise(path) != Failing) return FakeHost::OpenRecordFile(path, size);
-    return {std::make_unique<File>(FileLength, ReadError, CloseError), 0};
+    return {std::make_unique<File>(FileLength, ReadError, CloseError), 0, {}};
   }
   std::string Failing;
   std::uint64_t FileLength = 0;

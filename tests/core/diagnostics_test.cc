@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/run_end.h"
 #include "host/dos_error.h"
 #include "support/fake_host.h"
 
@@ -22,24 +23,41 @@ TEST(FailureNotice, NamesTheHostPathWhereItSaysMore) {
       {{"/srv/bbs/CONFIG.RA", ""}, "CONFIG.RA: cannot be opened (/srv/bbs/CONFIG.RA): failed"},
   };
   for (const auto& c : cases) {
-    testing::FakeHost host;
-    host.Failure = c.Failure;
-    EXPECT_EQ(NoticeText(FailureNotice(host, "CONFIG.RA", "cannot be opened")), c.Text);
+    EXPECT_EQ(NoticeText(FailureNotice(c.Failure, "CONFIG.RA", "cannot be opened")), c.Text);
   }
 }
 
-// Only a file that is there but cannot be read is worth a warning.
-TEST(WarnUnreadable, WarnsOfAFileThatIsThereOnly) {
-  for (int error : {dos::kFileNotFound, dos::kPathNotFound, dos::kAccessDenied}) {
+// A file the run may do without: not there is silent, denied is a warning,
+// anything else ends the run with its error, the failure with it.
+TEST(PassOverUnopened, DecidesByTheKindOfFailure) {
+  const struct {
+    FailureKind Kind;
+    bool Warns;
+    bool Ends;
+  } cases[] = {
+      {FailureKind::NotThere, false, false},
+      {FailureKind::Denied, true, false},
+      {FailureKind::Other, false, true},
+  };
+  for (const auto& c : cases) {
     testing::FakeHost host;
-    host.Failure = {"/x/FDB1.HDR", "Permission denied"};
-    WarnUnreadable(host, error, "FDB1.HDR", "the area is passed over");
+    const HostFailure failure{"/x/FDB1.HDR", "Permission denied", c.Kind};
+    bool ended = false;
+    try {
+      PassOverUnopened(host, dos::kAccessDenied, failure, "FDB1.HDR", "the area is passed over",
+                       "OpenHeader");
+    } catch (const RunTimeErrorEnd& end) {
+      ended = true;
+      EXPECT_EQ(end.Number, dos::kAccessDenied);
+      EXPECT_EQ(end.Location, "OpenHeader");
+      EXPECT_EQ(end.Failure.Path, "/x/FDB1.HDR");
+    }
+    EXPECT_EQ(ended, c.Ends);
     const std::vector<std::string> expected =
-        error == dos::kAccessDenied
-            ? std::vector<std::string>{"warning: FDB1.HDR: cannot be read (/x/FDB1.HDR): "
-                                       "Permission denied; the area is passed over"}
-            : std::vector<std::string>{};
-    EXPECT_EQ(host.Diagnostics, expected) << error;
+        c.Warns ? std::vector<std::string>{"warning: FDB1.HDR: cannot be read (/x/FDB1.HDR): "
+                                           "Permission denied; the area is passed over"}
+                : std::vector<std::string>{};
+    EXPECT_EQ(host.Diagnostics, expected);
   }
 }
 

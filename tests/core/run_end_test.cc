@@ -40,9 +40,19 @@ TEST(RunTimeError, LineForms) {
   EXPECT_EQ(RunTimeErrorLine(203, "Allocate"), "Runtime error 203 at Allocate.");
 }
 
-TEST(CheckOk, ZeroPassesAnythingElseEndsTheRun) {
-  EXPECT_NO_THROW(CheckOk(0, "X"));
-  EXPECT_THROW(CheckOk(101, "WriteList"), RunTimeErrorEnd);
+// The end carries the failure of the call whose number it is.
+TEST(CheckOk, ZeroPassesAnythingElseEndsTheRunWithItsFailure) {
+  const HostFailure failure{"/srv/ALLFILES.LST", "No space left on device", FailureKind::Other};
+  EXPECT_NO_THROW(CheckOk(0, failure, "X"));
+  try {
+    CheckOk(101, failure, "WriteList");
+    ADD_FAILURE() << "no end";
+  } catch (const RunTimeErrorEnd& end) {
+    EXPECT_EQ(end.Number, 101);
+    EXPECT_EQ(end.Location, "WriteList");
+    EXPECT_EQ(end.Failure.Path, failure.Path);
+    EXPECT_EQ(end.Failure.Reason, failure.Reason);
+  }
 }
 
 }  // namespace

@@ -134,7 +134,8 @@ TEST_P(SyscallFaultTest, EveryCallFailedInTurnEndsWithTheTruth) {
 // the earlier all-files list still is, and keeps it there.
 TEST_F(SyscallFaults, AMixedPairIsNamedAndTheEarlierListKept) {
   PutEarlierLists();
-  ProcessResult run = RunUnderStrace({"-e", "trace=rename", "-e", "inject=rename:error=EIO:when=2+"});
+  ProcessResult run =
+      RunUnderStrace({"-e", "trace=renameat", "-e", "inject=renameat:error=EIO:when=2+"});
   EXPECT_EQ(run.ExitCode, 162);
   EXPECT_NE(run.Error.find("the lists are mixed"), std::string::npos) << run.Error;
   const std::vector<std::string> left = Temporaries(dir.path());
@@ -149,10 +150,10 @@ TEST_F(SyscallFaults, AMixedPairIsNamedAndTheEarlierListKept) {
 // new break and wrecks its heap.
 INSTANTIATE_TEST_SUITE_P(Calls, SyscallFaultTest,
                          ::testing::Values("openat", "read", "pread64", "write", "fsync",
-                                           "rename", "link", "linkat", "unlink", "close",
-                                           "fchmod", "fchown", "faccessat2", "access",
-                                           "newfstatat", "getdents64", "getcwd", "fcntl",
-                                           "ioctl", "mmap", "munmap"));
+                                           "renameat", "linkat", "unlinkat", "close", "fchmod",
+                                           "fchown", "faccessat2", "access", "newfstatat",
+                                           "getdents64", "getcwd", "fcntl", "ioctl", "mmap",
+                                           "munmap"));
 
 }  // namespace
 }  // namespace parvel::testing

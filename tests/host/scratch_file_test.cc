@@ -45,11 +45,10 @@ TEST(PosixScratchFile, GivesBackWhatWasWrittenAndLeavesNothing) {
 
 TEST(PosixScratchFile, MissingDirectoryIsAnError) {
   TempDir dir;
-  HostFailure failure;
-  Opened<ScratchFile> opened = CreatePosixScratchFile(dir / "none", &failure);
+  Opened<ScratchFile> opened = CreatePosixScratchFile(dir / "none");
   EXPECT_EQ(opened.File, nullptr);
   EXPECT_NE(opened.Error, 0);
-  EXPECT_NE(failure.Path.find("none"), std::string::npos);
+  EXPECT_NE(opened.Failure.Path.find("none"), std::string::npos);
 }
 
 }  // namespace

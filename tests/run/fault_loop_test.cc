@@ -84,8 +84,11 @@ class FaultLoop : public ::testing::TestWithParam<bool> {
         run.Operations[static_cast<std::size_t>(nth - 1)].Key != failed.Key) {
       return "the run went another way before the failure";
     }
-    const bool passed_over = IsOpen(failed.Operation) && !OpenFailureStopsTheRun(failed.Key);
-    const int expected = !IsOpen(failed.Operation) ? error : passed_over ? 0 : 1;
+    // An open that the run may do without passes the file over only when
+    // it was denied; any other failure of it ends the run as a failed read.
+    const bool stops = IsOpen(failed.Operation) && OpenFailureStopsTheRun(failed.Key);
+    const bool passed_over = IsOpen(failed.Operation) && !stops && error == dos::kAccessDenied;
+    const int expected = stops ? 1 : passed_over ? 0 : error;
     if (run.ExitCode != expected) {
       return "ended with " + std::to_string(run.ExitCode) + ", not " + std::to_string(expected);
     }

@@ -113,6 +113,8 @@ class FakeRecordFile : public RecordFile {
     return host_.ArrangedError(host_.close_failures_, key_);
   }
 
+  const HostFailure& Failure() const override { return host_.FailureOf(key_); }
+
  private:
   FakeHost& host_;
   std::string key_;
@@ -145,6 +147,8 @@ class FakeByteFile : public ByteFile {
     if (int error = host_.Operate(FileOperation::Close, key_); error != 0) return error;
     return host_.ArrangedError(host_.close_failures_, key_);
   }
+
+  const HostFailure& Failure() const override { return host_.FailureOf(key_); }
 
  private:
   FakeHost& host_;
@@ -203,6 +207,8 @@ class FakeListFile : public ListFile {
     return dos::kOk;
   }
 
+  const HostFailure& Failure() const override { return host_.FailureOf(key_); }
+
  private:
   FakeHost& host_;
   std::string key_;
@@ -233,6 +239,8 @@ class FakeScratchFile : public ScratchFile {
     position_ += *got;
     return dos::kOk;
   }
+
+  const HostFailure& Failure() const override { return host_.FailureOf(key_); }
 
  private:
   FakeHost& host_;
@@ -314,8 +322,19 @@ std::string FakeHost::NoteOpen(std::string_view dos_path) {
 }
 
 int FakeHost::Failed(const std::string& key, int error) {
-  Failure = {"/fake/" + key, "error " + std::to_string(error)};
+  const FailureKind kind = error == dos::kFileNotFound || error == dos::kPathNotFound
+                               ? FailureKind::NotThere
+                           : error == dos::kAccessDenied ? FailureKind::Denied
+                                                         : FailureKind::Other;
+  Failure = {"/fake/" + key, "error " + std::to_string(error), kind};
+  failures_[key] = Failure;
   return error;
+}
+
+const HostFailure& FakeHost::FailureOf(const std::string& key) const {
+  static const HostFailure kNone;
+  auto found = failures_.find(key);
+  return found == failures_.end() ? kNone : found->second;
 }
 
 int FakeHost::Operate(FileOperation operation, const std::string& key) {
@@ -346,6 +365,7 @@ Opened<RecordFile> FakeHost::OpenRecordFile(std::string_view dos_path, std::size
   opened.Error = Operate(FileOperation::OpenRecordFile, key);
   if (opened.Error == 0) opened.Error = OpenError(key);
   if (opened.Error == 0) opened.File = std::make_unique<FakeRecordFile>(*this, key, record_size);
+  if (opened.Error != 0) opened.Failure = FailureOf(key);
   return opened;
 }
 
@@ -362,6 +382,7 @@ Opened<ByteFile> FakeHost::OpenByteFile(std::string_view dos_path) {
   opened.Error = Operate(FileOperation::OpenByteFile, key);
   if (opened.Error == 0) opened.Error = OpenError(key);
   if (opened.Error == 0) opened.File = std::make_unique<FakeByteFile>(*this, key);
+  if (opened.Error != 0) opened.Failure = FailureOf(key);
   return opened;
 }
 
@@ -379,6 +400,7 @@ Opened<ListFile> FakeHost::CreateListFile(std::string_view dos_path) {
   } else {
     opened.File = std::make_unique<FakeListFile>(*this, key);
   }
+  if (opened.Error != 0) opened.Failure = FailureOf(key);
   return opened;
 }
 
@@ -387,6 +409,7 @@ Opened<ScratchFile> FakeHost::CreateScratchFile(std::string_view beside_dos_path
   Opened<ScratchFile> opened;
   opened.Error = Operate(FileOperation::CreateScratch, key);
   if (opened.Error == 0) opened.File = std::make_unique<FakeScratchFile>(*this, key);
+  if (opened.Error != 0) opened.Failure = FailureOf(key);
   return opened;
 }
 

@@ -134,7 +134,6 @@ class FakeHost : public Host {
   bool DirectoryExists(std::string_view dos_path) override;
   FileIdentity IdentifyFile(std::string_view dos_path) override;
   ListTarget ResolveListTarget(std::string_view dos_path) override;
-  const HostFailure& LastFailure() override { return Failure; }
   void Diagnose(std::string_view text) override { Diagnostics.emplace_back(text); }
   void Warn(std::string_view text) override;
   std::size_t WarningCount() override;
@@ -150,8 +149,11 @@ class FakeHost : public Host {
   FakeConsole Screen;
   // Standard error: each diagnostic as given, warnings with "warning: ".
   std::vector<std::string> Diagnostics;
-  // The last failure: the key of the file and "error N".
+  // The last failure: the key of the file and "error N"; its kind follows
+  // the error (2 and 3 not there, 5 denied, any other number other).
   HostFailure Failure;
+  // The last failure of the file `key`, which its file and its open give.
+  const HostFailure& FailureOf(const std::string& key) const;
   // A byte file's view holds at most this many bytes, so that a test can
   // make every text cross from one view to the next.
   std::size_t ReadViewLimit = SIZE_MAX;
@@ -195,6 +197,7 @@ class FakeHost : public Host {
   std::map<std::string, int> open_counts_;
   std::map<std::string, std::function<void()>> open_actions_;
   std::set<std::string> warned_;  // the warnings given, looked up fast
+  std::map<std::string, HostFailure> failures_;  // the last failure of each file
 };
 
 }  // namespace parvel::testing

@@ -1,0 +1,44 @@
+// The one maker of the run's own files beside its outputs: unnamed where
+// the file system offers it (O_TMPFILE), so that not even a killed run
+// leaves one behind, and under a side name where it does not.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "host/owned_fd.h"
+
+namespace parvel {
+
+struct TemporaryFile {
+  OwnedFd Fd;
+  std::string Name;  // its name in the directory; empty while it has none
+};
+
+// What the file is for: a list must get a name at its commit, which an
+// unnamed file can only get through /proc/self/fd; a scratch file never
+// needs one, and a named one loses its name at once.
+enum class TemporaryUse { Output, Scratch };
+
+// Makes a file, 0600, in the directory open at `directory_fd`, open for
+// `access` (O_WRONLY or O_RDWR). Returns 0 or the errno that failed.
+int MakeTemporaryFile(int directory_fd, std::string_view base, int access, TemporaryUse use,
+                      TemporaryFile* made);
+
+// Gives the unnamed file `file` a side name in its directory, now that it
+// is whole (linkat never replaces a name, so a clash tries another).
+// Returns 0 or the errno that failed.
+int NameTemporaryFile(int directory_fd, std::string_view base, TemporaryFile* file);
+
+// Gives the file at `from` (relative to `from_directory`, links followed
+// with AT_SYMLINK_FOLLOW in `flags`) a second name ".<base>-<tag>XXXXXX"
+// in the directory open at `directory_fd`, in `*name`. Returns 0 or the
+// errno that failed.
+int LinkUnderSideName(int from_directory, const char* from, int flags, int directory_fd,
+                      std::string_view base, std::string_view tag, std::string* name);
+
+// A name beside an output for a file of the run's own: ".<base>-<tag>"
+// and six random letters.
+std::string SideName(std::string_view base, std::string_view tag);
+
+}  // namespace parvel
