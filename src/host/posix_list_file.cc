@@ -16,6 +16,7 @@
 #include "host/host_failure.h"
 #include "host/interrupted_calls.h"
 #include "host/owned_fd.h"
+#include "host/posix_directory.h"
 #include "host/posix_paths.h"
 #include "host/posix_temp_file.h"
 #include "host/write_back.h"
@@ -131,14 +132,12 @@ class PosixListFile : public ListFile {
     file_.Fd = std::move(fd);
   }
 
-  // A list that replaces its path at Commit, in the directory open at
-  // `directory`, where every name of the commit is made. Everything it
-  // needs is made before any file is, so that running out of memory leaves
-  // no file behind.
-  PosixListFile(OwnedFd directory, std::string target)
-      : target_(std::move(target)), directory_path_(DirectoryOf(target_)),
-        base_(BaseNameOf(target_)), directory_(std::move(directory)), in_place_(false),
-        buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
+  // A list that replaces its path at Commit, in `directory`, where every
+  // name of the commit is made. Everything it needs is made before any
+  // file is, so that running out of memory leaves no file behind.
+  PosixListFile(OutputDirectory directory, std::string target)
+      : target_(std::move(target)), base_(BaseNameOf(target_)), directory_(std::move(directory)),
+        in_place_(false), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
     file_.Name.reserve(base_.size() + 16);
     kept_.reserve(file_.Name.capacity() + 4);
   }
@@ -154,10 +153,9 @@ class PosixListFile : public ListFile {
   // where the process may set it), or those of a plain create. Returns 0
   // or a DOS error.
   int MakeFile(const EarlierList& earlier) {
-    if (int error =
-            MakeTemporaryFile(directory_.get(), base_, O_WRONLY, TemporaryUse::Output, &file_);
+    if (int error = directory_.MakeTemporary(base_, O_WRONLY, TemporaryUse::Output, &file_);
         error != 0) {
-      return Failed(error, directory_path_);
+      return Failed(error, directory_.Path());
     }
     // The file is 0600 until here, which would lock the BBS's other users out.
     const mode_t mode = earlier.Exists ? earlier.Mode & 0777 : PlainCreateMode();
@@ -214,16 +212,14 @@ class PosixListFile : public ListFile {
     // The name is given only now, so that a run killed at any other moment
     // leaves nothing behind.
     if (file_.Name.empty()) {
-      if (int error = NameTemporaryFile(directory_.get(), base_, &file_); error != 0) {
-        return error_ = Failed(error, directory_path_);
+      if (int error = directory_.NameTemporary(base_, &file_); error != 0) {
+        return error_ = Failed(error, directory_.Path());
       }
       if (int error = CloseFile(); error != dos::kOk) return error;
     }
     KeepEarlierList();
-    if (RetryInterrupted([&] {
-          return renameat(directory_.get(), file_.Name.c_str(), directory_.get(), base_.c_str());
-        }) != 0) {
-      const int error = Failed(errno, target_);
+    if (int failed = directory_.Rename(file_.Name, base_); failed != 0) {
+      const int error = Failed(failed, target_);
       DropKeptList();
       return error;
     }
@@ -236,19 +232,16 @@ class PosixListFile : public ListFile {
     if (!committed_ || in_place_) return dos::kOk;
     if (had_earlier_) {
       if (kept_.empty()) return Failed(ENOENT, target_);  // it could not be kept
-      if (RetryInterrupted([&] {
-            return renameat(directory_.get(), kept_.c_str(), directory_.get(), base_.c_str());
-          }) != 0) {
+      if (int failed = directory_.Rename(kept_, base_); failed != 0) {
         // The second name is now the only one the earlier list has: it
         // stays, and the diagnostic names it.
-        const int error = Failed(errno, SidePath(kept_));
+        const int error = Failed(failed, directory_.PathOf(kept_));
         kept_.clear();
         return error;
       }
       kept_.clear();
-    } else if (RetryInterrupted([&] { return unlinkat(directory_.get(), base_.c_str(), 0); }) !=
-               0) {
-      return Failed(errno, target_);
+    } else if (int failed = directory_.Remove(base_); failed != 0) {
+      return Failed(failed, target_);
     }
     committed_ = false;
     return dos::kOk;
@@ -313,42 +306,37 @@ class PosixListFile : public ListFile {
   // the earlier list back and says so.
   void KeepEarlierList() {
     struct stat info;
-    had_earlier_ = RetryInterrupted([&] {
-                     return fstatat(directory_.get(), base_.c_str(), &info, AT_SYMLINK_NOFOLLOW);
-                   }) == 0;
+    had_earlier_ = directory_.Stat(base_, &info) == 0;
     if (!had_earlier_) return;
-    LinkUnderSideName(directory_.get(), base_.c_str(), 0, directory_.get(), base_, "old-", &kept_);
+    directory_.LinkSideName(base_, base_, "old-", &kept_);
   }
 
   int DropKeptList() {
     if (kept_.empty()) return dos::kOk;
-    const int result =
-        RetryInterrupted([&] { return unlinkat(directory_.get(), kept_.c_str(), 0); });
-    const int error = result == 0 ? dos::kOk : Failed(errno, SidePath(kept_));
+    const int failed = directory_.Remove(kept_);
+    const int error = failed == 0 ? dos::kOk : Failed(failed, directory_.PathOf(kept_));
     kept_.clear();
     return error;
   }
 
   void RemoveSideName(const std::string& name) {
     if (name.empty() || !directory_) return;
-    RetryInterrupted([&] { return unlinkat(directory_.get(), name.c_str(), 0); });
+    directory_.Remove(name);
   }
 
   // The renames last only once the directory is synced.
   int SyncDirectory() {
-    if (RetryInterrupted([&] { return fsync(directory_.get()); }) != 0 &&
-        !IgnorableSyncError(errno)) {
-      return Failed(errno, directory_path_);
+    if (int failed = directory_.Sync(); failed != 0 && !IgnorableSyncError(failed)) {
+      return Failed(failed, directory_.Path());
     }
     return dos::kOk;
   }
 
-  std::string SidePath(const std::string& name) const { return directory_path_ + "/" + name; }
 
   // The file the data goes to, as the sysop would look for it.
   std::string WrittenPath() const {
     if (in_place_) return target_;
-    return file_.Name.empty() ? directory_path_ : SidePath(file_.Name);
+    return file_.Name.empty() ? directory_.Path() : directory_.PathOf(file_.Name);
   }
 
   int Failed(int errno_value, const std::string& path) {
@@ -357,9 +345,8 @@ class PosixListFile : public ListFile {
   }
 
   std::string target_;
-  std::string directory_path_;
   std::string base_;
-  OwnedFd directory_;  // where every name of the commit is made
+  OutputDirectory directory_;  // where every name of the commit is made
   bool in_place_;
   TemporaryFile file_;  // the file written; its name, once it has one
   std::string kept_;    // the earlier list's second name during a commit
@@ -438,15 +425,14 @@ Opened<ListFile> CreatePosixListFile(const std::string& host_path) {
     return FailedOpen<ListFile>(DosErrorForPath(error, IoKind::Write, target),
                                 FailureOf(target, error));
   }
-  const std::string directory = DirectoryOf(target);
-  OwnedFd directory_fd(RetryInterrupted(
-      [&] { return open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
-  if (!directory_fd) {
-    const int error = errno;
-    return FailedOpen<ListFile>(DosErrorFromErrno(error, IoKind::Write, IsDirectory(directory)),
-                                FailureOf(directory, error));
+  const std::string directory_path = DirectoryOf(target);
+  OutputDirectory directory;
+  if (int error = OpenOutputDirectory(directory_path, &directory); error != 0) {
+    return FailedOpen<ListFile>(
+        DosErrorFromErrno(error, IoKind::Write, IsDirectory(directory_path)),
+        FailureOf(directory_path, error));
   }
-  auto file = std::make_unique<PosixListFile>(std::move(directory_fd), target);
+  auto file = std::make_unique<PosixListFile>(std::move(directory), target);
   EarlierList earlier{exists, info.st_mode, info.st_uid, info.st_gid};
   if (int error = file->MakeFile(earlier); error != dos::kOk) {
     return FailedOpen<ListFile>(error, file->Failure());

@@ -11,6 +11,7 @@
 #include "host/host_failure.h"
 #include "host/interrupted_calls.h"
 #include "host/owned_fd.h"
+#include "host/posix_directory.h"
 #include "host/posix_temp_file.h"
 
 namespace parvel {
@@ -80,17 +81,12 @@ class PosixScratchFile : public ScratchFile {
 }  // namespace
 
 Opened<ScratchFile> CreatePosixScratchFile(const std::string& directory) {
-  OwnedFd directory_fd(RetryInterrupted(
-      [&] { return open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
-  if (!directory_fd) {
-    const int error = errno;
-    return FailedOpen<ScratchFile>(DosErrorFromErrno(error, IoKind::Write),
-                                   FailureOf(directory, error));
-  }
+  OutputDirectory opened;
   TemporaryFile made;
-  if (int error = MakeTemporaryFile(directory_fd.get(), "parvel-scratch", O_RDWR,
-                                    TemporaryUse::Scratch, &made);
-      error != 0) {
+  int error = OpenOutputDirectory(directory, &opened);
+  if (error == 0)
+    error = opened.MakeTemporary("parvel-scratch", O_RDWR, TemporaryUse::Scratch, &made);
+  if (error != 0) {
     return FailedOpen<ScratchFile>(DosErrorFromErrno(error, IoKind::Write),
                                    FailureOf(directory, error));
   }

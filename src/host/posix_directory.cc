@@ -1,0 +1,66 @@
+#include "host/posix_directory.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "host/interrupted_calls.h"
+
+namespace parvel {
+
+namespace {
+
+// The result of a call that sets errno: 0, or its errno.
+int ErrnoOf(int result) { return result == 0 ? 0 : errno; }
+
+}  // namespace
+
+std::string OutputDirectory::PathOf(std::string_view name) const {
+  std::string path = path_;
+  if (path.empty() || path.back() != '/') path.push_back('/');
+  path.append(name);
+  return path;
+}
+
+int OutputDirectory::MakeTemporary(std::string_view base, int access, TemporaryUse use,
+                                   TemporaryFile* made) const {
+  return MakeTemporaryFile(fd_.get(), base, access, use, made);
+}
+
+int OutputDirectory::NameTemporary(std::string_view base, TemporaryFile* file) const {
+  return NameTemporaryFile(fd_.get(), base, file);
+}
+
+int OutputDirectory::LinkSideName(const std::string& name, std::string_view base,
+                                  std::string_view tag, std::string* side) const {
+  return LinkUnderSideName(fd_.get(), name.c_str(), 0, fd_.get(), base, tag, side);
+}
+
+int OutputDirectory::Rename(const std::string& from, const std::string& to) const {
+  return ErrnoOf(
+      RetryInterrupted([&] { return renameat(fd_.get(), from.c_str(), fd_.get(), to.c_str()); }));
+}
+
+int OutputDirectory::Remove(const std::string& name) const {
+  return ErrnoOf(RetryInterrupted([&] { return unlinkat(fd_.get(), name.c_str(), 0); }));
+}
+
+int OutputDirectory::Stat(const std::string& name, struct stat* info) const {
+  return ErrnoOf(RetryInterrupted(
+      [&] { return fstatat(fd_.get(), name.c_str(), info, AT_SYMLINK_NOFOLLOW); }));
+}
+
+int OutputDirectory::Sync() const {
+  return ErrnoOf(RetryInterrupted([&] { return fsync(fd_.get()); }));
+}
+
+int OpenOutputDirectory(const std::string& path, OutputDirectory* directory) {
+  OwnedFd fd(
+      RetryInterrupted([&] { return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+  if (!fd) return errno;
+  *directory = OutputDirectory(std::move(fd), path);
+  return 0;
+}
+
+}  // namespace parvel

@@ -1,0 +1,48 @@
+// The directory of an output, opened once: every name of the output's
+// commit (its temporary file, the earlier file's second name, the rename
+// over the path, the removals and the sync) is made relative to it, so a
+// directory swapped for a link while the run reads cannot send a later
+// step elsewhere. Each call returns 0 or the errno that failed.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+#include <string_view>
+
+#include "host/owned_fd.h"
+#include "host/posix_temp_file.h"
+
+namespace parvel {
+
+class OutputDirectory {
+ public:
+  OutputDirectory() = default;
+  // `path` is the directory's host path, for the sysop's eyes only.
+  OutputDirectory(OwnedFd fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
+
+  explicit operator bool() const { return static_cast<bool>(fd_); }
+  const std::string& Path() const { return path_; }
+  // The host path of the entry `name` in the directory.
+  std::string PathOf(std::string_view name) const;
+
+  int MakeTemporary(std::string_view base, int access, TemporaryUse use, TemporaryFile* made) const;
+  int NameTemporary(std::string_view base, TemporaryFile* file) const;
+  // Gives the entry `name` a second name ".<base>-<tag>XXXXXX", in `*side`.
+  int LinkSideName(const std::string& name, std::string_view base, std::string_view tag,
+                   std::string* side) const;
+  int Rename(const std::string& from, const std::string& to) const;
+  int Remove(const std::string& name) const;
+  // What the entry `name` is, links not followed.
+  int Stat(const std::string& name, struct stat* info) const;
+  int Sync() const;
+
+ private:
+  OwnedFd fd_;
+  std::string path_;
+};
+
+// Opens the directory at the host path `path`. Returns 0 or the errno.
+int OpenOutputDirectory(const std::string& path, OutputDirectory* directory);
+
+}  // namespace parvel
