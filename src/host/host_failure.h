@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/file_system_user.h"
 #include "host/host.h"
 
 namespace parvel {
@@ -16,6 +17,10 @@ FailureKind FailureKindOf(int errno_value);
 // The failure of a call on the host path `path` with `errno_value`; its
 // reason is the system's text for it.
 HostFailure FailureOf(std::string_view path, int errno_value);
+// The failure of a call made as `user`: a denial names the user and why the
+// call was made as that user ("Permission denied (as user bbs, who owns
+// /srv/bbs)").
+HostFailure FailureOf(std::string_view path, int errno_value, const FileSystemUser& user);
 // A failure that no errno describes ("not a regular file").
 HostFailure FailureOf(std::string_view path, std::string_view reason, FailureKind kind);
 

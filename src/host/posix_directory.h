@@ -2,7 +2,8 @@
 // commit (its temporary file, the earlier file's second name, the rename
 // over the path, the removals and the sync) is made relative to it, so a
 // directory swapped for a link while the run reads cannot send a later
-// step elsewhere. Each call returns 0 or the errno that failed.
+// step elsewhere. Each call is made as the user whom the directory's path
+// belongs to (path_walk.h), and returns 0 or the errno that failed.
 #pragma once
 
 #include <sys/stat.h>
@@ -10,7 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "host/file_system_user.h"
+#include "host/host.h"
 #include "host/owned_fd.h"
+#include "host/path_walk.h"
 #include "host/posix_temp_file.h"
 
 namespace parvel {
@@ -18,13 +22,19 @@ namespace parvel {
 class OutputDirectory {
  public:
   OutputDirectory() = default;
-  // `path` is the directory's host path, for the sysop's eyes only.
-  OutputDirectory(OwnedFd fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
+  // `path` is the directory's host path, for the sysop's eyes only; `user`
+  // makes every call.
+  OutputDirectory(OwnedFd fd, std::string path, FileSystemUser user)
+      : fd_(std::move(fd)), path_(std::move(path)), user_(std::move(user)) {}
 
   explicit operator bool() const { return static_cast<bool>(fd_); }
   const std::string& Path() const { return path_; }
   // The host path of the entry `name` in the directory.
   std::string PathOf(std::string_view name) const;
+  const FileSystemUser& User() const { return user_; }
+  // The failure of a call on `path` in the directory, naming the user who
+  // made it where that user was denied.
+  HostFailure FailureOf(std::string_view path, int errno_value) const;
 
   int MakeTemporary(std::string_view base, int access, TemporaryUse use, TemporaryFile* made) const;
   int NameTemporary(std::string_view base, TemporaryFile* file) const;
@@ -40,9 +50,14 @@ class OutputDirectory {
  private:
   OwnedFd fd_;
   std::string path_;
+  FileSystemUser user_;
 };
 
-// Opens the directory at the host path `path`. Returns 0 or the errno.
-int OpenOutputDirectory(const std::string& path, OutputDirectory* directory);
+// Opens the directory at the host path `path`, walked as path_walk.h says.
+// Returns 0 or the errno; `*failure` then says what failed.
+int OpenOutputDirectory(const std::string& path, OutputDirectory* directory, HostFailure* failure);
+// Opens the directory that holds the final name of `walked`, as the user
+// whom its path belongs to. Returns 0 or the errno.
+int OpenHoldingDirectory(const WalkedPath& walked, OutputDirectory* directory);
 
 }  // namespace parvel

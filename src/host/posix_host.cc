@@ -118,15 +118,9 @@ class PosixHost : public Host {
     if (mapped.Error != 0) {
       return FailedOpen<ScratchFile>(mapped.Error, UnmappedDrive(beside_dos_path));
     }
-    // Beside the output's final target, on the file system that has to
-    // hold the output anyway; an output written to a device has none.
-    const ListTarget target = ResolvePosixListTarget(mapped.Path);
-    std::string directory = DirectoryOf(target.HostPath);
-    if (target.InPlace || target.HostPath.empty()) {
-      directory = ReadEnvironment("TMPDIR");
-      if (directory.empty()) directory = "/tmp";
-    }
-    return CreatePosixScratchFile(directory);
+    std::string elsewhere = ReadEnvironment("TMPDIR");
+    if (elsewhere.empty()) elsewhere = "/tmp";
+    return CreatePosixScratchFileBeside(mapped.Path, elsewhere);
   }
 
   std::string HostPathOf(std::string_view dos_path) override {

@@ -9,15 +9,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "host/dos_error.h"
 #include "host/errno_map.h"
 #include "host/host_failure.h"
 #include "host/interrupted_calls.h"
 #include "host/owned_fd.h"
+#include "host/path_walk.h"
 #include "host/posix_directory.h"
-#include "host/posix_paths.h"
 #include "host/posix_temp_file.h"
 #include "host/write_back.h"
 
@@ -31,50 +30,6 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 // Every so many bytes written, their write-out to the disk is started, so
 // that the commit's fsync has little left to wait for.
 constexpr std::uint64_t kWriteBackStep = 1024 * 1024;
-constexpr int kMaxLinkHops = 40;
-
-// Follows links from `host_path` to the entry they end at. `*exists` tells
-// whether that entry exists (a dangling link ends at the missing target).
-int FollowLinks(const std::string& host_path, std::string* target, struct stat* info,
-                bool* exists, HostFailure* failure) {
-  auto failed = [&](std::string_view path, int errno_value) {
-    if (failure != nullptr) *failure = FailureOf(path, errno_value);
-  };
-  std::string current = host_path;
-  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
-    if (RetryInterrupted([&] { return lstat(current.c_str(), info); }) != 0) {
-      if (errno != ENOENT) {
-        const int error = errno;
-        failed(current, error);
-        return DosErrorForPath(error, IoKind::Write, current);
-      }
-      *exists = false;
-      *target = current;
-      return dos::kOk;
-    }
-    if (!S_ISLNK(info->st_mode)) {
-      *exists = true;
-      *target = current;
-      return dos::kOk;
-    }
-    std::vector<char> link(static_cast<std::size_t>(info->st_size) + 256);
-    ssize_t length = readlink(current.c_str(), link.data(), link.size());
-    if (length < 0) {
-      const int error = errno;
-      failed(current, error);
-      return DosErrorForPath(error, IoKind::Write, current);
-    }
-    std::string next(link.data(), static_cast<std::size_t>(length));
-    if (next.empty()) {
-      failed(current, ENOENT);
-      return dos::kPathNotFound;
-    }
-    current = next.front() == '/' ? next : DirectoryOf(current) + "/" + next;
-  }
-  failed(host_path, ELOOP);
-  return dos::kPathNotFound;  // a loop of links
-}
-
 std::string BaseNameOf(const std::string& host_path) {
   std::size_t slash = host_path.find_last_of('/');
   return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
@@ -340,7 +295,7 @@ class PosixListFile : public ListFile {
   }
 
   int Failed(int errno_value, const std::string& path) {
-    failure_ = FailureOf(path, errno_value);
+    failure_ = directory_.FailureOf(path, errno_value);
     return DosErrorFromErrno(errno_value, IoKind::Write, errno_value != ENOENT);
   }
 
@@ -362,39 +317,43 @@ class PosixListFile : public ListFile {
   bool had_earlier_ = false;
 };
 
-Opened<ListFile> OpenInPlace(const std::string& target) {
+Opened<ListFile> OpenInPlace(const WalkedPath& walked) {
+  const std::string target = walked.Path();
+  OwnedFd fd;
   // Non-blocking for the open alone: a FIFO without a reader is "not ready"
   // instead of a hang.
-  OwnedFd fd(
-      RetryInterrupted([&] { return open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK); }));
-  if (!fd) {
-    const int error = errno;
-    return FailedOpen<ListFile>(DosErrorForPath(error, IoKind::Write, target),
-                                FailureOf(target, error));
+  if (int error =
+          OpenInWalkedDirectory(walked, walked.Name, O_WRONLY | O_NONBLOCK | O_NOFOLLOW, &fd);
+      error != 0) {
+    return FailedOpen<ListFile>(DosErrorFromErrno(error, IoKind::Write, true),
+                                FailureOf(target, error, walked.User));
   }
   ClearNonBlocking(fd.get());
   return AdoptDescriptor<ListFile, PosixListFile>(std::move(fd), target, WrittenInPlace{});
+}
+
+// The failure of a walk that did not reach the list's directory.
+Opened<ListFile> FailedWalk(const WalkedPath& walked) {
+  // A directory on the way that is not there is a path not found.
+  return FailedOpen<ListFile>(DosErrorFromErrno(walked.Error, IoKind::Write, false),
+                              FailureOf(walked.FailedPath, walked.Error, walked.User));
 }
 
 }  // namespace
 
 ListTarget ResolvePosixListTarget(const std::string& host_path) {
   ListTarget list;
-  std::string target;
-  struct stat info{};
-  bool exists = false;
-  if (host_path.empty() || FollowLinks(host_path, &target, &info, &exists, nullptr) != dos::kOk) {
-    return list;  // cannot be created: nothing is replaced
-  }
-  list.HostPath = target;
-  list.FinalName = BaseNameOf(target);
-  if (exists && !S_ISREG(info.st_mode)) {
-    list.InPlace = !S_ISDIR(info.st_mode);
+  WalkedPath walked = WalkPath(host_path);
+  if (walked.Error != 0) return list;  // cannot be created: nothing is replaced
+  list.HostPath = walked.Path();
+  list.FinalName = walked.Name;
+  if (walked.Exists && !S_ISREG(walked.Info.st_mode)) {
+    list.InPlace = !S_ISDIR(walked.Info.st_mode);
     return list;
   }
-  if (exists) list.File = IdentityOf(info);
+  if (walked.Exists) list.File = IdentityOf(walked.Info);
   struct stat directory{};
-  if (RetryInterrupted([&] { return stat(DirectoryOf(target).c_str(), &directory); }) == 0) {
+  if (RetryInterrupted([&] { return fstat(walked.Directory.get(), &directory); }) == 0) {
     list.Directory = IdentityOf(directory);
   }
   return list;
@@ -406,34 +365,33 @@ Opened<ListFile> CreatePosixListFile(const std::string& host_path) {
     return FailedOpen<ListFile>(dos::kFileNotFound,
                                 FailureOf(host_path, "the path is empty", FailureKind::NotThere));
   }
-  std::string target;
-  struct stat info{};
-  bool exists = false;
-  HostFailure failure;
-  if (int error = FollowLinks(host_path, &target, &info, &exists, &failure); error != dos::kOk) {
-    return FailedOpen<ListFile>(error, std::move(failure));
-  }
-  if (exists && S_ISDIR(info.st_mode)) {
+  WalkedPath walked = WalkPath(host_path);
+  if (walked.Error != 0) return FailedWalk(walked);
+  const std::string target = walked.Path();
+  const struct stat& info = walked.Info;
+  if (walked.Exists && S_ISDIR(info.st_mode)) {
     return FailedOpen<ListFile>(dos::kAccessDenied, FailureOf(target, EISDIR));
   }
-  if (exists && !S_ISREG(info.st_mode)) return OpenInPlace(target);
+  if (walked.Exists && !S_ISREG(info.st_mode)) return OpenInPlace(walked);
   // A list that may not be written is not replaced behind its owner's back.
-  if (exists && RetryInterrupted([&] {
-        return faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS);
-      }) != 0) {
-    const int error = errno;
-    return FailedOpen<ListFile>(DosErrorForPath(error, IoKind::Write, target),
-                                FailureOf(target, error));
+  if (walked.Exists) {
+    const int error = CallAs(walked.User, [&] {
+      const int result = RetryInterrupted(
+          [&] { return faccessat(walked.Directory.get(), walked.Name.c_str(), W_OK, AT_EACCESS); });
+      return result == 0 ? 0 : errno;
+    });
+    if (error != 0) {
+      return FailedOpen<ListFile>(DosErrorFromErrno(error, IoKind::Write, true),
+                                  FailureOf(target, error, walked.User));
+    }
   }
-  const std::string directory_path = DirectoryOf(target);
   OutputDirectory directory;
-  if (int error = OpenOutputDirectory(directory_path, &directory); error != 0) {
-    return FailedOpen<ListFile>(
-        DosErrorFromErrno(error, IoKind::Write, IsDirectory(directory_path)),
-        FailureOf(directory_path, error));
+  if (int error = OpenHoldingDirectory(walked, &directory); error != 0) {
+    return FailedOpen<ListFile>(DosErrorFromErrno(error, IoKind::Write, true),
+                                FailureOf(walked.DirectoryPath, error, walked.User));
   }
   auto file = std::make_unique<PosixListFile>(std::move(directory), target);
-  EarlierList earlier{exists, info.st_mode, info.st_uid, info.st_gid};
+  EarlierList earlier{walked.Exists, info.st_mode, info.st_uid, info.st_gid};
   if (int error = file->MakeFile(earlier); error != dos::kOk) {
     return FailedOpen<ListFile>(error, file->Failure());
   }

@@ -12,9 +12,10 @@
 
 #include "host/dos_error.h"
 #include "host/errno_map.h"
+#include "host/file_system_user.h"
 #include "host/host_failure.h"
 #include "host/interrupted_calls.h"
-#include "host/posix_paths.h"
+#include "host/path_walk.h"
 
 namespace parvel {
 
@@ -37,26 +38,39 @@ struct OpenedForReading {
   FileIdentity Identity;
 };
 
+// Opens the regular file at the end of `host_path`, walked as path_walk.h
+// says: anything else is refused without being opened, so that opening a
+// device does nothing.
 OpenedForReading OpenRegularForReading(const std::string& host_path) {
   OpenedForReading opened;
-  // Non-blocking only for the open itself: a FIFO must not hang it.
-  OwnedFd fd(
-      RetryInterrupted([&] { return open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }));
-  if (!fd) {
-    opened.Failure = FailureOf(host_path, errno);
-    opened.Error = DosErrorForPath(errno, IoKind::Open, host_path);
-    return opened;
-  }
-  struct stat info;
-  if (RetryInterrupted([&] { return fstat(fd.get(), &info); }) != 0) {
-    opened.Failure = FailureOf(host_path, errno);
-    opened.Error = DosErrorFromErrno(errno, IoKind::Open);
-    return opened;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    opened.Failure = S_ISDIR(info.st_mode)
+  WalkedPath walked = WalkPath(host_path);
+  auto failed = [&](int errno_value, bool directory_exists) {
+    opened.Failure = FailureOf(host_path, errno_value, walked.User);
+    opened.Error = DosErrorFromErrno(errno_value, IoKind::Open, directory_exists);
+    return std::move(opened);
+  };
+  // A directory on the way that is not there is a path not found.
+  if (walked.Error != 0) return failed(walked.Error, false);
+  if (!walked.Exists) return failed(ENOENT, true);
+  if (!S_ISREG(walked.Info.st_mode)) {
+    opened.Failure = S_ISDIR(walked.Info.st_mode)
                          ? FailureOf(host_path, EISDIR)
                          : FailureOf(host_path, "not a regular file", FailureKind::Denied);
+    opened.Error = dos::kAccessDenied;
+    return opened;
+  }
+  OwnedFd fd;
+  // Non-blocking only for the open itself: a FIFO put in the file's place
+  // since must not hang it.
+  if (int error =
+          OpenInWalkedDirectory(walked, walked.Name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW, &fd);
+      error != 0) {
+    return failed(error, true);
+  }
+  struct stat info;
+  if (RetryInterrupted([&] { return fstat(fd.get(), &info); }) != 0) return failed(errno, true);
+  if (!S_ISREG(info.st_mode)) {
+    opened.Failure = FailureOf(host_path, "not a regular file", FailureKind::Denied);
     opened.Error = dos::kAccessDenied;
     return opened;
   }
@@ -246,12 +260,6 @@ Opened<ByteFile> OpenPosixByteFile(const std::string& host_path) {
 
 HeldFile OpenForReadAhead(const std::string& host_path) {
   HeldFile held;
-  // Only a regular file is opened: opening a device may do something.
-  struct stat info;
-  if (RetryInterrupted([&] { return stat(host_path.c_str(), &info); }) != 0 ||
-      !S_ISREG(info.st_mode)) {
-    return held;
-  }
   OpenedForReading file = OpenRegularForReading(host_path);
   if (!file.Fd) return held;
 #if defined(POSIX_FADV_WILLNEED)
@@ -280,9 +288,14 @@ Opened<ByteFile> AdoptPosixByteFile(HeldFile held, const std::string& host_path)
 }
 
 bool IsRegularFile(const std::string& host_path) {
-  struct stat info;
-  return RetryInterrupted([&] { return stat(host_path.c_str(), &info); }) == 0 &&
-         S_ISREG(info.st_mode);
+  const WalkedPath walked = WalkPath(host_path);
+  // What the user whom the path belongs to may not look at counts as
+  // there: the open that follows then says why it cannot be read, and
+  // the answer tells nothing of what that user may not see.
+  if (walked.Error != 0) {
+    return walked.User.Handed && FailureKindOf(walked.Error) == FailureKind::Denied;
+  }
+  return walked.Exists && S_ISREG(walked.Info.st_mode);
 }
 
 }  // namespace parvel

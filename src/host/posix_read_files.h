@@ -15,7 +15,9 @@ namespace parvel {
 
 // Only a regular file (links followed) can be opened; a directory or any
 // other kind of entry is refused as access denied (5), so that a FIFO or a
-// device never stalls or floods the run.
+// device never stalls or floods the run. The path is walked as
+// path_walk.h says: a run as root reads, through another user's directory
+// or link, only what that user could read.
 // A failed open gives its failure with the result; a failed call later,
 // the file's Failure().
 Opened<RecordFile> OpenPosixRecordFile(const std::string& host_path, std::size_t record_size);
@@ -34,7 +36,8 @@ Opened<RecordFile> AdoptPosixRecordFile(HeldFile held, const std::string& host_p
                                         std::size_t record_size);
 Opened<ByteFile> AdoptPosixByteFile(HeldFile held, const std::string& host_path);
 
-// True when a regular file (links followed) exists at the path.
+// True when a regular file (links followed) exists at the path, or when
+// the user whom the path belongs to may not look.
 bool IsRegularFile(const std::string& host_path);
 
 }  // namespace parvel

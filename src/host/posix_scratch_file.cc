@@ -11,6 +11,7 @@
 #include "host/host_failure.h"
 #include "host/interrupted_calls.h"
 #include "host/owned_fd.h"
+#include "host/path_walk.h"
 #include "host/posix_directory.h"
 #include "host/posix_temp_file.h"
 
@@ -78,19 +79,40 @@ class PosixScratchFile : public ScratchFile {
   int error_ = dos::kOk;
 };
 
+// A scratch file in `opened`, or the failure `error` of opening it.
+Opened<ScratchFile> CreateScratchFileIn(const OutputDirectory& opened, int error,
+                                        HostFailure failure) {
+  TemporaryFile made;
+  if (error == 0) {
+    error = opened.MakeTemporary("parvel-scratch", O_RDWR, TemporaryUse::Scratch, &made);
+    if (error != 0) failure = opened.FailureOf(opened.Path(), error);
+  }
+  if (error != 0) {
+    return FailedOpen<ScratchFile>(DosErrorFromErrno(error, IoKind::Write), std::move(failure));
+  }
+  return AdoptDescriptor<ScratchFile, PosixScratchFile>(std::move(made.Fd), opened.Path());
+}
+
 }  // namespace
 
 Opened<ScratchFile> CreatePosixScratchFile(const std::string& directory) {
   OutputDirectory opened;
-  TemporaryFile made;
-  int error = OpenOutputDirectory(directory, &opened);
-  if (error == 0)
-    error = opened.MakeTemporary("parvel-scratch", O_RDWR, TemporaryUse::Scratch, &made);
-  if (error != 0) {
-    return FailedOpen<ScratchFile>(DosErrorFromErrno(error, IoKind::Write),
-                                   FailureOf(directory, error));
-  }
-  return AdoptDescriptor<ScratchFile, PosixScratchFile>(std::move(made.Fd), directory);
+  HostFailure failure;
+  const int error = OpenOutputDirectory(directory, &opened, &failure);
+  return CreateScratchFileIn(opened, error, std::move(failure));
+}
+
+Opened<ScratchFile> CreatePosixScratchFileBeside(const std::string& output_path,
+                                                 const std::string& elsewhere) {
+  // On the file system that has to hold the output anyway; an output
+  // written to a device has none.
+  const WalkedPath walked = WalkPath(output_path);
+  const bool in_place =
+      walked.Exists && !S_ISREG(walked.Info.st_mode) && !S_ISDIR(walked.Info.st_mode);
+  if (walked.Error != 0 || in_place) return CreatePosixScratchFile(elsewhere);
+  OutputDirectory opened;
+  const int error = OpenHoldingDirectory(walked, &opened);
+  return CreateScratchFileIn(opened, error, FailureOf(walked.DirectoryPath, error, walked.User));
 }
 
 }  // namespace parvel

@@ -10,5 +10,11 @@ namespace parvel {
 
 // A scratch file in the host directory `directory`.
 Opened<ScratchFile> CreatePosixScratchFile(const std::string& directory);
+// A scratch file beside the final target of the output at `output_path`
+// (links followed), made as the user whom that path belongs to; in
+// `elsewhere` where the output is written in place or its directory
+// cannot be reached.
+Opened<ScratchFile> CreatePosixScratchFileBeside(const std::string& output_path,
+                                                 const std::string& elsewhere);
 
 }  // namespace parvel

@@ -1,0 +1,223 @@
+#include "host/path_walk.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "host/interrupted_calls.h"
+
+namespace parvel {
+
+namespace {
+
+// As many links as the kernel follows on one path.
+constexpr int kMaxLinkHops = 40;
+
+// A directory on the way is opened only to go on from it: where the
+// system allows, without asking to read it, as the kernel's own walk does.
+#if defined(O_PATH)
+constexpr int kStepFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+#elif defined(O_SEARCH)
+constexpr int kStepFlags = O_SEARCH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+#else
+constexpr int kStepFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+#endif
+
+std::string Join(const std::string& directory, std::string_view name) {
+  if (directory == ".") return std::string(name);
+  std::string path = directory;
+  if (path.back() != '/') path.push_back('/');
+  path.append(name);
+  return path;
+}
+
+// Puts the components of `text` before those still to walk. A text that
+// ends in "/" means a directory: its last component is then ".".
+void PushComponents(std::string_view text, std::vector<std::string>* pending) {
+  std::vector<std::string_view> parts;
+  if (!text.empty() && text.back() == '/') parts.push_back(".");
+  std::size_t end = text.size();
+  while (end > 0) {
+    std::size_t slash = text.rfind('/', end - 1);
+    const std::size_t begin = slash == std::string_view::npos ? 0 : slash + 1;
+    if (begin < end) parts.push_back(text.substr(begin, end - begin));
+    if (slash == std::string_view::npos) break;
+    end = slash;
+  }
+  // `parts` runs from the last component to the first, as the stack wants.
+  for (std::string_view part : parts) pending->emplace_back(part);
+}
+
+// Who besides root may change what lies in the directory `entry`, or what
+// the link `entry` leads to; none where only root may. A sticky directory
+// that others may write keeps each entry to its owner.
+std::optional<FileSystemUser> OthersOf(const struct stat& entry, const std::string& path) {
+  const bool directory = S_ISDIR(entry.st_mode);
+  if (!directory && !S_ISLNK(entry.st_mode)) return std::nullopt;
+  if (entry.st_uid != 0) return OwnerOf(entry.st_uid, entry.st_gid, path);
+  if (!directory || (entry.st_mode & S_ISVTX) != 0) return std::nullopt;
+  if ((entry.st_mode & S_IWOTH) != 0) return Anyone(path);
+  if ((entry.st_mode & S_IWGRP) != 0) return MemberOf(entry.st_gid, path);
+  return std::nullopt;
+}
+
+// True where the owner of `entry` may put something else in its place
+// although `directory` is root's: in a sticky directory that others may
+// write, each may remove what is theirs.
+bool OwnerMayReplace(const struct stat& entry, const struct stat& directory) {
+  return (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & (S_IWGRP | S_IWOTH)) != 0 &&
+         entry.st_uid != 0;
+}
+
+class Walker {
+ public:
+  explicit Walker(WalkedPath* walked) : walked_(*walked), judging_(geteuid() == 0) {}
+
+  void Walk(const std::string& host_path) {
+    if (host_path.empty()) {
+      Fail(ENOENT, host_path);
+      return;
+    }
+    PushComponents(host_path, &pending_);
+    const bool absolute = host_path.front() == '/';
+    if (!Enter(AT_FDCWD, absolute ? "/" : ".", absolute ? "/" : ".")) return;
+    int hops = 0;
+    while (!pending_.empty()) {
+      const std::string name = std::move(pending_.back());
+      pending_.pop_back();
+      const bool last = pending_.empty();
+      if (name == "." && !last) continue;
+      const std::string path = Join(walked_.DirectoryPath, name);
+      const bool entry = name != "." && name != "..";
+      struct stat info;
+      if (RetryInterrupted([&] {
+            return fstatat(walked_.Directory.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW);
+          }) != 0) {
+        if (errno == ENOENT && last && entry) {
+          walked_.Name = name;
+          return;
+        }
+        Fail(errno, path);
+        return;
+      }
+      if (entry && OwnerMayReplace(info, here_) &&
+          !Judge(OwnerOf(info.st_uid, info.st_gid, path))) {
+        return;
+      }
+      if (S_ISLNK(info.st_mode)) {
+        std::string target;
+        if (++hops > kMaxLinkHops) {
+          Fail(ELOOP, host_path);
+          return;
+        }
+        if (!ReadLink(name, info, path, &target) || !Judge(OthersOf(info, path))) return;
+        if (target.empty()) {
+          Fail(ENOENT, path);
+          return;
+        }
+        PushComponents(target, &pending_);
+        if (target.front() == '/' && !Enter(AT_FDCWD, "/", "/")) return;
+        continue;
+      }
+      if (last) {
+        walked_.Name = name;
+        walked_.Exists = true;
+        walked_.Info = info;
+        Judge(OthersOf(info, path));
+        return;
+      }
+      if (!S_ISDIR(info.st_mode)) {
+        Fail(ENOTDIR, path);
+        return;
+      }
+      if (!Enter(walked_.Directory.get(), name.c_str(), path)) return;
+    }
+  }
+
+ private:
+  // Opens the directory `name` (relative to `at`) as the one to go on
+  // from, and judges it.
+  bool Enter(int at, const char* name, std::string path) {
+    OwnedFd fd(RetryInterrupted([&] { return openat(at, name, kStepFlags); }));
+    struct stat info;
+    if (!fd || RetryInterrupted([&] { return fstat(fd.get(), &info); }) != 0) {
+      return Fail(errno, path);
+    }
+    walked_.Directory = std::move(fd);
+    walked_.DirectoryPath = std::move(path);
+    here_ = info;
+    return Judge(OthersOf(info, walked_.DirectoryPath));
+  }
+
+  bool ReadLink(const std::string& name, const struct stat& info, const std::string& path,
+                std::string* target) {
+    // Links of /proc say they are empty.
+    std::vector<char> text(static_cast<std::size_t>(info.st_size) + 256);
+    for (;;) {
+      const ssize_t length = RetryInterrupted([&] {
+        return readlinkat(walked_.Directory.get(), name.c_str(), text.data(), text.size());
+      });
+      if (length < 0) return Fail(errno, path);
+      if (static_cast<std::size_t>(length) < text.size()) {
+        target->assign(text.data(), static_cast<std::size_t>(length));
+        return true;
+      }
+      text.resize(text.size() * 2);
+    }
+  }
+
+  // Hands the rest of the path to `others` where the run is root and has
+  // not handed it yet. False when that identity cannot be taken.
+  bool Judge(std::optional<FileSystemUser> others) {
+    if (!judging_ || walked_.User.Handed || !others) return true;
+    walked_.User = std::move(*others);
+    acting_.emplace(walked_.User);
+    if (!acting_->Taken()) return Fail(EPERM, walked_.DirectoryPath);
+    return true;
+  }
+
+  bool Fail(int errno_value, const std::string& path) {
+    walked_.Error = errno_value;
+    walked_.FailedPath = path;
+    walked_.Directory.Reset();
+    return false;
+  }
+
+  WalkedPath& walked_;
+  const bool judging_;
+  std::optional<ActingAs> acting_;    // once handed, until the walk ends
+  struct stat here_ {};               // the directory walked_.Directory, as it was entered
+  std::vector<std::string> pending_;  // the components still to walk, the next one last
+};
+
+}  // namespace
+
+std::string WalkedPath::Path() const {
+  if (Name.empty() || Name == ".") return DirectoryPath;
+  return Join(DirectoryPath, Name);
+}
+
+int OpenInWalkedDirectory(const WalkedPath& walked, const std::string& name, int flags,
+                          OwnedFd* fd) {
+  return CallAs(walked.User, [&] {
+    *fd = OwnedFd(RetryInterrupted(
+        [&] { return openat(walked.Directory.get(), name.c_str(), flags | O_CLOEXEC); }));
+    return *fd ? 0 : errno;
+  });
+}
+
+WalkedPath WalkPath(const std::string& host_path) {
+  WalkedPath walked;
+  {
+    Walker walker(&walked);
+    walker.Walk(host_path);
+  }  // the identity taken on the way is given back here
+  return walked;
+}
+
+}  // namespace parvel

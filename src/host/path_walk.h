@@ -1,0 +1,52 @@
+// A host path walked one component at a time, each directory opened
+// relative to the one before and links followed by their text, so that
+// what the path leads to is held by a descriptor and cannot be swapped
+// behind the run's back.
+//
+// A run as root judges every component as it goes, the directory it starts
+// in too ("/" for an absolute path, the current directory for a relative
+// one). Where a user other than root could change what follows (a
+// directory that user owns, a directory of root's that its group or anyone
+// may write without the sticky bit, a link that root does not own, an
+// entry of that user's in a sticky directory that others may write), the
+// rest of the path is handed to that user: from there on every step is
+// made with that user's identity (file_system_user.h), and so is
+// everything done with what the walk found. Once handed, the path stays
+// handed. A run that is not root is only itself and judges nothing.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "host/file_system_user.h"
+#include "host/owned_fd.h"
+
+namespace parvel {
+
+struct WalkedPath {
+  int Error = 0;              // the errno of the step that failed; 0 when walked
+  std::string FailedPath;     // the path of that step, for the sysop
+  OwnedFd Directory;          // the directory that holds the final name
+  std::string DirectoryPath;  // its host path, for the sysop ("." for the current one)
+  std::string Name;           // the final name, no link ("." where the path ends in "/")
+  bool Exists = false;        // the final name is there
+  struct stat Info {};        // what it is, when it exists
+  FileSystemUser User;        // whom the rest of the path belongs to
+
+  // The host path of the final name, links followed.
+  std::string Path() const;
+};
+
+// Walks `host_path` to its final name, following every link on the way
+// and at the end. A final name that is not there is no failure (Exists is
+// false); a directory on the way that is not there, or a step the acting
+// user may not take, is (Error).
+WalkedPath WalkPath(const std::string& host_path);
+
+// Opens `name` in the directory `walked` ended in, as the user whom the
+// path belongs to, with `flags` and O_CLOEXEC. Returns 0 or the errno.
+int OpenInWalkedDirectory(const WalkedPath& walked, const std::string& name, int flags,
+                          OwnedFd* fd);
+
+}  // namespace parvel
