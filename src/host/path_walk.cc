@@ -128,7 +128,6 @@ class Walker {
         walked_.Name = name;
         walked_.Exists = true;
         walked_.Info = info;
-        Judge(OthersOf(info, path));
         return;
       }
       if (!S_ISDIR(info.st_mode)) {

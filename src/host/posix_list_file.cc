@@ -332,6 +332,28 @@ Opened<ListFile> OpenInPlace(const WalkedPath& walked) {
   return AdoptDescriptor<ListFile, PosixListFile>(std::move(fd), target, WrittenInPlace{});
 }
 
+// Whether the earlier list at the end of `walked` may be replaced: 0, or
+// the errno of the refusal. A list that may not be written is not replaced
+// behind its owner's back; in a sticky directory only the owner of the
+// list or of the directory may replace it (root any). Asked before any
+// file is made, so that a refusal leaves nothing behind that the run could
+// not remove.
+int MayReplace(const WalkedPath& walked) {
+  return CallAs(walked.User, [&] {
+    struct stat directory;
+    if (RetryInterrupted([&] {
+          return faccessat(walked.Directory.get(), walked.Name.c_str(), W_OK, AT_EACCESS);
+        }) != 0 ||
+        RetryInterrupted([&] { return fstat(walked.Directory.get(), &directory); }) != 0) {
+      return errno;
+    }
+    const uid_t acting = walked.User.Handed ? walked.User.Uid : geteuid();
+    const bool kept_to_owners = (directory.st_mode & S_ISVTX) != 0 && acting != 0 &&
+                                walked.Info.st_uid != acting && directory.st_uid != acting;
+    return kept_to_owners ? EPERM : 0;
+  });
+}
+
 // The failure of a walk that did not reach the list's directory.
 Opened<ListFile> FailedWalk(const WalkedPath& walked) {
   // A directory on the way that is not there is a path not found.
@@ -373,17 +395,9 @@ Opened<ListFile> CreatePosixListFile(const std::string& host_path) {
     return FailedOpen<ListFile>(dos::kAccessDenied, FailureOf(target, EISDIR));
   }
   if (walked.Exists && !S_ISREG(info.st_mode)) return OpenInPlace(walked);
-  // A list that may not be written is not replaced behind its owner's back.
-  if (walked.Exists) {
-    const int error = CallAs(walked.User, [&] {
-      const int result = RetryInterrupted(
-          [&] { return faccessat(walked.Directory.get(), walked.Name.c_str(), W_OK, AT_EACCESS); });
-      return result == 0 ? 0 : errno;
-    });
-    if (error != 0) {
-      return FailedOpen<ListFile>(DosErrorFromErrno(error, IoKind::Write, true),
-                                  FailureOf(target, error, walked.User));
-    }
+  if (int error = walked.Exists ? MayReplace(walked) : 0; error != 0) {
+    return FailedOpen<ListFile>(DosErrorFromErrno(error, IoKind::Write, true),
+                                FailureOf(target, error, walked.User));
   }
   OutputDirectory directory;
   if (int error = OpenHoldingDirectory(walked, &directory); error != 0) {

@@ -109,6 +109,45 @@ TEST_F(RootPathsTest, AListLedIntoRootsFilesIsRefused) {
   Protected("locked/ALLFILES.LST");
 }
 
+// Replaced only as the user could: not where that user may not write the
+// earlier list, nor where a shared sticky directory keeps it to its owner.
+TEST_F(RootPathsTest, AListIsReplacedOnlyWhereItsUserCouldReplaceIt) {
+  dir.Write("theirs/LOCKED.LST", "earlier\r\n");
+  ASSERT_EQ(chown((dir / "theirs/LOCKED.LST").c_str(), kOther, kOther), 0);
+  ASSERT_EQ(chmod((dir / "theirs/LOCKED.LST").c_str(), 0444), 0);
+  dir.MakeDirectory("shared");
+  ASSERT_EQ(chmod((dir / "shared").c_str(), 01777), 0);
+  dir.Write("shared/THIRD.LST", "earlier\r\n");
+  ASSERT_EQ(chown((dir / "shared/THIRD.LST").c_str(), kThird, kThird), 0);
+  ASSERT_EQ(chmod((dir / "shared/THIRD.LST").c_str(), 0666), 0);
+  TheirLink("theirs/SHARED.LST", dir / "shared/THIRD.LST");
+  EXPECT_EQ(Write(dir / "theirs/LOCKED.LST"), 5);
+  EXPECT_EQ(Write(dir / "theirs/SHARED.LST"), 5);
+  EXPECT_EQ(dir.Read("theirs/LOCKED.LST"), "earlier\r\n");
+  EXPECT_EQ(dir.Read("shared/THIRD.LST"), "earlier\r\n");
+  EXPECT_EQ(StatOf(dir / "shared/THIRD.LST").st_uid, kThird);
+  EXPECT_EQ(testing::DirectoryEntries(dir / "shared"), std::vector<std::string>{"THIRD.LST"});
+  EXPECT_EQ(Write(dir / "shared/THIRD.LST"), 0);  // root's own path
+  EXPECT_EQ(StatOf(dir / "shared/THIRD.LST").st_uid, kThird);
+}
+
+// The commit's rename is the user's too: where the earlier list has become
+// a third user's since it was created, the user may not replace it.
+TEST_F(RootPathsTest, TheCommitIsMadeAsTheUser) {
+  dir.MakeDirectory("shared");
+  ASSERT_EQ(chmod((dir / "shared").c_str(), 01777), 0);
+  dir.Write("shared/OWN.LST", "earlier\r\n");
+  ASSERT_EQ(chown((dir / "shared/OWN.LST").c_str(), kOther, kOther), 0);
+  ASSERT_EQ(chmod((dir / "shared/OWN.LST").c_str(), 0666), 0);
+  Opened<ListFile> opened = CreatePosixListFile(dir / "shared/OWN.LST");
+  ASSERT_NE(opened.File, nullptr) << opened.Failure.Reason;
+  ASSERT_EQ(opened.File->WriteLine("new"), 0);
+  ASSERT_EQ(chown((dir / "shared/OWN.LST").c_str(), kThird, kThird), 0);
+  EXPECT_EQ(opened.File->Commit(), 5);
+  opened.File.reset();
+  EXPECT_EQ(dir.Read("shared/OWN.LST"), "earlier\r\n");
+}
+
 TEST_F(RootPathsTest, ReadsThroughAnotherUsersPathAreTheirs) {
   Protected("theirs/SECRET");
   Protected("SECRET");
