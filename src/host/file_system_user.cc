@@ -38,25 +38,20 @@ std::string Shown(const std::string& path) {
   return shown;
 }
 
-// The supplementary groups the process has of its own: what each switch
-// puts back. Read once, before the first switch (the makers of users
-// below ask for them), and changed by nothing but a switch.
-const std::vector<gid_t>& ProcessGroups() {
-  static const std::vector<gid_t> groups = [] {
-    std::vector<gid_t> read;
-    for (;;) {
-      const int count = getgroups(0, nullptr);
-      if (count < 0) return std::vector<gid_t>();
-      read.resize(static_cast<std::size_t>(count));
-      const int got = getgroups(count, read.data());
-      if (got >= 0) {
-        read.resize(static_cast<std::size_t>(got));
-        return read;
-      }
-      if (errno != EINVAL) return std::vector<gid_t>();  // a group came in between
+// The supplementary groups the process has now.
+std::vector<gid_t> ProcessGroups() {
+  std::vector<gid_t> groups;
+  for (;;) {
+    const int count = getgroups(0, nullptr);
+    if (count < 0) return {};
+    groups.resize(static_cast<std::size_t>(count));
+    const int got = getgroups(count, groups.data());
+    if (got >= 0) {
+      groups.resize(static_cast<std::size_t>(got));
+      return groups;
     }
-  }();
-  return groups;
+    if (errno != EINVAL) return {};  // else a group came in between
+  }
 }
 
 std::vector<gid_t> GroupListOf(const char* name, gid_t gid) {
@@ -139,12 +134,12 @@ gid_t NogroupGid() {
 }
 
 FileSystemUser Unprivileged(gid_t gid, std::string words) {
-  ProcessGroups();
   FileSystemUser user;
   user.Handed = true;
   user.Uid = NobodyUid();
   user.Gid = gid;
   user.Groups = {gid};
+  user.OwnGroups = ProcessGroups();
   user.Words = std::move(words);
   return user;
 }
@@ -152,13 +147,13 @@ FileSystemUser Unprivileged(gid_t gid, std::string words) {
 }  // namespace
 
 FileSystemUser OwnerOf(uid_t uid, gid_t entry_gid, const std::string& path) {
-  ProcessGroups();
   const Account& account = AccountOf(uid);
   FileSystemUser user;
   user.Handed = true;
   user.Uid = uid;
   user.Gid = account.Known ? account.Gid : entry_gid;
   user.Groups = account.Known ? account.Groups : std::vector<gid_t>{entry_gid};
+  user.OwnGroups = ProcessGroups();
   user.Words =
       "as user " + (account.Known ? account.Name : NumberText(uid)) + ", who owns " + Shown(path);
   return user;
@@ -175,6 +170,7 @@ FileSystemUser Anyone(const std::string& path) {
 
 ActingAs::ActingAs(const FileSystemUser& user) {
   if (!user.Handed) return;
+  own_groups_ = &user.OwnGroups;
   switched_ = true;
 #if defined(__linux__)
   // A uid or gid that is no id leaves the identity as it is, and says what it is.
@@ -215,8 +211,7 @@ void ActingAs::GiveBack() {
   if (seteuid(saved_uid_) != 0 || setegid(saved_gid_) != 0) {
   }
 #endif
-  const std::vector<gid_t>& own = ProcessGroups();
-  if (setgroups(own.size(), own.data()) != 0) {
+  if (setgroups(own_groups_->size(), own_groups_->data()) != 0) {
   }
   errno = saved_errno;
 }

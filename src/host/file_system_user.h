@@ -21,6 +21,9 @@ struct FileSystemUser {
   uid_t Uid = 0;
   gid_t Gid = 0;
   std::vector<gid_t> Groups;  // the user's supplementary groups
+  // The process's own supplementary groups when the user was made, which
+  // each switch puts back: read once, so that a switch needs no memory.
+  std::vector<gid_t> OwnGroups;
   // Who it is and why, for the sysop: "as user bbs, who owns /srv/bbs".
   std::string Words;
 };
@@ -38,8 +41,7 @@ FileSystemUser Anyone(const std::string& path);
 // Takes `user`'s identity for the file system while it lives; nothing when
 // `user` is not handed. A switch that fails is undone at once and leaves
 // Taken() false: the call it was for must not be made. It needs no memory,
-// so it may be made in destructors: the process's own groups, which it
-// puts back, were read when the user was made.
+// so it may be made in destructors; `user` must outlive it.
 class ActingAs {
  public:
   explicit ActingAs(const FileSystemUser& user);
@@ -52,6 +54,7 @@ class ActingAs {
  private:
   void GiveBack();
 
+  const std::vector<gid_t>* own_groups_ = nullptr;
   bool switched_ = false;
   bool taken_ = true;
   uid_t saved_uid_ = 0;

@@ -57,10 +57,8 @@ void PushComponents(std::string_view text, std::vector<std::string>* pending) {
 // the link `entry` leads to; none where only root may. A sticky directory
 // that others may write keeps each entry to its owner.
 std::optional<FileSystemUser> OthersOf(const struct stat& entry, const std::string& path) {
-  const bool directory = S_ISDIR(entry.st_mode);
-  if (!directory && !S_ISLNK(entry.st_mode)) return std::nullopt;
   if (entry.st_uid != 0) return OwnerOf(entry.st_uid, entry.st_gid, path);
-  if (!directory || (entry.st_mode & S_ISVTX) != 0) return std::nullopt;
+  if (!S_ISDIR(entry.st_mode) || (entry.st_mode & S_ISVTX) != 0) return std::nullopt;
   if ((entry.st_mode & S_IWOTH) != 0) return Anyone(path);
   if ((entry.st_mode & S_IWGRP) != 0) return MemberOf(entry.st_gid, path);
   return std::nullopt;

@@ -2,11 +2,14 @@
 #include "host/file_system_user.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #if defined(__linux__)
+#include <linux/capability.h>
 #include <sys/fsuid.h>
+#include <sys/syscall.h>
 #endif
 
 #include <string>
@@ -62,6 +65,43 @@ TEST(ActingAs, TakesTheUsersIdentityForItsScopeAlone) {
   ActingAs itself{FileSystemUser{}};
   EXPECT_TRUE(itself.Taken());
   EXPECT_EQ(setfsuid(static_cast<uid_t>(-1)), 0);
+}
+
+// Drops `capability` from what the process may do now, as a container
+// that lets root keep its uid but not every right does.
+bool DropCapability(unsigned capability) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2]{};
+  if (syscall(SYS_capget, &header, data) != 0) return false;
+  data[capability / 32].effective &= ~(1u << (capability % 32));
+  return syscall(SYS_capset, &header, data) == 0;
+}
+
+// Whatever the process had of groups and identity before a switch, it has
+// after it: its own supplementary groups, and where a part of the switch
+// is refused, all of it, with no call made.
+TEST(ActingAs, GivesBackThePartsOfASwitchThatWasRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may take another user's identity";
+  for (const unsigned refused : {0u, unsigned{CAP_SETGID}, unsigned{CAP_SETUID}}) {
+    const testing::ChildEnd end = testing::RunInChild([&] {
+      const gid_t own[] = {4242, 4243};
+      if (setgroups(2, own) != 0) return 10;
+      if (refused != 0 && !DropCapability(refused)) return 11;
+      const FileSystemUser user = OwnerOf(testing::kNobody, testing::kNobody, "/");
+      int called = 0;
+      const int result = CallAs(user, [&] {
+        ++called;
+        return static_cast<uid_t>(setfsuid(static_cast<uid_t>(-1))) == testing::kNobody ? 0 : 12;
+      });
+      if (refused == 0 ? result != 0 || called != 1 : result != EPERM || called != 0) return 13;
+      if (setfsuid(static_cast<uid_t>(-1)) != 0 || setfsgid(static_cast<gid_t>(-1)) != 0) {
+        return 14;
+      }
+      if (ProcessGroups() != std::vector<gid_t>{4242, 4243}) return 15;
+      return 0;
+    });
+    EXPECT_EQ(end.ExitCode, 0) << "with capability " << refused << " refused";
+  }
 }
 #endif
 

@@ -87,6 +87,8 @@ TEST_F(PathWalkTest, EachComponentHandsTheRestToWhoeverCouldChangeIt) {
   File("sticky/roots", 0, 0644);
   Link("root/their-link", "file", kOther);
   Link("root/root-link", "file", 0);
+  Directory("root/d", 0, 0, 0755);
+  Link("root/short", "d/file", 0);
   const passwd* other = getpwuid(kOther);
   ASSERT_NE(other, nullptr) << "no passwd entry for uid " << kOther;
   const gid_t other_gid = other->pw_gid;
@@ -120,6 +122,7 @@ TEST_F(PathWalkTest, EachComponentHandsTheRestToWhoeverCouldChangeIt) {
       {"a link of another user", "root/their-link", true, kOther, other_gid,
        "who owns " + dir / "root/their-link", "root/file"},
       {"a link of root's in root's directory", "root/root-link", false, 0, 0, "", "root/file"},
+      {"a link of root's to a short name", "root/short", false, 0, 0, "", "root/d/file"},
       {"a user without a passwd entry", "unlisted/file", true, kUnlisted, kUnlistedGroup,
        "as user 4243, who owns", "unlisted/file"},
   };
