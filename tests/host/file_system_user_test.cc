@@ -78,29 +78,46 @@ bool DropCapability(unsigned capability) {
 }
 
 // Whatever the process had of groups and identity before a switch, it has
-// after it: its own supplementary groups, and where a part of the switch
-// is refused, all of it, with no call made.
+// after it: its own supplementary groups and group, and where a part of
+// the switch is refused, all of it, with no call made. The process itself
+// switches to nothing.
 TEST(ActingAs, GivesBackThePartsOfASwitchThatWasRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "only root may take another user's identity";
-  for (const unsigned refused : {0u, unsigned{CAP_SETGID}, unsigned{CAP_SETUID}}) {
+  constexpr gid_t kOwnGroup = 4244;
+  const std::vector<gid_t> own = {4242, 4243};
+  struct Case {
+    const char* What;
+    FileSystemUser (*Make)();
+    unsigned Refused;  // a capability, or 0 for none
+  };
+  const Case cases[] = {
+      {"the owner", [] { return OwnerOf(testing::kNobody, testing::kNobody, "/"); }, 0},
+      {"a member", [] { return MemberOf(kOwnGroup + 1, "/"); }, 0},
+      {"anyone", [] { return Anyone("/"); }, 0},
+      {"the process itself", [] { return FileSystemUser{}; }, 0},
+      {"the owner without CAP_SETGID",
+       [] { return OwnerOf(testing::kNobody, testing::kNobody, "/"); }, CAP_SETGID},
+      {"the owner without CAP_SETUID",
+       [] { return OwnerOf(testing::kNobody, testing::kNobody, "/"); }, CAP_SETUID},
+  };
+  for (const Case& c : cases) {
     const testing::ChildEnd end = testing::RunInChild([&] {
-      const gid_t own[] = {4242, 4243};
-      if (setgroups(2, own) != 0) return 10;
-      if (refused != 0 && !DropCapability(refused)) return 11;
-      const FileSystemUser user = OwnerOf(testing::kNobody, testing::kNobody, "/");
+      if (setgroups(own.size(), own.data()) != 0 || setegid(kOwnGroup) != 0) return 10;
+      if (c.Refused != 0 && !DropCapability(c.Refused)) return 11;
+      const FileSystemUser user = c.Make();
       int called = 0;
       const int result = CallAs(user, [&] {
         ++called;
-        return static_cast<uid_t>(setfsuid(static_cast<uid_t>(-1))) == testing::kNobody ? 0 : 12;
+        const auto uid = static_cast<uid_t>(setfsuid(static_cast<uid_t>(-1)));
+        return uid == (user.Handed ? user.Uid : 0) ? 0 : 12;
       });
-      if (refused == 0 ? result != 0 || called != 1 : result != EPERM || called != 0) return 13;
-      if (setfsuid(static_cast<uid_t>(-1)) != 0 || setfsgid(static_cast<gid_t>(-1)) != 0) {
-        return 14;
-      }
-      if (ProcessGroups() != std::vector<gid_t>{4242, 4243}) return 15;
+      if (c.Refused == 0 ? result != 0 || called != 1 : result != EPERM || called != 0) return 13;
+      if (setfsuid(static_cast<uid_t>(-1)) != 0) return 14;
+      if (static_cast<gid_t>(setfsgid(static_cast<gid_t>(-1))) != kOwnGroup) return 15;
+      if (ProcessGroups() != own) return 16;
       return 0;
     });
-    EXPECT_EQ(end.ExitCode, 0) << "with capability " << refused << " refused";
+    EXPECT_EQ(end.ExitCode, 0) << c.What;
   }
 }
 #endif
