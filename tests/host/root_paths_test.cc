@@ -167,6 +167,7 @@ TEST_F(RootPathsTest, ReadsThroughAnotherUsersPathAreTheirs) {
   }
   EXPECT_NE(OpenPosixRecordFile(dir / "SECRET", 4).File, nullptr);
   EXPECT_FALSE(IsRegularFile(dir / "theirs/NONE"));
+  EXPECT_FALSE(IsRegularFile(dir / "theirs/NONE/FILE"));
 }
 
 // Made as the user whose directory it is in: where that user may not
