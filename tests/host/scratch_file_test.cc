@@ -51,5 +51,17 @@ TEST(PosixScratchFile, MissingDirectoryIsAnError) {
   EXPECT_NE(opened.Failure.Path.find("none"), std::string::npos);
 }
 
+// Beside the output where it is a file (or not there yet); elsewhere where
+// the output is a device, which has no directory of its own.
+TEST(PosixScratchFile, LiesBesideItsOutputUnlessThatIsADevice) {
+  TempDir dir;
+  dir.Write("PAGE.HTM", "earlier");
+  const std::string nowhere = dir / "none";
+  EXPECT_NE(CreatePosixScratchFileBeside(dir / "PAGE.HTM", nowhere).File, nullptr);
+  EXPECT_NE(CreatePosixScratchFileBeside(dir / "NEW.HTM", nowhere).File, nullptr);
+  EXPECT_EQ(CreatePosixScratchFileBeside("/dev/null", nowhere).File, nullptr);
+  EXPECT_NE(CreatePosixScratchFileBeside("/dev/null", dir.path()).File, nullptr);
+}
+
 }  // namespace
 }  // namespace parvel
