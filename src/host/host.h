@@ -59,9 +59,13 @@ inline bool SameFile(const FileIdentity& a, const FileIdentity& b) {
 
 // What a list created at a path would replace: the file at the end of its
 // links, or, when there is none yet, the final name in its directory. A
-// device or FIFO is written in place and replaces nothing.
+// device or FIFO is written in place and replaces nothing; so is standard
+// output, where a path's text names it ("/dev/stdout", "/dev/fd/1",
+// "/proc/self/fd/1"): the list goes to the run's own descriptor 1,
+// whatever that is (a pipe, a file opened for appending).
 struct ListTarget {
   bool InPlace = false;
+  bool StandardOutput = false;
   FileIdentity File;       // the existing file, when there is one
   FileIdentity Directory;  // the directory that holds the final name
   std::string FinalName;   // the last component of the final host path

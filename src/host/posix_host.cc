@@ -1,6 +1,7 @@
 #include "host/posix_host.h"
 
 #include <langinfo.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,6 +97,7 @@ class PosixHost : public Host {
   Opened<ListFile> CreateListFile(std::string_view dos_path) override {
     MappedPath mapped = paths_.Map(dos_path);
     if (mapped.Error != 0) return FailedOpen<ListFile>(mapped.Error, UnmappedDrive(dos_path));
+    if (NamesStandardOutput(mapped.Path)) return CreateStandardOutputList(mapped.Path);
     return CreatePosixListFile(mapped.Path);
   }
 
@@ -103,7 +105,7 @@ class PosixHost : public Host {
   // reading ahead costs no second look-up of its path.
   std::uint64_t ReadAhead(std::string_view dos_path) override {
     if (auto held = held_.find(dos_path); held != held_.end()) return held->second.File.Length;
-    if (held_.size() >= kMostHeldFiles) return 0;
+    if (held_.size() >= most_held_files_) return 0;
     MappedPath mapped = paths_.Map(dos_path);
     if (mapped.Error != 0) return 0;
     HeldFile file = OpenForReadAhead(mapped.Path);
@@ -155,6 +157,13 @@ class PosixHost : public Host {
   ListTarget ResolveListTarget(std::string_view dos_path) override {
     MappedPath mapped = paths_.Map(dos_path);
     if (mapped.Error != 0) return {};
+    if (NamesStandardOutput(mapped.Path)) {
+      ListTarget standard_output;
+      standard_output.InPlace = true;
+      standard_output.StandardOutput = true;
+      standard_output.HostPath = mapped.Path;
+      return standard_output;
+    }
     ListTarget target = ResolvePosixListTarget(mapped.Path);
     target.HostPath = AbsolutePath(target.HostPath);
     return target;
@@ -206,12 +215,22 @@ class PosixHost : public Host {
       return std::hash<std::string_view>{}(text);
     }
   };
-  // Enough for the listing's read-ahead window, few enough for any limit
-  // of open files.
-  static constexpr std::size_t kMostHeldFiles = 40;
+  // Enough for the listing's read-ahead window. Under a low limit of open
+  // files the window shrinks, down to none, so that the files the run
+  // must open (outputs, their directories, templates) still can be: a
+  // hint must never be what makes a run fail.
+  static std::size_t MostHeldFiles() {
+    constexpr std::size_t kWindow = 40;
+    constexpr std::size_t kKeptForTheRun = 32;
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kWindow;
+    const auto open_files = static_cast<std::size_t>(limit.rlim_cur);
+    return open_files <= kKeptForTheRun ? 0 : std::min(kWindow, (open_files - kKeptForTheRun) / 2);
+  }
 
   PathMapper paths_;
   std::unordered_map<std::string, HeldHostFile, TextHash, std::equal_to<>> held_;
+  std::size_t most_held_files_ = MostHeldFiles();
   unsigned pause_limit_ms_;
   PosixConsole console_;
   DiagnosticStream diagnostics_;

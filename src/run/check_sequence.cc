@@ -165,7 +165,7 @@ int RunCheck(Host& real_host, const CheckChoices& choices) {
       std::optional<FatalStopEnd> stop;
       std::optional<RunTimeErrorEnd> error;
       try {
-        RunSteps(host, state, {}, {&decisions, &tally});
+        RunSteps(host, state, {.Strict = false, .Quiet = choices.Quiet}, {&decisions, &tally});
       } catch (const FatalStopEnd& end) {
         stop = end;
       } catch (const RunTimeErrorEnd& end) {

@@ -35,7 +35,7 @@ int Start(const std::vector<std::string_view>& arguments) {
   }
   auto host = parvel::MakePosixHost({options.Quiet});
   return options.Check ? parvel::RunCheck(*host, {options.Quiet})
-                       : parvel::RunParvel(*host, {options.Strict});
+                       : parvel::RunParvel(*host, {options.Strict, options.Quiet});
 }
 
 }  // namespace

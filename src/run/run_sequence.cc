@@ -104,7 +104,7 @@ void RunSteps(Host& host, RunState& state, const RunChoices& choices,
   // replace what the run reads or another output.
   RequireFileBase(host, state.Bbs);
   state.Outputs = PlanOutputs(state.Settings);
-  RefuseDestructiveOutputs(host, FilesTheRunReads(state.Bbs), state.Outputs);
+  RefuseDestructiveOutputs(host, FilesTheRunReads(state.Bbs), choices.Quiet, state.Outputs);
   // Every output: the run header, every area, the run footer; then they
   // replace the earlier ones.
   const ListingInput input = state.Input();

@@ -16,6 +16,8 @@ namespace parvel {
 struct RunChoices {
   // Any warning of the run ends it before anything is replaced (exit 1).
   bool Strict = false;
+  // Nothing goes to standard output (-q), so a list may go there.
+  bool Quiet = false;
 };
 
 // Who hears of the run's decisions besides its outputs (the check): every
