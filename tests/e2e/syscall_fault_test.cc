@@ -167,6 +167,8 @@ TEST_F(SyscallFaults, OpenFailuresOfFilesARunMayDoWithoutEndItUnlessMissingOrDen
       {"FILES/TXT/FDB1.TXT", "OpenDescription"},
       {"HEADER.TXT", "OpenTemplate"},
       {"AHEADER.TXT", "OpenTemplate"},
+      {"AFOOTER.TXT", "OpenTemplate"},
+      {"FOOTER.TXT", "OpenTemplate"},
   };
   for (const auto& file : files) {
     for (const auto& error : errors) {
