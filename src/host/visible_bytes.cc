@@ -8,9 +8,10 @@ namespace {
 
 bool PrintableAscii(unsigned char byte) { return byte >= 32 && byte <= 126; }
 
-// The length of the well-formed UTF-8 character that begins `text`, 0 when
-// none does. The range of the second byte depends on the first: this is
-// what rules out overlong forms, surrogates and what lies beyond U+10FFFF.
+// The length of the well-formed UTF-8 character of more than one byte that
+// begins `text`, 0 when none does. The range of the second byte depends on
+// the first: this is what rules out overlong forms, surrogates and what
+// lies beyond U+10FFFF.
 std::size_t Utf8CharacterLength(std::string_view text) {
   const auto lead = static_cast<unsigned char>(text[0]);
   std::size_t length = 0;
@@ -63,7 +64,7 @@ void AppendVisibleBytes(std::string_view text, bool utf8, std::string* out) {
       ++at;
       continue;
     }
-    if (utf8 && byte >= 0x80) {
+    if (utf8) {
       const std::size_t length = Utf8CharacterLength(text.substr(at));
       const std::string_view character = text.substr(at, length);
       if (length != 0 && !Utf8C1Control(character)) {

@@ -38,6 +38,14 @@ TEST(VisibleBytes, EscapesWhatTheConsoleWouldNotShowAsACharacter) {
       {"the first character past C1", "\xc2\xa0", "\xc2\xa0", "\\302\\240"},
       {"letters of two, three and four bytes", "\xc3\xa9\xe2\x95\x90\xf0\x9f\x99\x82",
        "\xc3\xa9\xe2\x95\x90\xf0\x9f\x99\x82", "\\303\\251\\342\\225\\220\\360\\237\\231\\202"},
+      {"the first characters of three and four bytes past their overlong forms",
+       "\xe0\xa0\x80\xf0\x90\x80\x80", "\xe0\xa0\x80\xf0\x90\x80\x80",
+       "\\340\\240\\200\\360\\220\\200\\200"},
+      {"continuation bytes at the ends of their range", "\xe2\x80\x80\xe2\xbf\xbf",
+       "\xe2\x80\x80\xe2\xbf\xbf", "\\342\\200\\200\\342\\277\\277"},
+      {"no continuation just outside that range", "\xc3\x7f\xc3\xc0\xe2\x80\x7f\xe2\x80\xc0",
+       "\\303\\177\\303\\300\\342\\200\\177\\342\\200\\300",
+       "\\303\\177\\303\\300\\342\\200\\177\\342\\200\\300"},
       {"a lone continuation byte", "a\xa9z", "a\\251z", "a\\251z"},
       {"a sequence cut by an ASCII byte", "\xc3z", "\\303z", "\\303z"},
       {"a three-byte sequence cut by the end", "ab\xe2\x95", "ab\\342\\225", "ab\\342\\225"},
@@ -47,7 +55,6 @@ TEST(VisibleBytes, EscapesWhatTheConsoleWouldNotShowAsACharacter) {
       {"the last characters of two and three bytes", "\xdf\xbf\xef\xbf\xbd", "\xdf\xbf\xef\xbf\xbd",
        "\\337\\277\\357\\277\\275"},
       {"an overlong form of three bytes", "\xe0\x9f\xbf", "\\340\\237\\277", "\\340\\237\\277"},
-      {"the first three-byte form", "\xe0\xa0\x80", "\xe0\xa0\x80", "\\340\\240\\200"},
       {"a surrogate", "\xed\xa0\x80", "\\355\\240\\200", "\\355\\240\\200"},
       {"the last character before the surrogates", "\xed\x9f\xbf", "\xed\x9f\xbf",
        "\\355\\237\\277"},
@@ -63,6 +70,14 @@ TEST(VisibleBytes, EscapesWhatTheConsoleWouldNotShowAsACharacter) {
     EXPECT_EQ(Visible(c.Text, true), c.InUtf8) << c.Name;
     EXPECT_EQ(Visible(c.Text, false), c.Elsewhere) << c.Name;
   }
+}
+
+// A character is judged by the bytes of the text alone, never by what
+// follows them in memory.
+TEST(VisibleBytes, ReadsNothingBeyondTheText) {
+  const std::string_view whole = "\xe2\x95\x90";
+  EXPECT_EQ(Visible(whole.substr(0, 2), true), "\\342\\225");
+  EXPECT_EQ(Visible(whole, true), whole);
 }
 
 }  // namespace
