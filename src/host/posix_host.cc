@@ -234,7 +234,8 @@ class PosixHost : public Host {
 }  // namespace
 
 std::unique_ptr<Host> MakePosixHost(const HostOptions& options) {
-  // The console asks the locale for its codeset, so the locale comes first.
+  // The console, and standard error after it, ask the locale for its
+  // codeset, so the locale comes first.
   TakeLocaleFromEnvironment();
   InstallBreakHandlers();
   return std::make_unique<PosixHost>(options);
