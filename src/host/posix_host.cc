@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -22,6 +21,7 @@
 #include "host/dos_error.h"
 #include "host/host_failure.h"
 #include "host/interrupted_calls.h"
+#include "host/locale_codeset.h"
 #include "host/owned_fd.h"
 #include "host/path_mapping.h"
 #include "host/posix_console.h"
@@ -52,7 +52,7 @@ class PosixHost : public Host {
         pause_limit_ms_(options.Quiet ? 0
                                       : PauseLimitFrom(ReadEnvironment("PARVEL_TEST_PAUSE_MS"))),
         console_(STDOUT_FILENO, ConsoleModeFor(options), MonotonicMilliseconds, pause_limit_ms_),
-        diagnostics_(STDERR_FILENO, STDOUT_FILENO) {}
+        diagnostics_(STDERR_FILENO, STDOUT_FILENO, console_.mode().Utf8) {}
 
   std::string GetEnvironment(std::string_view name) override { return ReadEnvironment(name); }
 
@@ -240,8 +240,9 @@ class PosixHost : public Host {
 }  // namespace
 
 std::unique_ptr<Host> MakePosixHost(const HostOptions& options) {
-  // The console asks the locale for its codeset, so the locale comes first.
-  std::setlocale(LC_ALL, "");
+  // The console, and standard error after it, ask the locale for its
+  // codeset, so the locale comes first.
+  TakeLocaleFromEnvironment();
   InstallBreakHandlers();
   return std::make_unique<PosixHost>(options);
 }
