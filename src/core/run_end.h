@@ -29,8 +29,18 @@ struct RunTimeErrorEnd {
   std::string Location;
 };
 
+// Another run held the outputs' directories past the wait: the run ends
+// before anything is created, with exit code 75 and no console message;
+// Attention names the directory for standard error and the check.
+struct OutputsHeldEnd {
+  Notice Attention;
+};
+
+inline constexpr std::uint8_t kOutputsHeldExitCode = 75;  // EX_TEMPFAIL: run again later
+
 [[noreturn]] void FatalStop(std::string_view message, std::uint8_t exit_code, Notice attention);
 [[noreturn]] void RunTimeError(int number, std::string_view location);
+[[noreturn]] void OutputsHeld(Notice attention);
 // Calls RunTimeError unless `number` is 0. Inline: the listing checks
 // every line it writes.
 inline void CheckOk(int number, std::string_view location) {

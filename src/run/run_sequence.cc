@@ -13,6 +13,7 @@
 #include "core/text_ops.h"
 #include "host/dos_error.h"
 #include "lists/area_listing.h"
+#include "lists/output_locks.h"
 #include "lists/outputs.h"
 #include "lists/template_expansion.h"
 #include "run/banner.h"
@@ -71,6 +72,10 @@ int RunToEnd(Host& host, const RunChoices& choices) {
     } catch (const RunTimeErrorEnd& end) {
       ShowRunTimeError(host, end.Number, end.Location);
       return end.Number;
+    } catch (const OutputsHeldEnd& end) {
+      // Nothing of the run's own has begun: the console stays as it is.
+      host.Diagnose(NoticeText(end.Attention));
+      return kOutputsHeldExitCode;
     }
   } catch (const std::bad_alloc&) {
     ShowRunTimeError(host, dos::kOutOfMemory, "Allocate");
@@ -104,6 +109,8 @@ void RunSteps(Host& host, RunState& state, const RunChoices& choices,
   RequireFileBase(host, state.Bbs);
   state.Outputs = PlanOutputs(state.Settings);
   RefuseDestructiveOutputs(host, FilesTheRunReads(state.Bbs), state.Outputs);
+  // One run at a time puts outputs in these directories.
+  LockOutputs(host, state.Outputs, choices.WaitSeconds);
   // Every output: the run header, every area, the run footer; then they
   // replace the earlier ones.
   const ListingInput input = state.Input();

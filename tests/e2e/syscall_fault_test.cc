@@ -148,11 +148,10 @@ TEST_F(SyscallFaults, AMixedPairIsNamedAndTheEarlierListKept) {
 // returns the old break), and the C library takes an injected error for a
 // new break and wrecks its heap.
 INSTANTIATE_TEST_SUITE_P(Calls, SyscallFaultTest,
-                         ::testing::Values("openat", "read", "pread64", "write", "fsync",
-                                           "rename", "link", "linkat", "unlink", "close",
-                                           "fchmod", "fchown", "faccessat2", "access",
-                                           "newfstatat", "getdents64", "getcwd", "fcntl",
-                                           "ioctl", "mmap", "munmap"));
+                         ::testing::Values("openat", "read", "pread64", "write", "fsync", "rename",
+                                           "link", "linkat", "unlink", "close", "fchmod", "fchown",
+                                           "faccessat2", "access", "newfstatat", "getdents64",
+                                           "getcwd", "fcntl", "ioctl", "mmap", "munmap", "flock"));
 
 }  // namespace
 }  // namespace parvel::testing
