@@ -4,6 +4,7 @@
 // started together each put a whole set of outputs in place.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -145,54 +146,100 @@ TEST_F(LockTest, ARefusedLockIsAWarningAndTheListsAreWritten) {
   }
 }
 
-// Starts the built program in `directory` once for each of `todays`, all
-// at the same moment: each child stops itself before it becomes the
-// program, and all are let go together, so that their commits meet. Returns
-// the exit codes; standard error of each goes to `errors`/<n>.
-std::vector<int> RunTogether(const std::string& directory, const std::vector<std::string>& todays,
-                             const std::vector<std::string>& arguments, const TempDir& errors) {
-  std::vector<pid_t> children;
-  for (std::size_t n = 0; n < todays.size(); ++n) {
-    std::vector<std::string> texts = {"LC_ALL=C", "PARVEL_TEST_PAUSE_MS=0", "PATH=/usr/bin:/bin",
-                                      "PARVEL_TODAY=" + todays[n]};
-    std::vector<char*> environment;
-    for (std::string& text : texts) environment.push_back(text.data());
-    environment.push_back(nullptr);
-    std::vector<std::string> words = {PARVEL_BINARY};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const std::string error_file = errors / std::to_string(n);
-    const pid_t child = fork();
-    if (child < 0) {
-      ADD_FAILURE() << "fork: " << std::strerror(errno);
-      break;
-    }
-    if (child == 0) {
-      const int null_fd = open("/dev/null", O_RDWR);
-      const int error_fd = open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(null_fd, 0);
-      dup2(null_fd, 1);
-      dup2(error_fd, 2);
-      if (chdir(directory.c_str()) != 0) _exit(126);
-      raise(SIGSTOP);
-      execve(argv[0], argv.data(), environment.data());
-      _exit(127);
-    }
+// Starts the built program in `directory` with standard error on `error_fd`,
+// run by the command `under` where it is not empty; a child that is to
+// start `stopped` stops itself before it becomes the program, until it is
+// sent SIGCONT.
+pid_t StartParvel(const std::string& directory, const std::string& today,
+                  const std::vector<std::string>& arguments, int error_fd, bool stopped,
+                  const std::vector<std::string>& under = {}) {
+  std::vector<std::string> texts = {"LC_ALL=C", "PARVEL_TEST_PAUSE_MS=0", "PATH=/usr/bin:/bin",
+                                    "PARVEL_TODAY=" + today};
+  std::vector<char*> environment;
+  for (std::string& text : texts) environment.push_back(text.data());
+  environment.push_back(nullptr);
+  std::vector<std::string> words = under;
+  words.push_back(PARVEL_BINARY);
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, 0);
+    dup2(null_fd, 1);
+    dup2(error_fd, 2);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    if (stopped) raise(SIGSTOP);
+    execve(argv[0], argv.data(), environment.data());
+    _exit(127);
+  }
+  EXPECT_GT(child, 0) << "fork: " << std::strerror(errno);
+  if (child > 0 && stopped) {
     int status = 0;
     waitpid(child, &status, WUNTRACED);
+  }
+  return child;
+}
+
+int ExitCodeOf(pid_t child) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Starts the built program in `directory` once for each of `todays`, run
+// by the command of the same place in `unders` where there is one, all at
+// the same moment, so that their commits meet. Returns the exit codes;
+// standard error of each goes to `errors`/<n>.
+std::vector<int> RunTogether(const std::string& directory, const std::vector<std::string>& todays,
+                             const std::vector<std::string>& arguments, const TempDir& errors,
+                             const std::vector<std::vector<std::string>>& unders) {
+  std::vector<pid_t> children;
+  for (std::size_t n = 0; n < todays.size(); ++n) {
+    const std::string error_file = errors / std::to_string(n);
+    const int error_fd = open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const pid_t child = StartParvel(directory, todays[n], arguments, error_fd, true,
+                                    n < unders.size() ? unders[n] : std::vector<std::string>{});
+    close(error_fd);
+    if (child <= 0) break;
     children.push_back(child);
   }
   for (pid_t child : children) kill(child, SIGCONT);
   std::vector<int> codes;
-  for (pid_t child : children) {
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
-  }
+  for (pid_t child : children) codes.push_back(ExitCodeOf(child));
   return codes;
+}
+
+// At a terminal, the run says what it waits for, and a break ends the
+// wait: 255, nothing written.
+TEST_F(LockTest, AtATerminalTheWaitIsShownAndABreakEndsIt) {
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
+    GTEST_SKIP() << "no pseudo-terminal";
+  }
+  const int screen = open(ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(screen, 0);
+  HeldDirectory held(dir.path(), LOCK_EX);
+  const pid_t run = StartParvel(dir.path(), "2027-01-02", {"-q", "--wait=60"}, screen, false);
+  ASSERT_GT(run, 0);
+  close(screen);
+  const std::string waiting = "parvel: waiting for another run that holds " + dir.path();
+  std::string shown;
+  char chunk[512];
+  for (pollfd ready{terminal, POLLIN, 0};
+       shown.find(waiting) == std::string::npos && poll(&ready, 1, 10000) > 0;) {
+    const ssize_t got = read(terminal, chunk, sizeof chunk);
+    if (got <= 0) break;
+    shown.append(chunk, static_cast<std::size_t>(got));
+  }
+  EXPECT_NE(shown.find(waiting), std::string::npos) << shown;
+  kill(run, SIGINT);
+  EXPECT_EQ(ExitCodeOf(run), 255);
+  close(terminal);
+  ExpectEarlierLists("a break");
 }
 
 // Eight runs started together, each with a day of its own, round after
@@ -201,7 +248,7 @@ std::vector<int> RunTogether(const std::string& directory, const std::vector<std
 TEST_F(LockTest, RunsStartedTogetherLeaveOutputsOfOneRun) {
   dir.Write("PARVEL.CFG", dir.Read("PARVEL.CFG") + "HTMLFILES PAGE.HTM\r\nJSONFILES FILES.JSN\r\n");
   constexpr int kRuns = 8;
-  constexpr int kRounds = 6;
+  constexpr int kRounds = 3;
   // The day as the lists' header shows it, and as the page and the JSON
   // document give it.
   auto day_text = [](int run) { return "05/1" + std::to_string(run) + "/31"; };
@@ -216,10 +263,23 @@ TEST_F(LockTest, RunsStartedTogetherLeaveOutputsOfOneRun) {
   };
   std::vector<std::string> todays;
   for (int run = 0; run < kRuns; ++run) todays.push_back(iso_day(run));
+  // Where strace is there, half the runs wait 30 ms before they put their
+  // first output in place, the other half 40 ms before their last: runs
+  // that meet, as runs on a busy disk do, then leave the first output of
+  // one beside the last of another, unless one waits for the other.
+  std::vector<std::vector<std::string>> unders;
+  if (const std::string strace = FindOnPath("strace"); !strace.empty()) {
+    for (int run = 0; run < kRuns; ++run) {
+      unders.push_back({strace, "-qq", "-o", "/dev/null", "-e", "trace=rename", "-e",
+                        run % 2 == 0 ? "inject=rename:delay_enter=30000:when=1"
+                                     : "inject=rename:delay_enter=40000:when=4"});
+    }
+  }
   TempDir errors;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE(round);
-    const std::vector<int> codes = RunTogether(dir.path(), todays, {"-q", "--wait=60"}, errors);
+    const std::vector<int> codes =
+        RunTogether(dir.path(), todays, {"-q", "--wait=60"}, errors, unders);
     for (int run = 0; run < kRuns; ++run) {
       EXPECT_TRUE(codes[run] == 0 || codes[run] == 75)
           << codes[run] << " " << errors.Read(std::to_string(run));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -82,8 +83,7 @@ class DirectoryLocksTest : public ::testing::Test {
 TEST_F(DirectoryLocksTest, EveryDirectoryOfTheOutputsIsHeldUntilTheHostGoes) {
   symlink("../real/NEW.LST", (dir / "lists/NEW.LST").c_str());
   const DirectoryLocking locking = host->LockOutputDirectories(
-      {"T:\\LISTS\\ALL.LST", "T:\\LISTS\\NEW.LST", "T:\\WEB\\PAGE.HTM", "T:\\NOPE\\X.LST"},
-      LockMode::Exclusive, 0);
+      {"T:\\LISTS\\NEW.LST", "T:\\WEB\\PAGE.HTM", "T:\\NOPE\\X.LST"}, LockMode::Exclusive, 0);
   EXPECT_EQ(locking.HeldElsewhere, "");
   EXPECT_TRUE(locking.Refused.empty());
   // The directory of the link and the one it leads to; a directory that is
@@ -92,10 +92,42 @@ TEST_F(DirectoryLocksTest, EveryDirectoryOfTheOutputsIsHeldUntilTheHostGoes) {
   EXPECT_FALSE(Free("real"));
   EXPECT_FALSE(Free("web"));
   EXPECT_FALSE(Hold("lists", LOCK_SH));
+  // A directory that the host holds already is its own, not another run's.
+  EXPECT_EQ(
+      host->LockOutputDirectories({"T:\\LISTS\\ALL.LST"}, LockMode::Exclusive, 0).HeldElsewhere,
+      "");
   host.reset();
   EXPECT_TRUE(Free("lists"));
   EXPECT_TRUE(Free("real"));
   EXPECT_TRUE(Free("web"));
+}
+
+// The locks are taken in their order whatever the order of the paths: while
+// the call waits for a directory, every directory before it is held.
+TEST_F(DirectoryLocksTest, LocksAreTakenInTheirOrder) {
+  struct stat lists_info;
+  struct stat web_info;
+  ASSERT_EQ(stat((dir / "lists").c_str(), &lists_info), 0);
+  ASSERT_EQ(stat((dir / "web").c_str(), &web_info), 0);
+  const bool lists_first = lists_info.st_ino < web_info.st_ino;
+  const std::string first = lists_first ? "lists" : "web";
+  const std::string second = lists_first ? "web" : "lists";
+  ASSERT_TRUE(Hold(second, LOCK_EX));
+  DirectoryLocks locks;
+  DirectoryLockWait wait;
+  wait.Milliseconds = 100;
+  std::vector<std::string> waited_for;
+  bool first_held = false;
+  wait.Waiting = [&](const std::string& directory) {
+    waited_for.push_back(directory);
+    first_held = !Free(first);
+  };
+  const DirectoryLocking locking =
+      locks.Lock({dir / second, dir / first}, LockMode::Exclusive, wait);
+  EXPECT_EQ(locking.HeldElsewhere, dir / second);
+  EXPECT_EQ(waited_for, std::vector<std::string>{dir / second});
+  EXPECT_TRUE(first_held);
+  EXPECT_TRUE(Free(first));
 }
 
 TEST_F(DirectoryLocksTest, SharedLocksLetOtherReadersInAndKeepRunsOut) {
