@@ -73,7 +73,8 @@ int RunToEnd(Host& host, const RunChoices& choices) {
       ShowRunTimeError(host, end.Number, end.Location);
       return end.Number;
     } catch (const OutputsHeldEnd& end) {
-      // Nothing of the run's own has begun: the console stays as it is.
+      // The console has no message for this end; the sysop's words go to
+      // standard error alone.
       host.Diagnose(NoticeText(end.Attention));
       return kOutputsHeldExitCode;
     }

@@ -41,6 +41,16 @@ class HeldDirectory {
   int fd_;
 };
 
+// strace, where it is installed and can trace the built program (a build
+// with the leak checker cannot be traced); empty otherwise.
+std::string UsableStrace() {
+  const std::string strace = FindOnPath("strace");
+  if (strace.empty()) return {};
+  const ProcessResult traced = RunProgram(
+      strace, {"-qq", "-o", "/dev/null", "-e", "trace=none", PARVEL_BINARY, "--version"}, {}, "/");
+  return traced.ExitCode == 0 ? strace : std::string();
+}
+
 class LockTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -128,8 +138,8 @@ TEST_F(LockTest, TheDirectoryALinkLeadsToIsLockedAndADeviceIsNot) {
 // A file system that keeps no such locks (strace makes flock fail as one
 // does): the run goes on and says so.
 TEST_F(LockTest, ARefusedLockIsAWarningAndTheListsAreWritten) {
-  const std::string strace = FindOnPath("strace");
-  if (strace.empty()) GTEST_SKIP() << "strace is not installed";
+  const std::string strace = UsableStrace();
+  if (strace.empty()) GTEST_SKIP() << "strace is not installed or cannot trace here";
   for (const char* error : {"ENOLCK", "EOPNOTSUPP", "EINVAL"}) {
     SCOPED_TRACE(error);
     ProcessResult run =
@@ -268,7 +278,7 @@ TEST_F(LockTest, RunsStartedTogetherLeaveOutputsOfOneRun) {
   // that meet, as runs on a busy disk do, then leave the first output of
   // one beside the last of another, unless one waits for the other.
   std::vector<std::vector<std::string>> unders;
-  if (const std::string strace = FindOnPath("strace"); !strace.empty()) {
+  if (const std::string strace = UsableStrace(); !strace.empty()) {
     for (int run = 0; run < kRuns; ++run) {
       unders.push_back({strace, "-qq", "-o", "/dev/null", "-e", "trace=rename", "-e",
                         run % 2 == 0 ? "inject=rename:delay_enter=30000:when=1"
