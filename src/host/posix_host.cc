@@ -25,6 +25,7 @@
 #include "host/owned_fd.h"
 #include "host/path_mapping.h"
 #include "host/posix_console.h"
+#include "host/posix_directory_locks.h"
 #include "host/posix_list_file.h"
 #include "host/posix_paths.h"
 #include "host/posix_read_files.h"
@@ -169,6 +170,29 @@ class PosixHost : public Host {
     return target;
   }
 
+  DirectoryLocking LockOutputDirectories(const std::vector<std::string>& dos_paths, LockMode mode,
+                                         unsigned wait_seconds) override {
+    std::vector<std::string> directories;
+    for (const std::string& dos_path : dos_paths) {
+      MappedPath mapped = paths_.Map(dos_path);
+      if (mapped.Error != 0 || mapped.Path.empty()) continue;
+      // Where the path's own name is, and where the file at the end of its
+      // links is replaced.
+      directories.push_back(DirectoryOf(mapped.Path));
+      const ListTarget target = ResolvePosixListTarget(mapped.Path);
+      if (!target.HostPath.empty()) directories.push_back(DirectoryOf(target.HostPath));
+    }
+    DirectoryLockWait wait;
+    wait.Milliseconds = std::uint64_t{wait_seconds} * 1000;
+    wait.Waiting = [this](const std::string& directory) {
+      // Only a sysop at a terminal is waiting for the run; cron mail would
+      // only hold a line that says nothing went wrong.
+      if (isatty(STDERR_FILENO) == 1) Diagnose("waiting for another run that holds " + directory);
+    };
+    wait.CheckBreak = [this] { CheckBreak(); };
+    return locks_.Lock(directories, mode, wait);
+  }
+
   void Diagnose(std::string_view text) override {
     console_.Flush();
     diagnostics_.WriteLine(text, !console_.AtLineStart());
@@ -235,6 +259,7 @@ class PosixHost : public Host {
   PosixConsole console_;
   DiagnosticStream diagnostics_;
   std::set<std::string> warned_;
+  DirectoryLocks locks_;
 };
 
 }  // namespace

@@ -37,8 +37,9 @@ int Start(const std::vector<std::string_view>& arguments) {
     }
   }
   auto host = parvel::MakePosixHost({options.Quiet});
-  return options.Check ? parvel::RunCheck(*host, {options.Quiet})
-                       : parvel::RunParvel(*host, {options.Strict, options.Quiet});
+  return options.Check
+             ? parvel::RunCheck(*host, {options.Quiet, options.WaitSeconds})
+             : parvel::RunParvel(*host, {options.Strict, options.Quiet, options.WaitSeconds});
 }
 
 }  // namespace

@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, SyscallFaultTest,
                                            "renameat", "linkat", "unlinkat", "close", "fchmod",
                                            "fchown", "faccessat2", "access", "newfstatat",
                                            "getdents64", "getcwd", "fcntl", "ioctl", "mmap",
-                                           "munmap"));
+                                           "munmap", "flock"));
 
 }  // namespace
 }  // namespace parvel::testing
