@@ -38,6 +38,8 @@ class OwnedFd {
     return result == 0 || errno == EINTR ? 0 : errno;
   }
   void Reset() { Close(); }
+  // Gives the descriptor up without closing it, to an owner of another kind.
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_ = -1;

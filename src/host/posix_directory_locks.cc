@@ -14,6 +14,8 @@
 #include "host/clock.h"
 #include "host/host_failure.h"
 #include "host/interrupted_calls.h"
+#include "host/owned_fd.h"
+#include "host/path_walk.h"
 #include "host/posix_paths.h"
 
 namespace parvel {
@@ -50,8 +52,28 @@ std::string Shown(const std::string& host_directory) {
   return shown;
 }
 
-void NoteRefusal(DirectoryLocking& locking, const std::string& host_directory, int errno_value) {
-  locking.Refused.push_back(FailureOf(Shown(host_directory), errno_value));
+void NoteRefusal(DirectoryLocking& locking, const std::string& host_directory, int errno_value,
+                 const FileSystemUser& user = {}) {
+  locking.Refused.push_back(FailureOf(Shown(host_directory), errno_value, user));
+}
+
+// Opens the directory that holds the final name of `walked`, to be locked,
+// into `opened`. A directory that is not there holds no output yet, and
+// creating the output says what is wrong.
+void OpenToLock(const WalkedPath& walked, DirectoryLocking& locking, OpenedDirectories& opened) {
+  if (walked.Error == ENOENT || walked.Error == ENOTDIR) return;
+  OwnedFd fd;
+  int error = walked.Error;
+  if (error == 0) error = OpenInWalkedDirectory(walked, ".", O_RDONLY | O_DIRECTORY, &fd);
+  struct stat info;
+  if (error == 0 && fstat(fd.get(), &info) != 0) error = errno;
+  const std::string& path = walked.Error != 0 ? walked.FailedPath : walked.DirectoryPath;
+  if (error != 0) {
+    NoteRefusal(locking, path, error, walked.User);
+    return;
+  }
+  opened.List.push_back(OpenedDirectory{-1, IdentityOf(info), path});
+  opened.List.back().Fd = fd.Release();
 }
 
 }  // namespace
@@ -74,28 +96,16 @@ DirectoryLocks::~DirectoryLocks() {
   for (const Held& held : held_) close(held.Fd);
 }
 
-DirectoryLocking DirectoryLocks::Lock(const std::vector<std::string>& host_directories,
-                                      LockMode mode, const DirectoryLockWait& wait) {
+DirectoryLocking DirectoryLocks::Lock(const std::vector<std::string>& output_paths, LockMode mode,
+                                      const DirectoryLockWait& wait) {
   DirectoryLocking locking;
   OpenedDirectories opened;
-  for (const std::string& path : host_directories) {
-    const int fd =
-        RetryInterrupted([&] { return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-    if (fd < 0) {
-      // A directory that is not there holds no output yet, and creating
-      // the output says what is wrong.
-      if (errno != ENOENT && errno != ENOTDIR) NoteRefusal(locking, path, errno);
-      continue;
-    }
-    OpenedDirectory& directory = opened.List.emplace_back(OpenedDirectory{fd, {}, path});
-    struct stat info;
-    if (fstat(fd, &info) != 0) {
-      NoteRefusal(locking, path, errno);
-      opened.List.pop_back();
-      close(fd);
-      continue;
-    }
-    directory.Identity = IdentityOf(info);
+  for (const std::string& path : output_paths) {
+    // Where the path's own name is, and where the file at the end of its
+    // links is replaced.
+    OpenToLock(WalkPath(DirectoryOf(path) + "/"), locking, opened);
+    const WalkedPath target = WalkPath(path);
+    if (target.Error == 0) OpenToLock(target, locking, opened);
   }
   std::vector<FileIdentity> identities;
   for (const OpenedDirectory& directory : opened.List) identities.push_back(directory.Identity);

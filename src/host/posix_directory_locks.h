@@ -38,12 +38,14 @@ class DirectoryLocks {
   DirectoryLocks(const DirectoryLocks&) = delete;
   DirectoryLocks& operator=(const DirectoryLocks&) = delete;
 
-  // Locks every directory of `host_directories` that exists and is not
-  // held already, in LockOrder. A directory that another process holds is
-  // looked at again every few milliseconds until the wait is over; then
-  // the locks of this call are given up again and the directory is
-  // returned as held elsewhere.
-  DirectoryLocking Lock(const std::vector<std::string>& host_directories, LockMode mode,
+  // Locks, for every output at one of `output_paths`, the directory that
+  // holds the path's own name and the one that holds the file at the end
+  // of its links, each opened as the walk to it says (path_walk.h), where
+  // it exists and is not held already, in LockOrder. A directory that
+  // another process holds is looked at again every few milliseconds until
+  // the wait is over; then the locks of this call are given up again and
+  // the directory is returned as held elsewhere.
+  DirectoryLocking Lock(const std::vector<std::string>& output_paths, LockMode mode,
                         const DirectoryLockWait& wait);
 
  private:

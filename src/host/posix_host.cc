@@ -166,15 +166,10 @@ class PosixHost : public Host {
 
   DirectoryLocking LockOutputDirectories(const std::vector<std::string>& dos_paths, LockMode mode,
                                          unsigned wait_seconds) override {
-    std::vector<std::string> directories;
+    std::vector<std::string> outputs;
     for (const std::string& dos_path : dos_paths) {
       MappedPath mapped = paths_.Map(dos_path);
-      if (mapped.Error != 0 || mapped.Path.empty()) continue;
-      // Where the path's own name is, and where the file at the end of its
-      // links is replaced.
-      directories.push_back(DirectoryOf(mapped.Path));
-      const ListTarget target = ResolvePosixListTarget(mapped.Path);
-      if (!target.HostPath.empty()) directories.push_back(DirectoryOf(target.HostPath));
+      if (mapped.Error == 0 && !mapped.Path.empty()) outputs.push_back(std::move(mapped.Path));
     }
     DirectoryLockWait wait;
     wait.Milliseconds = std::uint64_t{wait_seconds} * 1000;
@@ -184,7 +179,7 @@ class PosixHost : public Host {
       if (isatty(STDERR_FILENO) == 1) Diagnose("waiting for another run that holds " + directory);
     };
     wait.CheckBreak = [this] { CheckBreak(); };
-    return locks_.Lock(directories, mode, wait);
+    return locks_.Lock(outputs, mode, wait);
   }
 
   void Diagnose(std::string_view text) override {

@@ -122,8 +122,8 @@ TEST_F(DirectoryLocksTest, LocksAreTakenInTheirOrder) {
     waited_for.push_back(directory);
     first_held = !Free(first);
   };
-  const DirectoryLocking locking =
-      locks.Lock({dir / second, dir / first}, LockMode::Exclusive, wait);
+  const DirectoryLocking locking = locks.Lock(
+      {dir / (second + "/OUT.LST"), dir / (first + "/OUT.LST")}, LockMode::Exclusive, wait);
   EXPECT_EQ(locking.HeldElsewhere, dir / second);
   EXPECT_EQ(waited_for, std::vector<std::string>{dir / second});
   EXPECT_TRUE(first_held);

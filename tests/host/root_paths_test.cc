@@ -2,7 +2,9 @@
 // could change: lists, reads and scratch files made and opened as that
 // user, refused where that user would be, and owners kept as root keeps
 // them. Only root meets such paths: the tests skip in any other run.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #if defined(__linux__)
@@ -11,6 +13,7 @@
 
 #include <string>
 
+#include "host/posix_directory_locks.h"
 #include "host/posix_list_file.h"
 #include "host/posix_read_files.h"
 #include "host/posix_scratch_file.h"
@@ -146,6 +149,24 @@ TEST_F(RootPathsTest, TheCommitIsMadeAsTheUser) {
   EXPECT_EQ(opened.File->Commit(), 5);
   opened.File.reset();
   EXPECT_EQ(dir.Read("shared/OWN.LST"), "earlier\r\n");
+}
+
+// The lock of a list that the user led into root's directory is not
+// taken there: the user could not have opened it.
+TEST_F(RootPathsTest, ALockGoesNoFurtherThanItsUserCould) {
+  TheirLink("theirs/ALLFILES.LST", dir / "locked/ALLFILES.LST");
+  auto free = [&](const std::string& name) {
+    const int fd = open((dir / name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool taken = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    close(fd);
+    return taken;
+  };
+  DirectoryLocks locks;
+  const DirectoryLocking locking =
+      locks.Lock({dir / "theirs/ALLFILES.LST"}, LockMode::Exclusive, {});
+  EXPECT_EQ(locking.HeldElsewhere, "");
+  EXPECT_FALSE(free("theirs"));
+  EXPECT_TRUE(free("locked"));
 }
 
 TEST_F(RootPathsTest, ReadsThroughAnotherUsersPathAreTheirs) {
