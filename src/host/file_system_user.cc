@@ -133,14 +133,16 @@ gid_t NogroupGid() {
   return gid;
 }
 
-FileSystemUser Unprivileged(gid_t gid, std::string words) {
+FileSystemUser Unprivileged(gid_t gid, std::string who, std::string why, const std::string& path) {
   FileSystemUser user;
   user.Handed = true;
   user.Uid = NobodyUid();
   user.Gid = gid;
   user.Groups = {gid};
   user.OwnGroups = ProcessGroups();
-  user.Words = std::move(words);
+  user.Who = std::move(who);
+  user.Why = std::move(why);
+  user.Path = path;
   return user;
 }
 
@@ -154,18 +156,22 @@ FileSystemUser OwnerOf(uid_t uid, gid_t entry_gid, const std::string& path) {
   user.Gid = account.Known ? account.Gid : entry_gid;
   user.Groups = account.Known ? account.Groups : std::vector<gid_t>{entry_gid};
   user.OwnGroups = ProcessGroups();
-  user.Words =
-      "as user " + (account.Known ? account.Name : NumberText(uid)) + ", who owns " + Shown(path);
+  user.Who = "user " + (account.Known ? account.Name : NumberText(uid));
+  user.Why = "who owns";
+  user.Path = path;
   return user;
 }
 
 FileSystemUser MemberOf(gid_t gid, const std::string& path) {
-  return Unprivileged(
-      gid, "as a member of group " + GroupName(gid) + ", which may write " + Shown(path));
+  return Unprivileged(gid, "a member of group " + GroupName(gid), "which may write", path);
 }
 
 FileSystemUser Anyone(const std::string& path) {
-  return Unprivileged(NogroupGid(), "as user nobody, since anyone may write " + Shown(path));
+  return Unprivileged(NogroupGid(), "user nobody", "since anyone may write", path);
+}
+
+std::string WordsOf(const FileSystemUser& user) {
+  return "as " + user.Who + ", " + user.Why + " " + Shown(user.Path);
 }
 
 ActingAs::ActingAs(const FileSystemUser& user) {
@@ -173,26 +179,23 @@ ActingAs::ActingAs(const FileSystemUser& user) {
   own_groups_ = &user.OwnGroups;
   switched_ = true;
 #if defined(__linux__)
-  // A uid or gid that is no id leaves the identity as it is, and says what it is.
-  saved_uid_ = static_cast<uid_t>(setfsuid(static_cast<uid_t>(-1)));
+  // Each call gives the identity it replaces, and says nothing of whether it
+  // failed: the identity is asked back (an id that is no id changes nothing).
   saved_gid_ = static_cast<gid_t>(setfsgid(static_cast<gid_t>(-1)));
-#else
-  saved_uid_ = geteuid();
-  saved_gid_ = getegid();
-#endif
-  if (setgroups(user.Groups.size(), user.Groups.data()) != 0) {
-    taken_ = false;
-  } else {
-#if defined(__linux__)
-    // Neither call says whether it failed: the identity is asked back.
+  saved_uid_ = static_cast<uid_t>(setfsuid(static_cast<uid_t>(-1)));
+  taken_ = setgroups(user.Groups.size(), user.Groups.data()) == 0;
+  if (taken_) {
     setfsgid(user.Gid);
     setfsuid(user.Uid);
     taken_ = static_cast<gid_t>(setfsgid(static_cast<gid_t>(-1))) == user.Gid &&
              static_cast<uid_t>(setfsuid(static_cast<uid_t>(-1))) == user.Uid;
-#else
-    taken_ = setegid(user.Gid) == 0 && seteuid(user.Uid) == 0;
-#endif
   }
+#else
+  saved_uid_ = geteuid();
+  saved_gid_ = getegid();
+  taken_ = setgroups(user.Groups.size(), user.Groups.data()) == 0 && setegid(user.Gid) == 0 &&
+           seteuid(user.Uid) == 0;
+#endif
   if (!taken_) GiveBack();
 }
 

@@ -24,9 +24,16 @@ struct FileSystemUser {
   // The process's own supplementary groups when the user was made, which
   // each switch puts back: read once, so that a switch needs no memory.
   std::vector<gid_t> OwnGroups;
-  // Who it is and why, for the sysop: "as user bbs, who owns /srv/bbs".
-  std::string Words;
+  // Who it is and why, for the sysop's words (WordsOf): "user bbs", "who
+  // owns" and the path of the entry that handed the path over, as walked.
+  std::string Who;
+  std::string Why;
+  std::string Path;
 };
+
+// "as user bbs, who owns /srv/bbs": the path from the root, made so only
+// when it is shown.
+std::string WordsOf(const FileSystemUser& user);
 
 // The owner of the entry at `path`: its passwd entry's uid, primary group
 // and groups, or, for a uid without one, the uid with `entry_gid` alone.

@@ -25,7 +25,7 @@ HostFailure FailureOf(std::string_view path, int errno_value) {
 HostFailure FailureOf(std::string_view path, int errno_value, const FileSystemUser& user) {
   HostFailure failure = FailureOf(path, errno_value);
   if (user.Handed && failure.Kind == FailureKind::Denied && errno_value != EISDIR) {
-    failure.Reason += " (" + user.Words + ")";
+    failure.Reason += " (" + WordsOf(user) + ")";
   }
   return failure;
 }

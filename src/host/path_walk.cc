@@ -64,12 +64,11 @@ std::optional<FileSystemUser> OthersOf(const struct stat& entry, const std::stri
   return std::nullopt;
 }
 
-// True where the owner of `entry` may put something else in its place
-// although `directory` is root's: in a sticky directory that others may
-// write, each may remove what is theirs.
-bool OwnerMayReplace(const struct stat& entry, const struct stat& directory) {
-  return (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & (S_IWGRP | S_IWOTH)) != 0 &&
-         entry.st_uid != 0;
+// True for a sticky directory that others may write: each may remove what
+// is theirs, so the owner of an entry may put something else in its place
+// although the directory is root's.
+bool SharedSticky(const struct stat& directory) {
+  return (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
 class Walker {
@@ -92,6 +91,20 @@ class Walker {
       if (name == "." && !last) continue;
       const std::string path = Join(walked_.DirectoryPath, name);
       const bool entry = name != "." && name != "..";
+      // A directory on the way is entered at once, where no one but root
+      // could have put it there; only what is no directory is looked at.
+      if (!last && !(Judging() && SharedSticky(here_))) {
+        OwnedFd fd(RetryInterrupted(
+            [&] { return openat(walked_.Directory.get(), name.c_str(), kStepFlags); }));
+        if (fd) {
+          if (!Entered(std::move(fd), path)) return;
+          continue;
+        }
+        if (errno != ENOTDIR && errno != ELOOP) {
+          Fail(errno, path);
+          return;
+        }
+      }
       struct stat info;
       if (RetryInterrupted([&] {
             return fstatat(walked_.Directory.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW);
@@ -103,8 +116,8 @@ class Walker {
         Fail(errno, path);
         return;
       }
-      if (entry && OwnerMayReplace(info, here_) &&
-          !Judge(OwnerOf(info.st_uid, info.st_gid, path))) {
+      if (entry && Judging() && SharedSticky(here_) && info.st_uid != 0 &&
+          !Hand(OwnerOf(info.st_uid, info.st_gid, path))) {
         return;
       }
       if (S_ISLNK(info.st_mode)) {
@@ -113,7 +126,7 @@ class Walker {
           Fail(ELOOP, host_path);
           return;
         }
-        if (!ReadLink(name, info, path, &target) || !Judge(OthersOf(info, path))) return;
+        if (!ReadLink(name, info, path, &target) || !Judge(info, path)) return;
         if (target.empty()) {
           Fail(ENOENT, path);
           return;
@@ -141,14 +154,18 @@ class Walker {
   // from, and judges it.
   bool Enter(int at, const char* name, std::string path) {
     OwnedFd fd(RetryInterrupted([&] { return openat(at, name, kStepFlags); }));
+    if (!fd) return Fail(errno, path);
+    return Entered(std::move(fd), std::move(path));
+  }
+
+  // Goes on from the directory open at `fd`, judged.
+  bool Entered(OwnedFd fd, std::string path) {
     struct stat info;
-    if (!fd || RetryInterrupted([&] { return fstat(fd.get(), &info); }) != 0) {
-      return Fail(errno, path);
-    }
+    if (RetryInterrupted([&] { return fstat(fd.get(), &info); }) != 0) return Fail(errno, path);
     walked_.Directory = std::move(fd);
     walked_.DirectoryPath = std::move(path);
     here_ = info;
-    return Judge(OthersOf(info, walked_.DirectoryPath));
+    return Judge(info, walked_.DirectoryPath);
   }
 
   bool ReadLink(const std::string& name, const struct stat& info, const std::string& path,
@@ -168,11 +185,20 @@ class Walker {
     }
   }
 
-  // Hands the rest of the path to `others` where the run is root and has
-  // not handed it yet. False when that identity cannot be taken.
-  bool Judge(std::optional<FileSystemUser> others) {
-    if (!judging_ || walked_.User.Handed || !others) return true;
-    walked_.User = std::move(*others);
+  // True while the run is root and has not handed the path over yet.
+  bool Judging() const { return judging_ && !walked_.User.Handed; }
+
+  // Hands the rest of the path to whoever besides root could change what
+  // the directory or link `entry` leads to. False when that identity
+  // cannot be taken.
+  bool Judge(const struct stat& entry, const std::string& path) {
+    if (!Judging()) return true;
+    std::optional<FileSystemUser> others = OthersOf(entry, path);
+    return !others || Hand(std::move(*others));
+  }
+
+  bool Hand(FileSystemUser user) {
+    walked_.User = std::move(user);
     acting_.emplace(walked_.User);
     if (!acting_->Taken()) return Fail(EPERM, walked_.DirectoryPath);
     return true;

@@ -136,8 +136,8 @@ TEST_F(PathWalkTest, EachComponentHandsTheRestToWhoeverCouldChangeIt) {
     if (c.Gid != 0) {
       EXPECT_EQ(walked.User.Gid, c.Gid) << c.What;
     }
-    EXPECT_NE(walked.User.Words.find(c.Words), std::string::npos)
-        << c.What << ": " << walked.User.Words;
+    EXPECT_NE(WordsOf(walked.User).find(c.Words), std::string::npos)
+        << c.What << ": " << WordsOf(walked.User);
     if (c.Uid == nobody && c.Gid == kGroup) {
       // A member of the group, and of nothing else.
       EXPECT_EQ(walked.User.Groups, std::vector<gid_t>{kGroup}) << c.What;
