@@ -91,9 +91,11 @@ class Walker {
       if (name == "." && !last) continue;
       const std::string path = Join(walked_.DirectoryPath, name);
       const bool entry = name != "." && name != "..";
-      // A directory on the way is entered at once, where no one but root
-      // could have put it there; only what is no directory is looked at.
-      if (!last && !(Judging() && SharedSticky(here_))) {
+      // A directory on the way is entered at once, and judged by what was
+      // opened; only what is no directory is looked at first. (A directory
+      // cannot be moved into another without the right to write it, so no
+      // one but its owner and root can put one in place of another.)
+      if (!last) {
         OwnedFd fd(RetryInterrupted(
             [&] { return openat(walked_.Directory.get(), name.c_str(), kStepFlags); }));
         if (fd) {
