@@ -81,10 +81,12 @@ TEST_F(PathWalkTest, EachComponentHandsTheRestToWhoeverCouldChangeIt) {
   Directory("anyone", 0, 0, 0777);
   Directory("sticky", 0, 0, 01777);
   Directory("sticky-group", 0, kGroup, 01775);
+  Directory("sticky-closed", 0, 0, 01755);
   Directory("unlisted", kUnlisted, kUnlistedGroup, 0755);
   File("root/file", 0, 0644);
   File("sticky/theirs", kOther, 0644);
   File("sticky/roots", 0, 0644);
+  File("sticky-closed/theirs", kOther, 0644);
   Link("root/their-link", "file", kOther);
   Link("root/root-link", "file", 0);
   Directory("root/d", 0, 0, 0755);
@@ -119,6 +121,8 @@ TEST_F(PathWalkTest, EachComponentHandsTheRestToWhoeverCouldChangeIt) {
        "who owns " + dir / "sticky/theirs", "sticky/theirs"},
       {"a sticky directory its group may write", "sticky-group/file", false, 0, 0, "",
        "sticky-group/file"},
+      {"another's entry in a sticky directory only root may write", "sticky-closed/theirs", false,
+       0, 0, "", "sticky-closed/theirs"},
       {"a link of another user", "root/their-link", true, kOther, other_gid,
        "who owns " + dir / "root/their-link", "root/file"},
       {"a link of root's in root's directory", "root/root-link", false, 0, 0, "", "root/file"},
