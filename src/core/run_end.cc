@@ -13,6 +13,10 @@ void RunTimeError(int number, std::string_view location, const HostFailure& fail
   throw RunTimeErrorEnd{number, std::string(location), failure};
 }
 
+void UnconfirmedCommit(std::string diagnostic, RunTimeErrorEnd error) {
+  throw UnconfirmedCommitEnd{std::move(diagnostic), std::move(error)};
+}
+
 std::string RunTimeErrorLine(int number, std::string_view location) {
   std::string digits = std::to_string(number % 1000);
   digits.insert(0, 3 - std::min<std::size_t>(3, digits.size()), '0');

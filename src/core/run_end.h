@@ -32,9 +32,24 @@ struct RunTimeErrorEnd {
   HostFailure Failure;
 };
 
+// The outputs were put in place, but not for sure: the disk did not
+// confirm them (a directory's sync failed), or a commit that failed half
+// way could not put every earlier file back (the outputs are mixed). The
+// one non-zero end that may leave new outputs, with a code of its own.
+// Diagnostic says which outputs and why, and to run again; Error is the
+// run-time error that stopped a commit half way (Number 0 when the commit
+// went through).
+struct UnconfirmedCommitEnd {
+  std::string Diagnostic;
+  RunTimeErrorEnd Error;
+};
+
+inline constexpr std::uint8_t kUnconfirmedCommitExitCode = 74;
+
 [[noreturn]] void FatalStop(std::string_view message, std::uint8_t exit_code, Notice attention);
 [[noreturn]] void RunTimeError(int number, std::string_view location,
                                const HostFailure& failure = {});
+[[noreturn]] void UnconfirmedCommit(std::string diagnostic, RunTimeErrorEnd error = {});
 // Calls RunTimeError unless `number` is 0, with the failure of the file
 // whose call returned it. Inline: the listing checks every line it writes.
 inline void CheckOk(int number, const HostFailure& failure, std::string_view location) {

@@ -1,9 +1,10 @@
 // Real faults on the built program: every call of a kind that a run on the
 // sample makes is failed in turn with a real errno (strace's fault
 // injection). EINTR must never change the outcome; any other failure must
-// end with 0 and both lists new (a passed-over file, with its warning) or
-// with a defined error and both lists as they were, and never leave a
-// temporary file behind.
+// end with 0 and both lists new (a passed-over file, with its warning), with
+// a defined error and both lists as they were, or, once they are in place,
+// with 74 and a diagnostic that says so; and never leave a temporary file
+// behind.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -24,7 +25,7 @@ constexpr int kMostCallsTried = 30;
 
 bool DefinedExitCode(int code) {
   return code == 0 || code == 1 || (code >= 2 && code <= 18) || (code >= 100 && code <= 162) ||
-         code == 203;
+         code == 203 || code == 74;
 }
 
 class SyscallFaults : public ::testing::Test {
@@ -118,6 +119,11 @@ TEST_P(SyscallFaultTest, EveryCallFailedInTurnEndsWithTheTruth) {
         const bool clean = all == earlier_all_ && fresh == earlier_new_;
         EXPECT_TRUE(clean || run.Error.find("warning:") != std::string::npos)
             << what << ": lists differ without a warning";
+      } else if (run.ExitCode == 74) {
+        // Each list whole, new or earlier, and the sysop told to run again.
+        EXPECT_TRUE(all == earlier_all_ || all == previous_all) << what;
+        EXPECT_TRUE(fresh == earlier_new_ || fresh == previous_new) << what;
+        EXPECT_NE(run.Error.find("run again"), std::string::npos) << what << run.Error;
       } else {
         EXPECT_EQ(all, previous_all) << what << ": " << run.ExitCode;
         EXPECT_EQ(fresh, previous_new) << what << ": " << run.ExitCode;
@@ -129,15 +135,21 @@ TEST_P(SyscallFaultTest, EveryCallFailedInTurnEndsWithTheTruth) {
   }
 }
 
-// When the second list cannot replace its earlier one and the first cannot
-// be put back either, the pair is mixed: the run says so and names where
-// the earlier all-files list still is, and keeps it there.
+// When the second list cannot replace its earlier one (the exchange of the
+// two fails) and the first cannot be put back either (the rename back), the
+// pair is mixed: the run ends with 74, says so and names where the earlier
+// all-files list still is, and keeps it there.
 TEST_F(SyscallFaults, AMixedPairIsNamedAndTheEarlierListKept) {
   PutEarlierLists();
   ProcessResult run =
-      RunUnderStrace({"-e", "trace=renameat", "-e", "inject=renameat:error=EIO:when=2+"});
-  EXPECT_EQ(run.ExitCode, 162);
-  EXPECT_NE(run.Error.find("the lists are mixed"), std::string::npos) << run.Error;
+      RunUnderStrace({"-e", "trace=renameat,renameat2", "-e", "inject=renameat2:error=EIO:when=2",
+                      "-e", "inject=renameat:error=EIO"});
+  EXPECT_EQ(run.ExitCode, 74);
+  EXPECT_NE(run.Output.find("Runtime error 162 at CloseList."), std::string::npos) << run.Output;
+  EXPECT_NE(run.Error.find("the outputs are mixed"), std::string::npos) << run.Error;
+  EXPECT_NE(run.Error.find("ALLFILES.LST is new, NEWFILES.LST is the earlier one; run again"),
+            std::string::npos)
+      << run.Error;
   const std::vector<std::string> left = Temporaries(dir.path());
   ASSERT_EQ(left.size(), 1u);
   EXPECT_NE(run.Error.find(left[0]), std::string::npos) << run.Error;
@@ -150,8 +162,8 @@ TEST_F(SyscallFaults, AMixedPairIsNamedAndTheEarlierListKept) {
 // new break and wrecks its heap.
 INSTANTIATE_TEST_SUITE_P(Calls, SyscallFaultTest,
                          ::testing::Values("openat", "read", "pread64", "write", "fsync",
-                                           "renameat", "linkat", "unlinkat", "close", "fchmod",
-                                           "fchown", "faccessat2", "access", "newfstatat",
+                                           "renameat", "renameat2", "linkat", "unlinkat", "close",
+                                           "fchmod", "fchown", "faccessat2", "access", "newfstatat",
                                            "getdents64", "getcwd", "fcntl", "ioctl", "mmap",
                                            "munmap"));
 
