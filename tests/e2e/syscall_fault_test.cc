@@ -47,8 +47,10 @@ class SyscallFaults : public ::testing::Test {
     dir.Write("NEWFILES.LST", "earlier new-files list\r\n");
   }
 
-  ProcessResult RunUnderStrace(std::vector<std::string> options) {
-    std::vector<std::string> arguments = {"-f", "-qq", "-o", "/dev/null"};
+  // The run under strace with `options`; strace's own lines go to `log`.
+  ProcessResult RunUnderStrace(std::vector<std::string> options,
+                               const std::string& log = "/dev/null") {
+    std::vector<std::string> arguments = {"-f", "-qq", "-y", "-o", log};
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.push_back(PARVEL_BINARY);
     return RunProgram(strace_, arguments,
@@ -155,6 +157,179 @@ TEST_F(SyscallFaults, AMixedPairIsNamedAndTheEarlierListKept) {
   EXPECT_NE(run.Error.find(left[0]), std::string::npos) << run.Error;
   EXPECT_EQ(dir.Read(left[0]), "earlier all-files list\r\n");
   EXPECT_EQ(dir.Read("NEWFILES.LST"), "earlier new-files list\r\n");
+}
+
+// The lines of a log of strace's, which it removes.
+std::vector<std::string> TakeLogLines(const std::string& log) {
+  std::istringstream text(ReadFileBytes(log));
+  fs::remove(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
+}
+
+// The path that strace -y shows for the first descriptor of a call.
+std::string PathOfDescriptor(const std::string& line) {
+  const std::size_t open = line.find('<');
+  const std::size_t close = line.find('>', open);
+  return open == std::string::npos || close == std::string::npos
+             ? std::string()
+             : line.substr(open + 1, close - open - 1);
+}
+
+// Every output is synced before the first is put in place, and each
+// directory that holds one once after the last: two lists and the added
+// outputs, one of them in a directory of its own.
+TEST_F(SyscallFaults, EveryOutputAndEachOfTheirDirectoriesIsSyncedOnce) {
+  dir.MakeDirectory("WWW");
+  dir.Write("PARVEL.CFG",
+            dir.Read("PARVEL.CFG") + "\r\nHTMLFILES FILES.HTM\r\nJSONFILES WWW\\FILES.JSN\r\n");
+  const std::string log = dir / "calls.log";
+  ProcessResult run =
+      RunUnderStrace({"-e", "trace=fsync,fdatasync,rename,renameat,renameat2"}, log);
+  ASSERT_EQ(run.ExitCode, 0) << run.Error;
+  const std::string home = fs::canonical(dir.path()).string();
+  const std::string www = home + "/WWW";
+  std::vector<std::string> files_synced;  // the directories of the files
+  std::vector<std::string> directories_synced;
+  int renames = 0;
+  for (const std::string& line : TakeLogLines(log)) {
+    if (line.find("rename") != std::string::npos) {
+      ++renames;
+      EXPECT_TRUE(directories_synced.empty()) << "renamed after a directory was synced: " << line;
+      continue;
+    }
+    if (line.find("sync(") == std::string::npos) continue;
+    const std::string path = PathOfDescriptor(line);
+    if (path == home || path == www) {
+      directories_synced.push_back(path);
+    } else {
+      EXPECT_EQ(renames, 0) << "synced after the first rename: " << line;
+      files_synced.push_back(fs::path(path).parent_path().string());
+    }
+  }
+  std::sort(files_synced.begin(), files_synced.end());
+  EXPECT_EQ(files_synced, (std::vector<std::string>{home, home, home, www}));
+  EXPECT_EQ(renames, 4);
+  std::sort(directories_synced.begin(), directories_synced.end());
+  EXPECT_EQ(directories_synced, (std::vector<std::string>{home, www}));
+}
+
+// The earlier lists are kept the three ways file systems allow: swapped
+// with the new ones in one step, kept by a hard link while the new one is
+// renamed over the path, or, without either (FAT), renamed aside first.
+// Each way a run puts both lists in place and leaves nothing; and when the
+// new-files list cannot be put in place, both earlier lists are back and
+// the diagnostic names that list and the reason.
+TEST_F(SyscallFaults, EachWayOfKeepingTheEarlierListsPutsThemBack) {
+  const struct {
+    const char* Way;
+    std::vector<std::string> Without;  // what the file system lacks
+    std::string SecondFails;           // the new-files list's placing
+  } ways[] = {
+      {"exchanged", {}, "inject=renameat2:error=EIO:when=2"},
+      {"hard link", {"inject=renameat2:error=EINVAL"}, "inject=renameat:error=EIO:when=2"},
+      {"renamed aside",
+       {"inject=renameat2:error=EINVAL", "inject=linkat:error=EPERM:when=2+2"},
+       "inject=renameat:error=EIO:when=4"},
+  };
+  for (const auto& way : ways) {
+    for (bool second_fails : {false, true}) {
+      SCOPED_TRACE(std::string(way.Way) + (second_fails ? ", the second list failing" : ""));
+      PutEarlierLists();
+      std::vector<std::string> options = {"-e", "trace=renameat,renameat2,linkat"};
+      for (const std::string& lack : way.Without) options.insert(options.end(), {"-e", lack});
+      if (second_fails) options.insert(options.end(), {"-e", way.SecondFails});
+      ProcessResult run = RunUnderStrace(options);
+      EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>());
+      if (!second_fails) {
+        EXPECT_EQ(run.ExitCode, 0) << run.Error;
+        EXPECT_EQ(dir.Read("ALLFILES.LST"), earlier_all_);
+        EXPECT_EQ(dir.Read("NEWFILES.LST"), earlier_new_);
+        continue;
+      }
+      EXPECT_EQ(run.ExitCode, 162);
+      EXPECT_NE(run.Error.find(dir / "NEWFILES.LST: Input/output error"), std::string::npos)
+          << run.Error;
+      EXPECT_EQ(dir.Read("ALLFILES.LST"), "earlier all-files list\r\n");
+      EXPECT_EQ(dir.Read("NEWFILES.LST"), "earlier new-files list\r\n");
+    }
+  }
+}
+
+// A list that had no earlier one leaves its path again when a later output
+// cannot be put in place.
+TEST_F(SyscallFaults, AListWithoutAnEarlierOneGoesWhenTheCommitFails) {
+  PutEarlierLists();
+  fs::remove(dir / "ALLFILES.LST");
+  // The all-files list is renamed to a free path; the new-files list's
+  // exchange fails.
+  ProcessResult run =
+      RunUnderStrace({"-e", "trace=renameat,renameat2", "-e", "inject=renameat2:error=EIO:when=1"});
+  EXPECT_EQ(run.ExitCode, 162) << run.Error;
+  EXPECT_FALSE(PathExists(dir / "ALLFILES.LST"));
+  EXPECT_EQ(dir.Read("NEWFILES.LST"), "earlier new-files list\r\n");
+  EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>());
+}
+
+// Where the file system has no unnamed files (the O_TMPFILE open fails with
+// EOPNOTSUPP), a list is written under a side name instead: the run
+// succeeds and leaves nothing.
+TEST_F(SyscallFaults, WithoutUnnamedFilesAListIsWrittenUnderASideName) {
+  const std::string log = dir / "calls.log";
+  ASSERT_EQ(RunUnderStrace({"-e", "trace=openat"}, log).ExitCode, 0);
+  std::vector<int> unnamed;  // the numbers of the O_TMPFILE opens
+  const std::vector<std::string> lines = TakeLogLines(log);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    if (lines[n].find("O_TMPFILE") != std::string::npos) unnamed.push_back(static_cast<int>(n + 1));
+  }
+  ASSERT_EQ(unnamed.size(), 2u) << "one for each list";
+  for (std::size_t list = 0; list < unnamed.size(); ++list) {
+    const std::string name = list == 0 ? ".ALLFILES.LST-" : ".NEWFILES.LST-";
+    SCOPED_TRACE(name);
+    PutEarlierLists();
+    ProcessResult run =
+        RunUnderStrace({"-e", "trace=openat", "-e",
+                        "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed[list])},
+                       log);
+    EXPECT_EQ(run.ExitCode, 0) << run.Error;
+    EXPECT_EQ(dir.Read("ALLFILES.LST"), earlier_all_);
+    EXPECT_EQ(dir.Read("NEWFILES.LST"), earlier_new_);
+    EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>());
+    int named = 0;
+    for (const std::string& line : TakeLogLines(log)) {
+      named += line.find(name) != std::string::npos && line.find("O_EXCL") != std::string::npos;
+    }
+    EXPECT_EQ(named, 1);
+  }
+}
+
+// A file system that keeps no permission bits (fchmod gives ENOSYS through
+// FUSE's FAT drivers; others refuse with EPERM or EOPNOTSUPP) gets the
+// lists all the same, with a warning for each; any other failure of
+// fchmod is a run-time error, the earlier lists kept.
+TEST_F(SyscallFaults, ListsWithoutPermissionBitsAreWrittenWithAWarning) {
+  for (const char* error : {"ENOSYS", "EPERM", "EOPNOTSUPP", "EIO"}) {
+    SCOPED_TRACE(error);
+    PutEarlierLists();
+    ProcessResult run =
+        RunUnderStrace({"-e", "trace=fchmod", "-e", std::string("inject=fchmod:error=") + error});
+    EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>());
+    if (std::string(error) == "EIO") {
+      EXPECT_EQ(run.ExitCode, 162) << run.Error;
+      EXPECT_EQ(dir.Read("ALLFILES.LST"), "earlier all-files list\r\n");
+      continue;
+    }
+    EXPECT_EQ(run.ExitCode, 0) << run.Error;
+    EXPECT_EQ(dir.Read("ALLFILES.LST"), earlier_all_);
+    EXPECT_EQ(dir.Read("NEWFILES.LST"), earlier_new_);
+    for (const char* list : {"ALLFILES.LST", "NEWFILES.LST"}) {
+      EXPECT_NE(run.Error.find("parvel: warning: " + (dir / list) +
+                               ": the file system keeps no permission bits"),
+                std::string::npos)
+          << run.Error;
+    }
+  }
 }
 
 // brk is left out: the kernel never fails it with an errno (a refused brk
