@@ -215,6 +215,60 @@ TEST_F(SyscallFaults, EveryOutputAndEachOfTheirDirectoriesIsSyncedOnce) {
   EXPECT_EQ(directories_synced, (std::vector<std::string>{home, www}));
 }
 
+// The number of the first call in `lines` (a log of one kind of call)
+// that holds both `first` and `second`; 0 when none does.
+int NumberOfCall(const std::vector<std::string>& lines, const std::string& first,
+                 const std::string& second) {
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    if (lines[n].find(first) != std::string::npos && lines[n].find(second) != std::string::npos) {
+      return static_cast<int>(n + 1);
+    }
+  }
+  return 0;
+}
+
+// The commit's steps on the real host that fail without changing a file:
+// the directory's sync once both lists are in place ends with 74 and says
+// that the disk did not confirm them; a look at the earlier list that
+// fails other than "not there" stops the commit before it replaces it.
+TEST_F(SyscallFaults, WhatTheCommitCannotConfirmItSays) {
+  const std::string log = dir / "calls.log";
+  const std::string home = "<" + fs::canonical(dir.path()).string() + ">";
+  ASSERT_EQ(RunUnderStrace({"-e", "trace=fsync"}, log).ExitCode, 0);
+  const int directory_sync = NumberOfCall(TakeLogLines(log), "fsync(", home);
+  ASSERT_EQ(RunUnderStrace({"-e", "trace=newfstatat"}, log).ExitCode, 0);
+  // Relative to the directory opened for the list, not to the working one.
+  std::vector<std::string> looks = TakeLogLines(log);
+  for (std::string& line : looks) {
+    if (line.find("AT_FDCWD") != std::string::npos) line.clear();
+  }
+  const int look = NumberOfCall(looks, home + ", \"ALLFILES.LST\"", "newfstatat(");
+  ASSERT_GT(directory_sync, 0);
+  ASSERT_GT(look, 0);
+
+  PutEarlierLists();
+  ProcessResult unsynced = RunUnderStrace(
+      {"-e", "trace=fsync", "-e", "inject=fsync:error=EIO:when=" + std::to_string(directory_sync)});
+  EXPECT_EQ(unsynced.ExitCode, 74);
+  EXPECT_NE(unsynced.Error.find("parvel: the new outputs were put in place, but the disk did not "
+                                "confirm them (" +
+                                dir.path() + "/: Input/output error); after a crash the earlier "
+                                             "ones may be back: run again"),
+            std::string::npos)
+      << unsynced.Error;
+  EXPECT_EQ(dir.Read("ALLFILES.LST"), earlier_all_);
+  EXPECT_EQ(dir.Read("NEWFILES.LST"), earlier_new_);
+  EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>());
+
+  PutEarlierLists();
+  ProcessResult unseen = RunUnderStrace(
+      {"-e", "trace=newfstatat", "-e", "inject=newfstatat:error=EIO:when=" + std::to_string(look)});
+  EXPECT_EQ(unseen.ExitCode, 162) << unseen.Error;
+  EXPECT_EQ(dir.Read("ALLFILES.LST"), "earlier all-files list\r\n");
+  EXPECT_EQ(dir.Read("NEWFILES.LST"), "earlier new-files list\r\n");
+  EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>());
+}
+
 // The earlier lists are kept the three ways file systems allow: swapped
 // with the new ones in one step, kept by a hard link while the new one is
 // renamed over the path, or, without either (FAT), renamed aside first.
