@@ -252,8 +252,9 @@ TEST_F(SyscallFaults, WhatTheCommitCannotConfirmItSays) {
   EXPECT_EQ(unsynced.ExitCode, 74);
   EXPECT_NE(unsynced.Error.find("parvel: the new outputs were put in place, but the disk did not "
                                 "confirm them (" +
-                                dir.path() + "/: Input/output error); after a crash the earlier "
-                                             "ones may be back: run again"),
+                                dir.path() +
+                                "/: Input/output error); after a crash the earlier "
+                                "ones may be back: run again"),
             std::string::npos)
       << unsynced.Error;
   EXPECT_EQ(dir.Read("ALLFILES.LST"), earlier_all_);
@@ -269,44 +270,61 @@ TEST_F(SyscallFaults, WhatTheCommitCannotConfirmItSays) {
   EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>());
 }
 
-// The earlier lists are kept the three ways file systems allow: swapped
-// with the new ones in one step, kept by a hard link while the new one is
-// renamed over the path, or, without either (FAT), renamed aside first.
-// Each way a run puts both lists in place and leaves nothing; and when the
-// new-files list cannot be put in place, both earlier lists are back and
-// the diagnostic names that list and the reason.
+// The earlier lists are kept the ways file systems allow: swapped with the
+// new ones in one step, kept by a hard link while the new one is renamed
+// over the path, or, without either (FAT, exFAT), renamed aside first,
+// with a rename that never replaces or, without one, after a look. Each
+// way a run puts both lists in place and leaves nothing; and whichever of
+// its steps fails, both earlier lists are back and the diagnostic names
+// the list that failed and the reason.
 TEST_F(SyscallFaults, EachWayOfKeepingTheEarlierListsPutsThemBack) {
+  const std::string no_exchange = "inject=renameat2:error=EINVAL:when=1+2";
+  const std::string no_links = "inject=linkat:error=EPERM:when=2+2";  // not the naming ones
   const struct {
     const char* Way;
     std::vector<std::string> Without;  // what the file system lacks
-    std::string SecondFails;           // the new-files list's placing
+    // Each step that fails, and the list it fails for.
+    std::vector<std::pair<std::string, std::string>> Failures;
   } ways[] = {
-      {"exchanged", {}, "inject=renameat2:error=EIO:when=2"},
-      {"hard link", {"inject=renameat2:error=EINVAL"}, "inject=renameat:error=EIO:when=2"},
+      {"exchanged", {}, {{"inject=renameat2:error=EIO:when=2", "NEWFILES.LST"}}},
+      {"hard link",
+       {"inject=renameat2:error=EINVAL"},
+       {{"inject=renameat:error=EIO:when=2", "NEWFILES.LST"}}},
+      // renameat2 makes the exchange, then the rename aside (one rule a
+      // call: strace keeps the last).
       {"renamed aside",
-       {"inject=renameat2:error=EINVAL", "inject=linkat:error=EPERM:when=2+2"},
-       "inject=renameat:error=EIO:when=4"},
+       {no_exchange, no_links},
+       {{"inject=renameat:error=EIO:when=2", "NEWFILES.LST"}}},
+      // renameat makes both renames aside and both renames in.
+      {"renamed aside after a look",
+       {"inject=renameat2:error=EINVAL", no_links},
+       {{"inject=renameat:error=EIO:when=1", "ALLFILES.LST"},
+        {"inject=renameat:error=EIO:when=4", "NEWFILES.LST"}}},
   };
   for (const auto& way : ways) {
-    for (bool second_fails : {false, true}) {
-      SCOPED_TRACE(std::string(way.Way) + (second_fails ? ", the second list failing" : ""));
+    std::vector<std::string> options = {"-e", "trace=renameat,renameat2,linkat"};
+    for (const std::string& lack : way.Without) options.insert(options.end(), {"-e", lack});
+    {
+      SCOPED_TRACE(way.Way);
       PutEarlierLists();
-      std::vector<std::string> options = {"-e", "trace=renameat,renameat2,linkat"};
-      for (const std::string& lack : way.Without) options.insert(options.end(), {"-e", lack});
-      if (second_fails) options.insert(options.end(), {"-e", way.SecondFails});
       ProcessResult run = RunUnderStrace(options);
+      EXPECT_EQ(run.ExitCode, 0) << run.Error;
+      EXPECT_EQ(dir.Read("ALLFILES.LST"), earlier_all_);
+      EXPECT_EQ(dir.Read("NEWFILES.LST"), earlier_new_);
       EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>());
-      if (!second_fails) {
-        EXPECT_EQ(run.ExitCode, 0) << run.Error;
-        EXPECT_EQ(dir.Read("ALLFILES.LST"), earlier_all_);
-        EXPECT_EQ(dir.Read("NEWFILES.LST"), earlier_new_);
-        continue;
-      }
+    }
+    for (const auto& [failure, list] : way.Failures) {
+      SCOPED_TRACE(std::string(way.Way) + ", " + failure);
+      PutEarlierLists();
+      std::vector<std::string> failing = options;
+      failing.insert(failing.end(), {"-e", failure});
+      ProcessResult run = RunUnderStrace(failing);
       EXPECT_EQ(run.ExitCode, 162);
-      EXPECT_NE(run.Error.find(dir / "NEWFILES.LST: Input/output error"), std::string::npos)
+      EXPECT_NE(run.Error.find(dir / list + ": Input/output error"), std::string::npos)
           << run.Error;
       EXPECT_EQ(dir.Read("ALLFILES.LST"), "earlier all-files list\r\n");
       EXPECT_EQ(dir.Read("NEWFILES.LST"), "earlier new-files list\r\n");
+      EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>());
     }
   }
 }
@@ -338,14 +356,20 @@ TEST_F(SyscallFaults, WithoutUnnamedFilesAListIsWrittenUnderASideName) {
     if (lines[n].find("O_TMPFILE") != std::string::npos) unnamed.push_back(static_cast<int>(n + 1));
   }
   ASSERT_EQ(unnamed.size(), 2u) << "one for each list";
-  for (std::size_t list = 0; list < unnamed.size(); ++list) {
+  // EOPNOTSUPP from most file systems; EISDIR and EINVAL from kernels
+  // without O_TMPFILE.
+  const struct {
+    std::size_t List;
+    const char* Error;
+  } cases[] = {{0, "EOPNOTSUPP"}, {1, "EOPNOTSUPP"}, {0, "EISDIR"}, {0, "EINVAL"}};
+  for (const auto& [list, error] : cases) {
     const std::string name = list == 0 ? ".ALLFILES.LST-" : ".NEWFILES.LST-";
-    SCOPED_TRACE(name);
+    SCOPED_TRACE(name + " " + error);
     PutEarlierLists();
-    ProcessResult run =
-        RunUnderStrace({"-e", "trace=openat", "-e",
-                        "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed[list])},
-                       log);
+    ProcessResult run = RunUnderStrace(
+        {"-e", "trace=openat", "-e",
+         "inject=openat:error=" + std::string(error) + ":when=" + std::to_string(unnamed[list])},
+        log);
     EXPECT_EQ(run.ExitCode, 0) << run.Error;
     EXPECT_EQ(dir.Read("ALLFILES.LST"), earlier_all_);
     EXPECT_EQ(dir.Read("NEWFILES.LST"), earlier_new_);
@@ -363,23 +387,38 @@ TEST_F(SyscallFaults, WithoutUnnamedFilesAListIsWrittenUnderASideName) {
 // lists all the same, with a warning for each; any other failure of
 // fchmod is a run-time error, the earlier lists kept.
 TEST_F(SyscallFaults, ListsWithoutPermissionBitsAreWrittenWithAWarning) {
-  for (const char* error : {"ENOSYS", "EPERM", "EOPNOTSUPP", "EIO"}) {
-    SCOPED_TRACE(error);
+  // A run as root sets the owner too: a file system without owners is the
+  // same warning, but EPERM is root refused, and an error.
+  const struct {
+    const char* Call;
+    const char* Error;
+    int Code;  // 0: written, with the warning
+    const char* Kept;
+  } cases[] = {
+      {"fchmod", "ENOSYS", 0, "permission bits"},
+      {"fchmod", "EPERM", 0, "permission bits"},
+      {"fchmod", "EOPNOTSUPP", 0, "permission bits"},
+      {"fchmod", "EIO", 162, ""},
+      {"fchown", "ENOSYS", 0, "owners"},
+      {"fchown", "EPERM", 5, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Call) + " " + c.Error);
+    if (std::string(c.Call) == "fchown" && geteuid() != 0) continue;  // only root's run sets it
     PutEarlierLists();
-    ProcessResult run =
-        RunUnderStrace({"-e", "trace=fchmod", "-e", std::string("inject=fchmod:error=") + error});
+    ProcessResult run = RunUnderStrace({"-e", std::string("trace=") + c.Call, "-e",
+                                        std::string("inject=") + c.Call + ":error=" + c.Error});
     EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>());
-    if (std::string(error) == "EIO") {
-      EXPECT_EQ(run.ExitCode, 162) << run.Error;
+    EXPECT_EQ(run.ExitCode, c.Code) << run.Error;
+    if (c.Code != 0) {
       EXPECT_EQ(dir.Read("ALLFILES.LST"), "earlier all-files list\r\n");
       continue;
     }
-    EXPECT_EQ(run.ExitCode, 0) << run.Error;
     EXPECT_EQ(dir.Read("ALLFILES.LST"), earlier_all_);
     EXPECT_EQ(dir.Read("NEWFILES.LST"), earlier_new_);
     for (const char* list : {"ALLFILES.LST", "NEWFILES.LST"}) {
-      EXPECT_NE(run.Error.find("parvel: warning: " + (dir / list) +
-                               ": the file system keeps no permission bits"),
+      EXPECT_NE(run.Error.find("parvel: warning: " + (dir / list) + ": the file system keeps no " +
+                               c.Kept),
                 std::string::npos)
           << run.Error;
     }

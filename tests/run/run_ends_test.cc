@@ -116,6 +116,9 @@ TEST(RunEnds, WhatFailsOnceTheListsAreInPlaceIsAWarningOr74) {
        "(/fake/ALLFILES.LST: error 162); after a crash the earlier ones may be back: "
        "run again"},
   };
+  FakeHost clean;
+  AddBbs(clean);
+  ASSERT_EQ(RunParvel(clean), 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Code);
     FakeHost host;
@@ -123,9 +126,8 @@ TEST(RunEnds, WhatFailsOnceTheListsAreInPlaceIsAWarningOr74) {
     host.FailSettle(c.List, c.Sync, 162);
     EXPECT_EQ(RunParvel(host), c.Code);
     EXPECT_EQ(host.Diagnostics, std::vector<std::string>{c.Said});
-    EXPECT_NE(host.FileBytes("ALLFILES.LST"), "earlier all\r\n");
-    EXPECT_NE(host.FileBytes("NEWFILES.LST"), "earlier new\r\n");
-    EXPECT_EQ(host.Screen.Text.substr(host.Screen.Text.size() - 2), "\n\n");
+    EXPECT_EQ(host.Files(), clean.Files());
+    EXPECT_EQ(host.Screen.Transcript, clean.Screen.Transcript);
   }
 }
 
@@ -147,6 +149,30 @@ TEST(RunEnds, ACommitThatCannotBeUndoneEndsWith74AndSaysWhatIsMixed) {
             "ALLFILES.LST is new, NEWFILES.LST and P.HTM are the earlier ones; run again");
   EXPECT_NE(host.FileBytes("ALLFILES.LST"), "earlier all\r\n");
   EXPECT_EQ(host.FileBytes("NEWFILES.LST"), "earlier new\r\n");
+}
+
+// A commit that fails half way (the earlier list moved aside, the new one
+// not in) is undone like the commits before it; where even that fails, its
+// path is empty, and the run says so and ends with 74.
+TEST(RunEnds, ACommitThatFailsHalfWayIsUndoneToo) {
+  for (bool undone : {true, false}) {
+    SCOPED_TRACE(undone);
+    FakeHost host;
+    AddBbs(host);
+    host.FailCommitHalfWay("NEWFILES.LST", 162);
+    if (!undone) host.FailRestore("NEWFILES.LST", 5);
+    EXPECT_EQ(RunParvel(host), undone ? 162 : 74);
+    EXPECT_EQ(host.FileBytes("ALLFILES.LST"), "earlier all\r\n");
+    if (undone) {
+      ExpectEarlierLists(host);
+      continue;
+    }
+    EXPECT_FALSE(host.HasFile("NEWFILES.LST"));
+    EXPECT_EQ(host.Diagnostics.back(),
+              "the outputs are mixed: /fake/NEWFILES.LST could not be put in place (error 162), "
+              "and NEWFILES.LST could not be put back as it was (/fake/NEWFILES.LST: error 5); "
+              "NEWFILES.LST is missing, ALLFILES.LST is the earlier one; run again");
+  }
 }
 
 // What the creation of a list says of it (a file system that keeps no

@@ -185,6 +185,14 @@ class FakeListFile : public ListFile {
     auto earlier = host_.files_.find(key_);
     const bool had_earlier = earlier != host_.files_.end();
     std::string earlier_bytes = had_earlier ? earlier->second : std::string();
+    if (int error = host_.ArrangedError(host_.half_way_failures_, key_); error != 0) {
+      // The earlier file moved aside, the new one not in: the path is empty.
+      if (had_earlier) host_.files_.erase(earlier);
+      had_earlier_ = had_earlier;
+      earlier_ = std::move(earlier_bytes);
+      committed_ = true;
+      return error;
+    }
     auto [entry, added] = host_.files_.try_emplace(key_, std::move(committed));
     if (!added) entry->second = std::move(committed);
     had_earlier_ = had_earlier;
@@ -304,6 +312,10 @@ void FakeHost::FailReads(std::string_view dos_path, int error) {
 void FakeHost::FailClose(std::string_view dos_path, int error) {
   close_failures_[Normalise(dos_path)] = error;
 }
+void FakeHost::FailCommitHalfWay(std::string_view dos_path, int error) {
+  half_way_failures_[Normalise(dos_path)] = error;
+}
+
 void FakeHost::FailRestore(std::string_view dos_path, int error) {
   restore_failures_[Normalise(dos_path)] = error;
 }

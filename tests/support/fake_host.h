@@ -100,6 +100,10 @@ class FakeHost : public Host {
   // The commit of the list at `dos_path` fails with `error`; the path keeps
   // what it held.
   void FailCommit(std::string_view dos_path, int error);
+  // The commit of the list at `dos_path` fails with `error` half way: the
+  // earlier file is moved aside (the path is empty) and the new one is not
+  // in; Restore puts the earlier one back.
+  void FailCommitHalfWay(std::string_view dos_path, int error);
   // Putting back the earlier file of the list at `dos_path` fails with `error`.
   void FailRestore(std::string_view dos_path, int error);
   // The settling of the list at `dos_path` fails with `error`: the sync of
@@ -198,6 +202,7 @@ class FakeHost : public Host {
   std::map<std::string, int> read_failures_;
   std::map<std::string, int> close_failures_;
   std::map<std::string, int> commit_failures_;
+  std::map<std::string, int> half_way_failures_;
   std::map<std::string, int> restore_failures_;
   std::map<std::string, int> sync_failures_;
   std::map<std::string, int> second_name_failures_;
