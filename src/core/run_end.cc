@@ -17,6 +17,8 @@ void UnconfirmedCommit(std::string diagnostic, RunTimeErrorEnd error) {
   throw UnconfirmedCommitEnd{std::move(diagnostic), std::move(error)};
 }
 
+void OutputsHeld(Notice attention) { throw OutputsHeldEnd{std::move(attention)}; }
+
 std::string RunTimeErrorLine(int number, std::string_view location) {
   std::string digits = std::to_string(number % 1000);
   digits.insert(0, 3 - std::min<std::size_t>(3, digits.size()), '0');

@@ -46,10 +46,20 @@ struct UnconfirmedCommitEnd {
 
 inline constexpr std::uint8_t kUnconfirmedCommitExitCode = 74;
 
+// Another run held the outputs' directories past the wait: the run ends
+// before anything is created, with exit code 75 and no console message;
+// Attention names the directory for standard error and the check.
+struct OutputsHeldEnd {
+  Notice Attention;
+};
+
+inline constexpr std::uint8_t kOutputsHeldExitCode = 75;  // EX_TEMPFAIL: run again later
+
 [[noreturn]] void FatalStop(std::string_view message, std::uint8_t exit_code, Notice attention);
 [[noreturn]] void RunTimeError(int number, std::string_view location,
                                const HostFailure& failure = {});
 [[noreturn]] void UnconfirmedCommit(std::string diagnostic, RunTimeErrorEnd error = {});
+[[noreturn]] void OutputsHeld(Notice attention);
 // Calls RunTimeError unless `number` is 0, with the failure of the file
 // whose call returned it. Inline: the listing checks every line it writes.
 inline void CheckOk(int number, const HostFailure& failure, std::string_view location) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/interrupted_calls.h"
+#include "host/visible_bytes.h"
 
 namespace parvel {
 
@@ -20,14 +21,21 @@ bool SamePlace(int a, int b) {
 
 }  // namespace
 
-DiagnosticStream::DiagnosticStream(int fd, int console_fd)
-    : fd_(fd), same_place_(SamePlace(fd, console_fd)) {}
+DiagnosticStream::DiagnosticStream(int fd, int console_fd, bool utf8)
+    : fd_(fd), same_place_(SamePlace(fd, console_fd)), utf8_(utf8) {}
 
 void DiagnosticStream::WriteLine(std::string_view text, bool console_mid_row) {
   std::string line;
   if (console_mid_row && same_place_) line.push_back('\n');
   line.append("parvel: ");
-  line.append(text);
+  AppendVisibleBytes(text, utf8_, &line);
+  line.push_back('\n');
+  WriteFully(fd_, line);
+}
+
+void DiagnosticStream::WriteFollowingLine(std::string_view text) {
+  std::string line;
+  AppendVisibleBytes(text, utf8_, &line);
   line.push_back('\n');
   WriteFully(fd_, line);
 }

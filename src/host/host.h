@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace parvel {
 
@@ -59,13 +60,32 @@ inline bool SameFile(const FileIdentity& a, const FileIdentity& b) {
 
 // What a list created at a path would replace: the file at the end of its
 // links, or, when there is none yet, the final name in its directory. A
-// device or FIFO is written in place and replaces nothing.
+// device or FIFO is written in place and replaces nothing; so is standard
+// output, where a path's text names it ("/dev/stdout", "/dev/fd/1",
+// "/proc/self/fd/1"): the list goes to the run's own descriptor 1,
+// whatever that is (a pipe, a file opened for appending).
 struct ListTarget {
   bool InPlace = false;
+  bool StandardOutput = false;
   FileIdentity File;       // the existing file, when there is one
   FileIdentity Directory;  // the directory that holds the final name
   std::string FinalName;   // the last component of the final host path
   std::string HostPath;    // the final host path, for diagnostics
+};
+
+// How a run holds the directories of its outputs against other runs: alone
+// (a run, which replaces what they hold) or beside other readers (the
+// check, which writes nothing).
+enum class LockMode { Exclusive, Shared };
+
+// What became of the locks on the directories of a run's outputs.
+struct DirectoryLocking {
+  // The host path of the directory that another run held past the wait;
+  // empty when every lock was taken or refused.
+  std::string HeldElsewhere;
+  // Each directory whose file system refused a lock, and the reason: the
+  // run goes on without that lock.
+  std::vector<HostFailure> Refused;
 };
 
 // Thrown by the host when a keyboard break (SIGINT, SIGTERM, SIGHUP) is
@@ -250,6 +270,17 @@ class Host {
   virtual bool DirectoryExists(std::string_view dos_path) = 0;
   virtual FileIdentity IdentifyFile(std::string_view dos_path) = 0;
   virtual ListTarget ResolveListTarget(std::string_view dos_path) = 0;
+  // Keeps other runs away from the outputs at `dos_paths`, each of which
+  // will be replaced, until the host goes: locks the directory that holds
+  // each path as written (its last component not followed) and the one that
+  // holds its final target (links followed), each directory once, in the
+  // order of (device, inode), so that two runs never wait for each other.
+  // Waits at most `wait_seconds` for another run that holds one, and says
+  // what it waits for where standard error is a terminal; a break ends the
+  // wait (KeyboardBreak). A path whose directory is not there is passed
+  // over: creating the output says what is wrong.
+  virtual DirectoryLocking LockOutputDirectories(const std::vector<std::string>& dos_paths,
+                                                 LockMode mode, unsigned wait_seconds) = 0;
 
   // Standard error: one line "parvel: " and `text`, on a row of its own.
   virtual void Diagnose(std::string_view text) = 0;

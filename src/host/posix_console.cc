@@ -1,15 +1,14 @@
 #include "host/posix_console.h"
 
-#include <langinfo.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
-#include "host/ascii_case.h"
 #include "host/break_signals.h"
 #include "host/clock.h"
+#include "host/locale_codeset.h"
 #include "host/terminal_query.h"
 
 namespace parvel {
@@ -23,9 +22,7 @@ ConsoleMode DetectConsoleMode(int fd, const EnvironmentReader& environment) {
   std::string term = environment("TERM");
   mode.Terminal = isatty(fd) == 1 && !term.empty() && term != "dumb";
   mode.Colours = mode.Terminal && environment("NO_COLOR").empty();
-  const char* codeset = nl_langinfo(CODESET);
-  mode.Utf8 = codeset != nullptr && (EqualIgnoringAsciiCase(codeset, "UTF-8") ||
-                                     EqualIgnoringAsciiCase(codeset, "UTF8"));
+  mode.Utf8 = LocaleIsUtf8();
   if (mode.Terminal) mode.Width = TerminalWidth(fd);
   return mode;
 }

@@ -44,6 +44,8 @@ class PosixConsole : public Console {
   // True when nothing has been written since the last line end; a progress
   // row that is still held back counts as written.
   bool AtLineStart() const { return at_line_start_ && !progress_pending_; }
+  // What it writes in; standard error takes its codeset from here.
+  const ConsoleMode& mode() const { return encoder_.mode(); }
 
   static constexpr std::uint64_t kRefreshIntervalMs = 50;
 

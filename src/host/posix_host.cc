@@ -1,12 +1,12 @@
 #include "host/posix_host.h"
 
 #include <langinfo.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -21,9 +21,11 @@
 #include "host/dos_error.h"
 #include "host/host_failure.h"
 #include "host/interrupted_calls.h"
+#include "host/locale_codeset.h"
 #include "host/owned_fd.h"
 #include "host/path_mapping.h"
 #include "host/posix_console.h"
+#include "host/posix_directory_locks.h"
 #include "host/posix_list_file.h"
 #include "host/posix_paths.h"
 #include "host/posix_read_files.h"
@@ -51,7 +53,7 @@ class PosixHost : public Host {
         pause_limit_ms_(options.Quiet ? 0
                                       : PauseLimitFrom(ReadEnvironment("PARVEL_TEST_PAUSE_MS"))),
         console_(STDOUT_FILENO, ConsoleModeFor(options), MonotonicMilliseconds, pause_limit_ms_),
-        diagnostics_(STDERR_FILENO, STDOUT_FILENO) {}
+        diagnostics_(STDERR_FILENO, STDOUT_FILENO, console_.mode().Utf8) {}
 
   std::string GetEnvironment(std::string_view name) override { return ReadEnvironment(name); }
 
@@ -96,6 +98,7 @@ class PosixHost : public Host {
   Opened<ListFile> CreateListFile(std::string_view dos_path) override {
     MappedPath mapped = paths_.Map(dos_path);
     if (mapped.Error != 0) return FailedOpen<ListFile>(mapped.Error, UnmappedDrive(dos_path));
+    if (NamesStandardOutput(mapped.Path)) return CreateStandardOutputList(mapped.Path);
     return CreatePosixListFile(mapped.Path);
   }
 
@@ -103,7 +106,7 @@ class PosixHost : public Host {
   // reading ahead costs no second look-up of its path.
   std::uint64_t ReadAhead(std::string_view dos_path) override {
     if (auto held = held_.find(dos_path); held != held_.end()) return held->second.File.Length;
-    if (held_.size() >= kMostHeldFiles) return 0;
+    if (held_.size() >= most_held_files_) return 0;
     MappedPath mapped = paths_.Map(dos_path);
     if (mapped.Error != 0) return 0;
     HeldFile file = OpenForReadAhead(mapped.Path);
@@ -155,9 +158,39 @@ class PosixHost : public Host {
   ListTarget ResolveListTarget(std::string_view dos_path) override {
     MappedPath mapped = paths_.Map(dos_path);
     if (mapped.Error != 0) return {};
+    if (NamesStandardOutput(mapped.Path)) {
+      ListTarget standard_output;
+      standard_output.InPlace = true;
+      standard_output.StandardOutput = true;
+      standard_output.HostPath = mapped.Path;
+      return standard_output;
+    }
     ListTarget target = ResolvePosixListTarget(mapped.Path);
     target.HostPath = AbsolutePath(target.HostPath);
     return target;
+  }
+
+  DirectoryLocking LockOutputDirectories(const std::vector<std::string>& dos_paths, LockMode mode,
+                                         unsigned wait_seconds) override {
+    std::vector<std::string> directories;
+    for (const std::string& dos_path : dos_paths) {
+      MappedPath mapped = paths_.Map(dos_path);
+      if (mapped.Error != 0 || mapped.Path.empty()) continue;
+      // Where the path's own name is, and where the file at the end of its
+      // links is replaced.
+      directories.push_back(DirectoryOf(mapped.Path));
+      const ListTarget target = ResolvePosixListTarget(mapped.Path);
+      if (!target.HostPath.empty()) directories.push_back(DirectoryOf(target.HostPath));
+    }
+    DirectoryLockWait wait;
+    wait.Milliseconds = std::uint64_t{wait_seconds} * 1000;
+    wait.Waiting = [this](const std::string& directory) {
+      // Only a sysop at a terminal is waiting for the run; cron mail would
+      // only hold a line that says nothing went wrong.
+      if (isatty(STDERR_FILENO) == 1) Diagnose("waiting for another run that holds " + directory);
+    };
+    wait.CheckBreak = [this] { CheckBreak(); };
+    return locks_.Lock(directories, mode, wait);
   }
 
   void Diagnose(std::string_view text) override {
@@ -206,23 +239,35 @@ class PosixHost : public Host {
       return std::hash<std::string_view>{}(text);
     }
   };
-  // Enough for the listing's read-ahead window, few enough for any limit
-  // of open files.
-  static constexpr std::size_t kMostHeldFiles = 40;
+  // Enough for the listing's read-ahead window. Under a low limit of open
+  // files the window shrinks, down to none, so that the files the run
+  // must open (outputs, their directories, templates) still can be: a
+  // hint must never be what makes a run fail.
+  static std::size_t MostHeldFiles() {
+    constexpr std::size_t kWindow = 40;
+    constexpr std::size_t kKeptForTheRun = 32;
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kWindow;
+    const auto open_files = static_cast<std::size_t>(limit.rlim_cur);
+    return open_files <= kKeptForTheRun ? 0 : std::min(kWindow, (open_files - kKeptForTheRun) / 2);
+  }
 
   PathMapper paths_;
   std::unordered_map<std::string, HeldHostFile, TextHash, std::equal_to<>> held_;
+  std::size_t most_held_files_ = MostHeldFiles();
   unsigned pause_limit_ms_;
   PosixConsole console_;
   DiagnosticStream diagnostics_;
   std::set<std::string> warned_;
+  DirectoryLocks locks_;
 };
 
 }  // namespace
 
 std::unique_ptr<Host> MakePosixHost(const HostOptions& options) {
-  // The console asks the locale for its codeset, so the locale comes first.
-  std::setlocale(LC_ALL, "");
+  // The console, and standard error after it, ask the locale for its
+  // codeset, so the locale comes first.
+  TakeLocaleFromEnvironment();
   InstallBreakHandlers();
   return std::make_unique<PosixHost>(options);
 }

@@ -526,4 +526,19 @@ Opened<ListFile> CreatePosixListFile(const std::string& host_path) {
   return opened;
 }
 
+bool NamesStandardOutput(const std::string& host_path) {
+  return host_path == "/dev/stdout" || host_path == "/dev/fd/1" || host_path == "/proc/self/fd/1";
+}
+
+Opened<ListFile> CreateStandardOutputList(const std::string& host_path) {
+  // A descriptor of its own, so that closing the list leaves the console's.
+  OwnedFd fd(RetryInterrupted([] { return fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3); }));
+  if (!fd) {
+    const int error = errno;
+    return FailedOpen<ListFile>(DosErrorFromErrno(error, IoKind::Write),
+                                FailureOf(host_path, error));
+  }
+  return AdoptDescriptor<ListFile, PosixListFile>(std::move(fd), host_path, WrittenInPlace{});
+}
+
 }  // namespace parvel

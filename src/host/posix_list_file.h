@@ -18,4 +18,13 @@ Opened<ListFile> CreatePosixListFile(const std::string& host_path);
 // What a list created at `host_path` would replace (links followed).
 ListTarget ResolvePosixListTarget(const std::string& host_path);
 
+// True when the host path's text names standard output: "/dev/stdout",
+// "/dev/fd/1" or "/proc/self/fd/1". Such a list is not opened by its path
+// (on a pipe the path leads nowhere; a file opened for appending would be
+// replaced) but written in place through the run's own descriptor 1.
+bool NamesStandardOutput(const std::string& host_path);
+
+// A list written in place to standard output.
+Opened<ListFile> CreateStandardOutputList(const std::string& host_path);
+
 }  // namespace parvel

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <new>
 
+#include "host/diagnostic_stream.h"
 #include "host/interrupted_calls.h"
+#include "host/locale_codeset.h"
 
 namespace parvel {
 
@@ -24,8 +26,7 @@ void GiveBackReserveAndFail() {
     // Memory ran out before the reserve could even be set aside: not even
     // the exception would find room. The lists are still unnamed files,
     // which vanish with the process.
-    if (write(STDERR_FILENO, kOutOfMemoryLine, sizeof kOutOfMemoryLine - 1) < 0) {
-    }
+    WriteOutOfMemory();
     _exit(kOutOfMemory);
   }
   std::free(memory_reserve);
@@ -44,7 +45,18 @@ void KeepMemoryReserve() {
 
 bool WriteStandardOutput(std::string_view text) { return WriteFully(STDOUT_FILENO, text); }
 
-void WriteStandardError(std::string_view text) { WriteFully(STDERR_FILENO, text); }
+void WriteStartDiagnostic(std::string_view text, std::string_view following) {
+  DiagnosticStream diagnostics(STDERR_FILENO, STDOUT_FILENO, LocaleIsUtf8());
+  diagnostics.WriteLine(text, false);
+  if (!following.empty()) diagnostics.WriteFollowingLine(following);
+}
+
+// The line is printable ASCII throughout, so it needs no escaping, which
+// would take memory.
+void WriteOutOfMemory() {
+  if (write(STDERR_FILENO, kOutOfMemoryLine, sizeof kOutOfMemoryLine - 1) < 0) {
+  }
+}
 
 bool EnterDirectory(const std::string& directory, std::string* reason) {
   if (chdir(directory.c_str()) == 0) return true;

@@ -11,7 +11,12 @@ namespace parvel {
 // Writes all of `text` to standard output; false when it could not (a full
 // disk, a closed pipe).
 bool WriteStandardOutput(std::string_view text);
-void WriteStandardError(std::string_view text);
+// Writes one diagnostic line on standard error as the host writes its own
+// (diagnostic_stream.h), in the locale's codeset; then `following`, when
+// there is one, on a line of its own.
+void WriteStartDiagnostic(std::string_view text, std::string_view following = {});
+// The diagnostic of memory that ran out: written without taking memory.
+void WriteOutOfMemory();
 
 // Sets memory aside for the moment memory runs out: the first allocation
 // that fails gives it back before std::bad_alloc is thrown, so that the

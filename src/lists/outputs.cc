@@ -39,6 +39,16 @@ bool SameTarget(const ListTarget& a, const ListTarget& b) {
                  ", which the run reads or writes; nothing was written"});
 }
 
+[[noreturn]] void RefuseStandardOutput(const Output& output, std::string_view other) {
+  std::string message;
+  AssignBounded(message, "Cannot write " + output.PathText + " to standard output", kLineMax);
+  FatalStop(message, 1,
+            {output.PathText, 0,
+             "refused: standard output already takes " + std::string(other) +
+                 (other == "the console" ? "; with -q it takes the list" : "") +
+                 "; nothing was written"});
+}
+
 // Removes the second name of the earlier file of an output that is in
 // place. A name that cannot go is only a warning: the outputs are in
 // place, and a later run removes it. Memory that runs out now, or a
@@ -121,21 +131,26 @@ OutputSet PlanOutputs(const ListSettings& settings) {
   return outputs;
 }
 
-void RefuseDestructiveOutputs(Host& host, const std::vector<std::string>& inputs,
+void RefuseDestructiveOutputs(Host& host, const std::vector<std::string>& inputs, bool quiet,
                               OutputSet& outputs) {
   std::vector<Output>& planned = outputs.Planned;
   for (std::size_t i = 0; i < planned.size(); ++i) {
     Output& output = planned[i];
     output.Target = host.ResolveListTarget(output.PathText);
-    if (!output.Target.InPlace && output.Target.File.Exists) {
+    if (output.Target.StandardOutput && !quiet) RefuseStandardOutput(output, "the console");
+    if (!output.Target.InPlace) {
+      // An input that is not there yet (a template) keeps its name: a list
+      // written there would be read as that input by every later run.
       for (const std::string& input : inputs) {
-        if (Replaces(output.Target, host.IdentifyFile(input))) Refuse(output, input);
+        if (SameTarget(output.Target, host.ResolveListTarget(input))) Refuse(output, input);
       }
     }
     for (std::size_t earlier = 0; earlier < i; ++earlier) {
-      if (SameTarget(output.Target, planned[earlier].Target)) {
-        Refuse(output, planned[earlier].PathText);
+      const Output& other = planned[earlier];
+      if (output.Target.StandardOutput && other.Target.StandardOutput) {
+        RefuseStandardOutput(output, other.PathText);
       }
+      if (SameTarget(output.Target, other.Target)) Refuse(output, other.PathText);
     }
   }
 }

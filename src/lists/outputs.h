@@ -43,10 +43,15 @@ OutputSet PlanOutputs(const ListSettings& settings);
 // Resolves each output's target and ends the run with the fatal stop
 // "Cannot write <output> over <other>" when it would replace a file the run
 // reads (`inputs`: path texts, as the run names them, of files that may
-// exist) or the same file as an output before it. Each output is checked
-// against the inputs, then against the outputs before it, in the table's
-// order. An output written in place replaces nothing and is never refused.
-void RefuseDestructiveOutputs(Host& host, const std::vector<std::string>& inputs,
+// exist, or may be made later: a name that one of them would have is
+// refused whether or not the file is there now) or the same file as an
+// output before it. Each output is checked against the inputs, then
+// against the outputs before it, in the table's order. An output written
+// in place replaces nothing and is never refused this way; one on standard
+// output is refused with "Cannot write <output> to standard output" unless
+// the run is `quiet` (the console is standard output too), and so is a
+// second one there.
+void RefuseDestructiveOutputs(Host& host, const std::vector<std::string>& inputs, bool quiet,
                               OutputSet& outputs);
 
 // The same refusal for a file found open while listing (a header or

@@ -1,7 +1,8 @@
 // The host as --check sees it: every read goes to the real host, nothing
 // is written. The console is silent (no banner, no progress), every output
 // is created as a file that keeps nothing, waits are skipped, and warnings
-// are kept for the report instead of going to standard error.
+// are kept for the report instead of going to standard error. The outputs'
+// directories are locked as the run locks them, but shared.
 #pragma once
 
 #include <string>
@@ -42,6 +43,12 @@ class CheckHost : public Host {
   }
   ListTarget ResolveListTarget(std::string_view dos_path) override {
     return host_.ResolveListTarget(dos_path);
+  }
+  // Shared, whatever the run asks: the check writes nothing, so it waits
+  // for a run that writes, and no run begins writing while it looks.
+  DirectoryLocking LockOutputDirectories(const std::vector<std::string>& dos_paths, LockMode,
+                                         unsigned wait_seconds) override {
+    return host_.LockOutputDirectories(dos_paths, LockMode::Shared, wait_seconds);
   }
   void Diagnose(std::string_view text) override { Keep(std::string(text)); }
   void Warn(std::string_view text) override { Keep(std::string(text)); }

@@ -164,25 +164,34 @@ int RunCheck(Host& real_host, const CheckChoices& choices) {
       CheckTally tally;
       std::optional<FatalStopEnd> stop;
       std::optional<RunTimeErrorEnd> error;
+      std::optional<OutputsHeldEnd> held;
       try {
-        RunSteps(host, state, {}, {&decisions, &tally});
+        RunSteps(host, state,
+                 {.Strict = false, .Quiet = choices.Quiet, .WaitSeconds = choices.WaitSeconds},
+                 {&decisions, &tally});
       } catch (const FatalStopEnd& end) {
         stop = end;
       } catch (const RunTimeErrorEnd& end) {
         error = end;
+      } catch (const OutputsHeldEnd& end) {
+        held = end;
       }
       CheckReport report;
       report.Attention = host.Warnings();
       if (stop) report.Attention.push_back(NoticeText(stop->Attention));
+      if (held) report.Attention.push_back(NoticeText(held->Attention));
       ReportPaths(host, state, report);
       ReportAreas(state, decisions, tally, report);
       if (stop) {
         report.Information.push_back("No list would be written: " + stop->Message);
+      } else if (held) {
+        report.Information.push_back(
+            "The check stopped before the listing: another run holds the outputs");
       } else if (!error) {
         ReportLists(tally, report);
       }
       WriteReport(real_host, report, choices);
-      exit_code = report.Attention.empty() ? 0 : 1;
+      exit_code = held ? kOutputsHeldExitCode : report.Attention.empty() ? 0 : 1;
       if (error) {
         if (!choices.Quiet) {
           console.Write(RunTimeErrorLine(error->Number, error->Location));

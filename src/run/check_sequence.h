@@ -3,12 +3,15 @@
 #pragma once
 
 #include "host/host.h"
+#include "run/options.h"
 
 namespace parvel {
 
 struct CheckChoices {
   // Only the lines that need attention, on standard error.
   bool Quiet = false;
+  // How long to wait for a run that holds the outputs.
+  unsigned WaitSeconds = kDefaultWaitSeconds;
 };
 
 // Runs the run's steps over a CheckHost (nothing is written: no output, no
@@ -17,9 +20,11 @@ struct CheckChoices {
 // file it concerns ("PARVEL.CFG:3: unknown keyword SECURTY"), then what the
 // run decided: the host paths, each area selected or passed over and why,
 // and what each list would hold, or, for a run that would stop, that no
-// list would be written and why. Returns 0 when nothing needs attention, 1
-// when something does, the number of a run-time error that ends the check,
-// and 255 on a break.
+// list would be written and why. The outputs' directories are locked
+// shared, so the check waits for a run but not for another check. Returns
+// 0 when nothing needs attention, 1 when something does, the number of a
+// run-time error that ends the check, 75 when a run held the outputs past
+// the wait, and 255 on a break.
 int RunCheck(Host& host, const CheckChoices& choices = {});
 
 }  // namespace parvel

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/break_signals.h"
+#include "host/locale_codeset.h"
 #include "host/posix_host.h"
 #include "host/process_start.h"
 #include "run/check_sequence.h"
@@ -18,9 +19,12 @@ constexpr int kUsageError = 64;  // EX_USAGE
 constexpr int kOutOfMemory = 203;
 
 int Start(const std::vector<std::string_view>& arguments) {
+  // A usage error and -C write before a host exists, in the locale's words
+  // and codeset as the host's diagnostics are.
+  parvel::TakeLocaleFromEnvironment();
   const parvel::ParsedOptions parsed = parvel::ParseOptions(arguments);
   if (!parsed.Error.empty()) {
-    parvel::WriteStandardError("parvel: " + parsed.Error + "\nTry 'parvel --help'.\n");
+    parvel::WriteStartDiagnostic(parsed.Error, "Try 'parvel --help'.");
     return kUsageError;
   }
   const parvel::RunOptions& options = parsed.Options;
@@ -29,14 +33,14 @@ int Start(const std::vector<std::string_view>& arguments) {
   for (const std::string& directory : options.Directories) {
     std::string reason;
     if (!parvel::EnterDirectory(directory, &reason)) {
-      parvel::WriteStandardError("parvel: cannot enter the directory '" + directory +
-                                 "': " + reason + "\n");
+      parvel::WriteStartDiagnostic("cannot enter the directory '" + directory + "': " + reason);
       return 1;
     }
   }
   auto host = parvel::MakePosixHost({options.Quiet});
-  return options.Check ? parvel::RunCheck(*host, {options.Quiet})
-                       : parvel::RunParvel(*host, {options.Strict});
+  return options.Check
+             ? parvel::RunCheck(*host, {options.Quiet, options.WaitSeconds})
+             : parvel::RunParvel(*host, {options.Strict, options.Quiet, options.WaitSeconds});
 }
 
 }  // namespace
@@ -51,7 +55,7 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
     return Start(arguments);
   } catch (const std::bad_alloc&) {
-    parvel::WriteStandardError("parvel: out of memory (runtime error 203 at Allocate)\n");
+    parvel::WriteOutOfMemory();
     return kOutOfMemory;
   }
 }

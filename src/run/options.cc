@@ -1,10 +1,13 @@
 #include "run/options.h"
 
+#include <charconv>
+
 namespace parvel {
 
 namespace {
 
 constexpr std::string_view kDirectoryOption = "--directory";
+constexpr std::string_view kWaitOption = "--wait";
 
 std::string Quoted(std::string_view text) {
   std::string quoted = "'";
@@ -13,8 +16,22 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
+// Takes the seconds of --wait: decimal digits alone, no sign, no unit.
+std::string TakeWaitSeconds(std::string_view value, RunOptions& options) {
+  if (value.empty()) return "option '--wait' needs a number of seconds";
+  unsigned seconds = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+  if (value.front() < '0' || value.front() > '9' || error != std::errc() ||
+      end != value.data() + value.size()) {
+    return "option '--wait' needs a number of seconds, not " + Quoted(value);
+  }
+  options.WaitSeconds = seconds;
+  return {};
+}
+
 // Applies a long option; returns the error text, or empty. `next` is the
-// following argument, which `--directory DIR` takes (`*took_next`).
+// following argument, which `--directory DIR` and `--wait SECONDS` take
+// (`*took_next`).
 std::string ApplyLong(std::string_view argument, const std::string_view* next, bool* took_next,
                       RunOptions& options) {
   if (argument == "--help") {
@@ -27,6 +44,14 @@ std::string ApplyLong(std::string_view argument, const std::string_view* next, b
     options.Check = true;
   } else if (argument == "--strict") {
     options.Strict = true;
+  } else if (argument == "--no-wait") {
+    options.WaitSeconds = 0;
+  } else if (argument.substr(0, kWaitOption.size() + 1) == "--wait=") {
+    return TakeWaitSeconds(argument.substr(kWaitOption.size() + 1), options);
+  } else if (argument == kWaitOption) {
+    if (next == nullptr) return "option '--wait' needs a number of seconds";
+    *took_next = true;
+    return TakeWaitSeconds(*next, options);
   } else if (argument.substr(0, kDirectoryOption.size() + 1) == "--directory=") {
     std::string_view value = argument.substr(kDirectoryOption.size() + 1);
     if (value.empty()) return "option '--directory' needs a directory";

@@ -8,12 +8,18 @@
 
 namespace parvel {
 
+// How long a run waits for another run that holds its outputs, unless
+// --wait says otherwise.
+inline constexpr unsigned kDefaultWaitSeconds = 600;
+
 struct RunOptions {
   bool Help = false;
   bool Version = false;
   bool Quiet = false;
   bool Check = false;
   bool Strict = false;
+  // --wait=SECONDS; --no-wait is 0.
+  unsigned WaitSeconds = kDefaultWaitSeconds;
   // The directories to enter before the run, in order (as make and git do).
   std::vector<std::string> Directories;
 };

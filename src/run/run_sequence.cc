@@ -13,6 +13,7 @@
 #include "core/text_ops.h"
 #include "host/dos_error.h"
 #include "lists/area_listing.h"
+#include "lists/output_locks.h"
 #include "lists/outputs.h"
 #include "lists/template_expansion.h"
 #include "run/banner.h"
@@ -102,6 +103,11 @@ int RunToEnd(Host& host, const RunChoices& choices) {
     } catch (const UnconfirmedCommitEnd& end) {
       ShowUnconfirmedCommit(host, end);
       return kUnconfirmedCommitExitCode;
+    } catch (const OutputsHeldEnd& end) {
+      // The console has no message for this end; the sysop's words go to
+      // standard error alone.
+      host.Diagnose(NoticeText(end.Attention));
+      return kOutputsHeldExitCode;
     }
   } catch (const std::bad_alloc&) {
     ShowRunTimeError(host, dos::kOutOfMemory, "Allocate", {});
@@ -134,7 +140,9 @@ void RunSteps(Host& host, RunState& state, const RunChoices& choices,
   // replace what the run reads or another output.
   RequireFileBase(host, state.Bbs);
   state.Outputs = PlanOutputs(state.Settings);
-  RefuseDestructiveOutputs(host, FilesTheRunReads(state.Bbs), state.Outputs);
+  RefuseDestructiveOutputs(host, FilesTheRunReads(state.Bbs), choices.Quiet, state.Outputs);
+  // One run at a time puts outputs in these directories.
+  LockOutputs(host, state.Outputs, choices.WaitSeconds);
   // Every output: the run header, every area, the run footer; then they
   // replace the earlier ones.
   const ListingInput input = state.Input();

@@ -9,6 +9,7 @@
 #include "bbs/bbs_data.h"
 #include "host/host.h"
 #include "lists/listing_observer.h"
+#include "run/options.h"
 #include "run/run_state.h"
 
 namespace parvel {
@@ -16,6 +17,10 @@ namespace parvel {
 struct RunChoices {
   // Any warning of the run ends it before anything is replaced (exit 1).
   bool Strict = false;
+  // Nothing goes to standard output (-q), so a list may go there.
+  bool Quiet = false;
+  // How long to wait for another run that holds the outputs.
+  unsigned WaitSeconds = kDefaultWaitSeconds;
 };
 
 // Who hears of the run's decisions besides its outputs (the check): every
@@ -34,7 +39,8 @@ void RunSteps(Host& host, RunState& state, const RunChoices& choices,
 // Carries one run through its steps and returns the exit code: 0 for a
 // complete run, 1 after a fatal stop, the error number after a run-time
 // error, 74 when the outputs were put in place but not for sure (not
-// confirmed by the disk, or mixed), 255 after a keyboard break.
+// confirmed by the disk, or mixed), 75 when another run held the outputs,
+// 255 after a keyboard break.
 int RunParvel(Host& host, const RunChoices& choices = {});
 
 // The files that a run reads and no output may replace, by the path texts

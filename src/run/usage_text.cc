@@ -9,7 +9,7 @@
 namespace parvel {
 
 std::string_view UsageText() {
-  return "Usage: parvel [-q] [-C DIR] [--check | --strict]\n"
+  return "Usage: parvel [-q] [-C DIR] [--check | --strict] [--wait=SECONDS | --no-wait]\n"
          "       parvel --help | --version\n"
          "\n"
          "Writes two file lists of a BBS for its callers to download: every file of\n"
@@ -33,6 +33,9 @@ std::string_view UsageText() {
          "                       only what needs attention, on standard error\n"
          "      --strict         any warning (a settings note, a file passed over)\n"
          "                       ends the run with 1 before anything is replaced\n"
+         "      --wait=SECONDS   wait at most SECONDS (600 unless given) for another run\n"
+         "                       that is writing the same outputs, then end with 75\n"
+         "      --no-wait        do not wait: --wait=0\n"
          "\n"
          "Environment:\n"
          "  RA                   the BBS home directory; several may be separated by ';'\n"
@@ -60,10 +63,11 @@ std::string_view UsageText() {
          "           found, 3 path not found, 5 access denied, 100 a damaged record\n"
          "           file, 101 disk full, 162 an I/O error, 203 out of memory; the\n"
          "           earlier lists stay\n"
+         "  64       a usage error; nothing read or written\n"
          "  74       the lists were put in place, but the disk did not confirm them,\n"
          "           or a failed commit left them mixed (standard error says which):\n"
          "           run again\n"
-         "  64       a usage error; nothing read or written\n"
+         "  75       another run held the outputs past --wait; nothing written\n"
          "  255      a break (SIGINT, SIGQUIT, SIGTERM, SIGHUP); the earlier lists stay\n"
          "\n"
          "The settings, the templates and examples of use: man parvel.\n";

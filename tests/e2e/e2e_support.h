@@ -60,6 +60,19 @@ inline std::vector<std::string> Temporaries(const std::string& directory) {
   return found;
 }
 
+// Every regular file below `root`, by relative name, with its bytes; a
+// link is not followed.
+inline std::map<std::string, std::string> Snapshot(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file() && !entry.is_symlink()) {
+      files[std::filesystem::relative(entry.path(), root).string()] =
+          ReadFileBytes(entry.path().string());
+    }
+  }
+  return files;
+}
+
 // A program found on PATH; empty when there is none.
 inline std::string FindOnPath(const std::string& name) {
   const char* path = std::getenv("PATH");

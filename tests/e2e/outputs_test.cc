@@ -23,17 +23,6 @@ namespace fs = std::filesystem;
 const std::string kSchema = std::string(PARVEL_SOURCE_DIR) + "/docs/parvel-files.schema.json";
 const std::string kChecker = std::string(PARVEL_SOURCE_DIR) + "/tests/e2e/outputs_check.py";
 
-// Every regular file below `root`, by relative name, with its bytes.
-std::map<std::string, std::string> Snapshot(const std::string& root) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file()) {
-      files[fs::relative(entry.path(), root).string()] = ReadFileBytes(entry.path().string());
-    }
-  }
-  return files;
-}
-
 std::string Utf8Of(const std::string& cp437) {
   std::string utf8;
   AppendUtf8OfCp437(cp437, utf8);

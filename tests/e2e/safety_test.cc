@@ -15,17 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every regular file below `root`, by relative name, with its bytes.
-std::map<std::string, std::string> Snapshot(const std::string& root) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file() && !entry.is_symlink()) {
-      files[fs::relative(entry.path(), root).string()] = ReadFileBytes(entry.path().string());
-    }
-  }
-  return files;
-}
-
 // Lines of standard error that begin "parvel: ".
 int DiagnosticLines(const std::string& error) {
   int lines = 0;
@@ -101,6 +90,63 @@ TEST_F(SafetyTest, ListWrittenInPlaceToADeviceIsNeverRefused) {
   ProcessResult run = Run();
   EXPECT_EQ(run.ExitCode, 0) << run.Output;
   EXPECT_EQ(run.Error, "");
+}
+
+// A template that is not there now may be made later: a list under its
+// name would be read as that template by every later run.
+TEST_F(SafetyTest, ListNamedLikeAnAbsentTemplateIsRefused) {
+  for (const char* name : {"FOOTER.TXT", "AHEADER.TXT"}) {
+    fs::remove(dir / name);
+    AddSetting(std::string("ALLFILES ") + name);
+    ProcessResult run = Run();
+    EXPECT_EQ(run.ExitCode, 1) << name;
+    EXPECT_NE(run.Output.find(std::string("Cannot write ") + name + " over " + name),
+              std::string::npos)
+        << run.Output;
+    EXPECT_EQ(Snapshot(dir.path()), before) << name;
+  }
+}
+
+// A list path that names standard output is written through the run's own
+// descriptor: into a pipe, or after the lines of a file opened for
+// appending. The console is standard output too, so only a quiet run may.
+TEST_F(SafetyTest, ListOnStandardOutputNeedsAQuietRunAndKeepsWhatWasThere) {
+  const std::string list = dir.Read("NEWFILES.LST");
+  for (const char* path : {"/dev/stdout", "/proc/self/fd/1", "/dev/fd/1"}) {
+    const std::string settings = dir.Read("PARVEL.CFG");
+    AddSetting(std::string("NEWFILES ") + path);
+    ProcessResult piped = Run({"-q"});
+    EXPECT_EQ(piped.ExitCode, 0) << path << piped.Error;
+    EXPECT_EQ(piped.Output, list) << path;
+    EXPECT_EQ(piped.Error, "");
+
+    dir.Write("log.txt", "earlier line\n");
+    ProcessResult appended =
+        RunProgram("/bin/sh", {"-c", std::string(PARVEL_BINARY) + " -q >> log.txt"},
+                   {{"LC_ALL", "C"}, {"PARVEL_TODAY", "2026-12-22"}}, dir.path());
+    EXPECT_EQ(appended.ExitCode, 0) << appended.Error;
+    EXPECT_EQ(dir.Read("log.txt"), "earlier line\n" + list) << path;
+    fs::remove(dir / "log.txt");
+    before = Snapshot(dir.path());
+
+    ProcessResult loud = Run();
+    EXPECT_EQ(loud.ExitCode, 1) << path;
+    std::string upper(path);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_NE(loud.Output.find("Cannot write " + upper + " to standard output"), std::string::npos)
+        << loud.Output;
+    EXPECT_EQ(Snapshot(dir.path()), before);
+    dir.Write("PARVEL.CFG", settings);
+  }
+  AddSetting("ALLFILES /dev/stdout");
+  AddSetting("NEWFILES /dev/fd/1");
+  ProcessResult both = Run({"-q"});
+  EXPECT_EQ(both.ExitCode, 1);
+  EXPECT_EQ(both.Output, "");
+  EXPECT_EQ(both.Error,
+            "parvel: /DEV/FD/1: refused: standard output already takes /DEV/STDOUT; nothing was "
+            "written\n");
+  EXPECT_EQ(Snapshot(dir.path()), before);
 }
 
 TEST_F(SafetyTest, MissingHeaderDirectoryStopsBeforeAnyListIsReplaced) {

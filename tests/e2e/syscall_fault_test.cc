@@ -425,6 +425,53 @@ TEST_F(SyscallFaults, ListsWithoutPermissionBitsAreWrittenWithAWarning) {
   }
 }
 
+// A header, description or template file whose open fails for another
+// reason than that it is not there or may not be read ends the run with
+// that failure's number, both earlier lists kept: a resource running short
+// must not publish lists with an area, its descriptions or a template
+// missing. Denied passes the file over with a warning, not there silently.
+TEST_F(SyscallFaults, OpenFailuresOfFilesARunMayDoWithoutEndItUnlessMissingOrDenied) {
+  const struct {
+    const char* Error;
+    int Code;  // 0: the run goes on
+    bool Warns;
+  } errors[] = {
+      {"EIO", 162, false}, {"ENOMEM", 162, false}, {"ENFILE", 4, false}, {"EMFILE", 4, false},
+      {"ELOOP", 3, false}, {"EACCES", 0, true},    {"ENOENT", 0, false},
+  };
+  const struct {
+    const char* File;
+    const char* Location;
+  } files[] = {
+      {"FILES/HDR/FDB1.HDR", "OpenHeader"},
+      {"FILES/TXT/FDB1.TXT", "OpenDescription"},
+      {"HEADER.TXT", "OpenTemplate"},
+      {"AHEADER.TXT", "OpenTemplate"},
+      {"AFOOTER.TXT", "OpenTemplate"},
+      {"FOOTER.TXT", "OpenTemplate"},
+  };
+  for (const auto& file : files) {
+    for (const auto& error : errors) {
+      const std::string what = std::string(file.File) + " " + error.Error;
+      PutEarlierLists();
+      // The path as the run opens it, and its last component alone for an
+      // open relative to its directory (strace matches the text as given).
+      const std::string name = fs::path(file.File).filename();
+      ProcessResult run = RunUnderStrace({"-P", file.File, "-P", name, "-e", "trace=openat", "-e",
+                                          std::string("inject=openat:error=") + error.Error});
+      EXPECT_EQ(run.ExitCode, error.Code) << what << run.Error;
+      EXPECT_EQ(run.Error.find("warning:") != std::string::npos, error.Warns) << what << run.Error;
+      if (error.Code != 0) {
+        EXPECT_NE(run.Output.find(std::string(" at ") + file.Location + "."), std::string::npos)
+            << what << run.Output;
+        EXPECT_EQ(dir.Read("ALLFILES.LST"), "earlier all-files list\r\n") << what;
+        EXPECT_EQ(dir.Read("NEWFILES.LST"), "earlier new-files list\r\n") << what;
+      }
+      EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>{}) << what;
+    }
+  }
+}
+
 // brk is left out: the kernel never fails it with an errno (a refused brk
 // returns the old break), and the C library takes an injected error for a
 // new break and wrecks its heap.
@@ -433,7 +480,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, SyscallFaultTest,
                                            "renameat", "renameat2", "linkat", "unlinkat", "close",
                                            "fchmod", "fchown", "faccessat2", "access", "newfstatat",
                                            "getdents64", "getcwd", "fcntl", "ioctl", "mmap",
-                                           "munmap"));
+                                           "munmap", "flock"));
 
 }  // namespace
 }  // namespace parvel::testing

@@ -102,6 +102,8 @@ TEST(Completion, OffersWhatEachPlaceTakes) {
   const Offer directories = {"lists", "my dir"};
   EXPECT_EQ(Completion("parvel", {"parvel", "--ch"}), Offer{"--check"});
   EXPECT_EQ(Completion("parvel", {"parvel", "--dir"}), Offer{"--directory="});
+  EXPECT_EQ(Completion("parvel", {"parvel", "--wa"}), Offer{"--wait="});
+  EXPECT_EQ(Completion("parvel", {"parvel", "--wait", "=", ""}), Offer{});  // a number
   EXPECT_EQ(Completion("parvel", {"parvel", "-C", ""}), directories);
   EXPECT_EQ(Completion("parvel", {"parvel", "-qC", ""}), directories);
   EXPECT_EQ(Completion("parvel", {"parvel", "--directory", "=", ""}), directories);

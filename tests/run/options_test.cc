@@ -13,6 +13,8 @@ std::string Describe(const ParsedOptions& parsed) {
   if (o.Version) text += "version ";
   if (o.Quiet) text += "quiet ";
   if (o.Check) text += "check ";
+  if (o.Strict) text += "strict ";
+  if (o.WaitSeconds != kDefaultWaitSeconds) text += "wait=" + std::to_string(o.WaitSeconds) + " ";
   for (const std::string& directory : o.Directories) text += "C=" + directory + " ";
   return text;
 }
@@ -34,6 +36,22 @@ TEST(Options, Cases) {
       {{"-C", "-q"}, "C=-q "},
       {{"--directory=a", "--directory", "b"}, "C=a C=b "},
       {{"-q", "--"}, "quiet "},
+      {{"--strict"}, "strict "},
+      {{"--wait=0"}, "wait=0 "},
+      {{"--wait=45", "-q"}, "quiet wait=45 "},
+      {{"--wait", "4294967295"}, "wait=4294967295 "},
+      {{"--wait=5", "--no-wait"}, "wait=0 "},
+      {{"--no-wait", "--wait=5"}, "wait=5 "},
+      {{"--wait"}, "error: option '--wait' needs a number of seconds"},
+      {{"--wait="}, "error: option '--wait' needs a number of seconds"},
+      {{"--wait=ten"}, "error: option '--wait' needs a number of seconds, not 'ten'"},
+      {{"--wait=-1"}, "error: option '--wait' needs a number of seconds, not '-1'"},
+      {{"--wait=+1"}, "error: option '--wait' needs a number of seconds, not '+1'"},
+      {{"--wait=1s"}, "error: option '--wait' needs a number of seconds, not '1s'"},
+      {{"--wait", "4294967296"},
+       "error: option '--wait' needs a number of seconds, not '4294967296'"},
+      {{"--wait", "-q"}, "error: option '--wait' needs a number of seconds, not '-q'"},
+      {{"--no-wait=1"}, "error: unknown option '--no-wait=1'"},
       {{"-C"}, "error: option '-C' needs a directory"},
       {{"--directory"}, "error: option '--directory' needs a directory"},
       {{"--directory="}, "error: option '--directory' needs a directory"},

@@ -25,6 +25,8 @@ EarlyEnd EarlyEndOf(Step step) {
     return {end.ExitCode, {}, end.Message, NoticeText(end.Attention)};
   } catch (const RunTimeErrorEnd& end) {
     return {end.Number, end.Location, {}, {}};
+  } catch (const OutputsHeldEnd& end) {
+    return {kOutputsHeldExitCode, {}, {}, NoticeText(end.Attention)};
   }
   return {};
 }

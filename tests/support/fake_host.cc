@@ -285,6 +285,7 @@ void FakeHost::AddFile(std::string_view dos_path, std::string bytes) {
   files_[Normalise(dos_path)] = std::move(bytes);
 }
 void FakeHost::AddDirectory(std::string_view dos_path) { directories_.insert(Normalise(dos_path)); }
+void FakeHost::AddDevice(std::string_view dos_path) { devices_.insert(Normalise(dos_path)); }
 void FakeHost::RemoveFile(std::string_view dos_path) { files_.erase(Normalise(dos_path)); }
 bool FakeHost::HasFile(std::string_view dos_path) const {
   return files_.count(Normalise(dos_path)) != 0;
@@ -475,11 +476,40 @@ ListTarget FakeHost::ResolveListTarget(std::string_view dos_path) {
   std::string key = Normalise(dos_path);
   if (key.empty() || directories_.count(key) != 0) return target;
   target.HostPath = "/fake/" + key;
+  if (devices_.count(key) != 0) {
+    target.InPlace = true;
+    return target;
+  }
   target.File = IdentifyFile(key);
   std::size_t slash = key.find_last_of('\\');
   target.FinalName = slash == std::string::npos ? key : key.substr(slash + 1);
   target.Directory = {true, 2, std::hash<std::string>{}(slash == std::string::npos ? std::string() : key.substr(0, slash))};
   return target;
+}
+
+DirectoryLocking FakeHost::LockOutputDirectories(const std::vector<std::string>& dos_paths,
+                                                 LockMode mode, unsigned wait_seconds) {
+  LockRequest& request =
+      LockRequests.emplace_back(LockRequest{{}, mode, wait_seconds, operation_count_});
+  std::vector<std::string> directories;
+  for (const std::string& path : dos_paths) {
+    const std::string key = Normalise(path);
+    request.Keys.push_back(key);
+    const std::size_t slash = key.find_last_of('\\');
+    std::string directory = "/fake";
+    if (slash != std::string::npos) directory.append("/").append(key, 0, slash);
+    if (std::find(directories.begin(), directories.end(), directory) == directories.end()) {
+      directories.push_back(directory);
+    }
+  }
+  DirectoryLocking locking;
+  if (LocksHeldElsewhere && !directories.empty()) {
+    locking.HeldElsewhere = directories.front();
+  } else if (!LockRefusal.empty()) {
+    for (const std::string& directory : directories)
+      locking.Refused.push_back({directory, LockRefusal});
+  }
+  return locking;
 }
 
 void FakeHost::Warn(std::string_view text) {

@@ -43,6 +43,14 @@ struct OperationNote {
 
 std::string_view OperationName(FileOperation operation);
 
+// One call of LockOutputDirectories as the host saw it.
+struct LockRequest {
+  std::vector<std::string> Keys;  // of the outputs' paths
+  LockMode Mode;
+  unsigned WaitSeconds;
+  int OperationsBefore;  // the file operations made before it
+};
+
 class FakeConsole : public Console {
  public:
   explicit FakeConsole(FakeHost& host) : host_(host) {}
@@ -80,6 +88,8 @@ class FakeHost : public Host {
   // Files and directories.
   void AddFile(std::string_view dos_path, std::string bytes);
   void AddDirectory(std::string_view dos_path);
+  // A device at the path: an output there is written in place.
+  void AddDevice(std::string_view dos_path);
   void RemoveFile(std::string_view dos_path);
   bool HasFile(std::string_view dos_path) const;
   // The bytes of a file; empty when there is none.
@@ -146,6 +156,12 @@ class FakeHost : public Host {
   bool DirectoryExists(std::string_view dos_path) override;
   FileIdentity IdentifyFile(std::string_view dos_path) override;
   ListTarget ResolveListTarget(std::string_view dos_path) override;
+  // Notes the request in LockRequests; another run holds the directory of
+  // the first path when LocksHeldElsewhere says so, and every directory's
+  // lock is refused with LockRefusal when it is not empty. The host path of
+  // a directory is "/fake" and the key of the directory.
+  DirectoryLocking LockOutputDirectories(const std::vector<std::string>& dos_paths, LockMode mode,
+                                         unsigned wait_seconds) override;
   void Diagnose(std::string_view text) override { Diagnostics.emplace_back(text); }
   void Warn(std::string_view text) override;
   std::size_t WarningCount() override;
@@ -174,6 +190,9 @@ class FakeHost : public Host {
   std::vector<std::string> SyncedDirectories;
   // The keys of the files the run said it is about to read, in order.
   std::vector<std::string> ReadAheads;
+  std::vector<LockRequest> LockRequests;
+  bool LocksHeldElsewhere = false;
+  std::string LockRefusal;
   // When set, each operation is noted in OperationLog as it is made.
   bool KeepOperationLog = false;
   std::vector<OperationNote> OperationLog;
@@ -196,6 +215,7 @@ class FakeHost : public Host {
 
   std::map<std::string, std::string> files_;
   std::set<std::string> directories_;
+  std::set<std::string> devices_;
   std::map<std::string, int> open_errors_;
   std::map<std::string, std::pair<int, int>> list_write_failures_;
   std::map<std::string, int> list_flush_failures_;
