@@ -134,6 +134,9 @@ TEST_F(FatLists, ARunReplacesTheListsAndLeavesNothing) {
 // back, and the diagnostic names that list and why.
 TEST_F(FatLists, AFailedCommitPutsTheEarlierListsBack) {
   if (FindOnPath("strace").empty()) GTEST_SKIP() << "strace is not installed";
+  // The sanitizers' leak check cannot run under ptrace.
+  ProcessResult traced = Run({"-e", "trace=none"});
+  if (traced.ExitCode != 0) GTEST_SKIP() << "strace cannot trace here: " << traced.Error;
   PutEarlierLists();
   // The renames: the all-files list aside, the new one in, the same for
   // the new-files list, whose new one fails.
