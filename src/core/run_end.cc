@@ -13,6 +13,10 @@ void RunTimeError(int number, std::string_view location, const HostFailure& fail
   throw RunTimeErrorEnd{number, std::string(location), failure};
 }
 
+void UnconfirmedCommit(std::string diagnostic, RunTimeErrorEnd error) {
+  throw UnconfirmedCommitEnd{std::move(diagnostic), std::move(error)};
+}
+
 void OutputsHeld(Notice attention) { throw OutputsHeldEnd{std::move(attention)}; }
 
 std::string RunTimeErrorLine(int number, std::string_view location) {

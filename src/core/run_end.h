@@ -32,6 +32,20 @@ struct RunTimeErrorEnd {
   HostFailure Failure;
 };
 
+// The outputs were put in place, but not for sure: the disk did not
+// confirm them (a directory's sync failed), or a commit that failed half
+// way could not put every earlier file back (the outputs are mixed). The
+// one non-zero end that may leave new outputs, with a code of its own.
+// Diagnostic says which outputs and why, and to run again; Error is the
+// run-time error that stopped a commit half way (Number 0 when the commit
+// went through).
+struct UnconfirmedCommitEnd {
+  std::string Diagnostic;
+  RunTimeErrorEnd Error;
+};
+
+inline constexpr std::uint8_t kUnconfirmedCommitExitCode = 74;
+
 // Another run held the outputs' directories past the wait: the run ends
 // before anything is created, with exit code 75 and no console message;
 // Attention names the directory for standard error and the check.
@@ -44,6 +58,7 @@ inline constexpr std::uint8_t kOutputsHeldExitCode = 75;  // EX_TEMPFAIL: run ag
 [[noreturn]] void FatalStop(std::string_view message, std::uint8_t exit_code, Notice attention);
 [[noreturn]] void RunTimeError(int number, std::string_view location,
                                const HostFailure& failure = {});
+[[noreturn]] void UnconfirmedCommit(std::string diagnostic, RunTimeErrorEnd error = {});
 [[noreturn]] void OutputsHeld(Notice attention);
 // Calls RunTimeError unless `number` is 0, with the failure of the file
 // whose call returned it. Inline: the listing checks every line it writes.

@@ -26,10 +26,14 @@ void InstallBreakHandlers() {
   }
   action.sa_handler = OnResizeSignal;
   sigaction(SIGWINCH, &action, nullptr);
+  IgnoreWriteSignals();
+}
+
+void IgnoreWriteSignals() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, nullptr);
+  for (int signal_number : {SIGPIPE, SIGXFSZ}) sigaction(signal_number, &ignore, nullptr);
 }
 
 bool BreakPending() { return break_flag != 0; }

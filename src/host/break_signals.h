@@ -6,9 +6,13 @@
 
 namespace parvel {
 
-// Installs the handlers and ignores SIGPIPE, so that a closed pipe on
-// standard output shows as a failed write instead of ending the process.
+// Installs the handlers and ignores the signals of failed writes.
 void InstallBreakHandlers();
+
+// Ignores SIGPIPE and SIGXFSZ: a closed pipe on standard output and a
+// file-size limit (ulimit -f) then show as failed writes (EPIPE, EFBIG),
+// which the run reports, instead of ending the process unheard.
+void IgnoreWriteSignals();
 
 // True while a break is pending.
 bool BreakPending();

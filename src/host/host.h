@@ -158,13 +158,15 @@ class ListFile {
   // path is kept aside until Settle, so that Restore can put it back.
   // Returns 0 or a DOS error.
   virtual int Commit() = 0;
-  // Undoes a Commit: the earlier file is back at the path, or, where there
-  // was none, the path is gone again. Returns 0 or a DOS error.
+  // Undoes a Commit, or what a failed Commit changed: the earlier file is
+  // back at the path, or, where there was none, the path is gone again.
+  // Nothing to undo is no failure. Returns 0 or a DOS error.
   virtual int Restore() = 0;
   // Ends a commit: the earlier file kept aside goes and, with
   // `sync_directory`, the directory of the path is synced so that the new
-  // name lasts. Returns 0 or the DOS error of what failed (the sync, or the
-  // removal of the earlier file's second name); the list is in place
+  // name lasts. Returns 0 or the DOS error of what failed: without
+  // `sync_directory`, the removal of the earlier file's second name; with
+  // it, the sync (the second name is gone by then). The list is in place
   // whatever it returns.
   virtual int Settle(bool sync_directory) = 0;
   // What the last failed call on the list was.
@@ -227,6 +229,10 @@ struct Opened {
   std::unique_ptr<FileType> File;  // null when the open failed
   int Error = 0;                   // the DOS error number of a failed open
   HostFailure Failure;             // what failed, when it failed
+  // What the sysop should hear of a file that was opened (a list on a
+  // file system that keeps no permission bits), for a warning; empty
+  // when there is nothing.
+  std::string Warning;
 };
 
 class Host {

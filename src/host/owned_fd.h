@@ -57,7 +57,7 @@ Opened<Interface> AdoptDescriptor(OwnedFd fd, Arguments&&... arguments) {
 // The result of an open that failed.
 template <class Interface>
 Opened<Interface> FailedOpen(int error, HostFailure failure) {
-  return {nullptr, error, std::move(failure)};
+  return {nullptr, error, std::move(failure), {}};
 }
 
 }  // namespace parvel

@@ -1,9 +1,13 @@
 #include "host/posix_directory.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "host/host_failure.h"
 #include "host/interrupted_calls.h"
@@ -44,6 +48,25 @@ int OutputDirectory::LinkSideName(const std::string& name, std::string_view base
   });
 }
 
+int OutputDirectory::RenameToSideName(const std::string& name, std::string_view base,
+                                      std::string_view tag, std::string* side) const {
+  return CallAs(user_,
+                [&] { return RenameUnderSideName(fd_.get(), name.c_str(), base, tag, side); });
+}
+
+int OutputDirectory::Exchange(const std::string& a, const std::string& b) const {
+#if defined(RENAME_EXCHANGE)
+  return CallAs(user_, [&] {
+    return ErrnoOf(RetryInterrupted(
+        [&] { return renameat2(fd_.get(), a.c_str(), fd_.get(), b.c_str(), RENAME_EXCHANGE); }));
+  });
+#else
+  (void)a;
+  (void)b;
+  return ENOSYS;
+#endif
+}
+
 int OutputDirectory::Rename(const std::string& from, const std::string& to) const {
   return CallAs(user_, [&] {
     return ErrnoOf(
@@ -66,6 +89,38 @@ int OutputDirectory::Stat(const std::string& name, struct stat* info) const {
 
 int OutputDirectory::Sync() const {
   return CallAs(user_, [&] { return ErrnoOf(RetryInterrupted([&] { return fsync(fd_.get()); })); });
+}
+
+void OutputDirectory::RemoveLeftovers(std::string_view base) const {
+  struct stat directory;
+  if (RetryInterrupted([&] { return fstat(fd_.get(), &directory); }) != 0) return;
+  int listing_fd = -1;
+  if (CallAs(user_, [&] {
+        listing_fd = RetryInterrupted(
+            [&] { return openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+        return listing_fd < 0 ? errno : 0;
+      }) != 0) {
+    return;
+  }
+  // Closed with the listing, whatever throws.
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(fdopendir(listing_fd), closedir);
+  if (!listing) {
+    close(listing_fd);
+    return;
+  }
+  std::vector<std::string> leftovers;
+  while (const dirent* entry = readdir(listing.get())) {
+    if (IsSideNameOf(entry->d_name, base)) leftovers.emplace_back(entry->d_name);
+  }
+  listing.reset();
+  // The run's own are those of the user it acts as here.
+  const uid_t run_user = user_.Handed ? user_.Uid : geteuid();
+  for (const std::string& name : leftovers) {
+    struct stat info;
+    if (Stat(name, &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (info.st_uid != run_user && info.st_uid != directory.st_uid) continue;
+    Remove(name);
+  }
 }
 
 int OpenOutputDirectory(const std::string& path, OutputDirectory* directory, HostFailure* failure) {

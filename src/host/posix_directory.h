@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -41,17 +42,35 @@ class OutputDirectory {
   // Gives the entry `name` a second name ".<base>-<tag>XXXXXX", in `*side`.
   int LinkSideName(const std::string& name, std::string_view base, std::string_view tag,
                    std::string* side) const;
+  // Renames the entry `name` to a new side name ".<base>-<tag>XXXXXX",
+  // in `*side`; it never replaces an entry.
+  int RenameToSideName(const std::string& name, std::string_view base, std::string_view tag,
+                       std::string* side) const;
   int Rename(const std::string& from, const std::string& to) const;
+  // Swaps the entries `a` and `b` in one step; both must exist. EINVAL,
+  // ENOSYS or EOPNOTSUPP (see CannotExchange) where the file system or the
+  // system has no such step.
+  int Exchange(const std::string& a, const std::string& b) const;
   int Remove(const std::string& name) const;
   // What the entry `name` is, links not followed.
   int Stat(const std::string& name, struct stat* info) const;
   int Sync() const;
+  // Removes what runs killed in their commit left beside the output
+  // `base`: regular files under its side names (IsSideNameOf) that the
+  // run's user or the directory's owner owns. Nothing else is touched, and
+  // a failure only leaves a name for a later run.
+  void RemoveLeftovers(std::string_view base) const;
 
  private:
   OwnedFd fd_;
   std::string path_;
   FileSystemUser user_;
 };
+
+// True for the errors of Exchange that say it cannot be made here.
+inline bool CannotExchange(int errno_value) {
+  return errno_value == EINVAL || errno_value == ENOSYS || errno_value == EOPNOTSUPP;
+}
 
 // Opens the directory at the host path `path`, walked as path_walk.h says.
 // Returns 0 or the errno; `*failure` then says what failed.

@@ -41,6 +41,14 @@ mode_t PlainCreateMode() {
   return 0666 & ~mask;
 }
 
+// The errors of fchmod and fchown on a file the run made itself that mean
+// the file system keeps no such thing (FAT through FUSE: ENOSYS; some
+// refuse with EPERM or EOPNOTSUPP).
+bool NotKeptHere(int errno_value) {
+  return errno_value == ENOSYS || errno_value == EOPNOTSUPP || errno_value == ENOTSUP ||
+         errno_value == EPERM;
+}
+
 bool IgnorableSyncError(int errno_value) {
   // Devices, pipes and some file systems cannot be synced; nothing is lost.
   return errno_value == EINVAL || errno_value == EROFS || errno_value == ENOTSUP;
@@ -99,15 +107,22 @@ class PosixListFile : public ListFile {
 
   ~PosixListFile() override {
     file_.Fd.Reset();
+    if (stage_ == Stage::EarlierAside && directory_) {
+      // The earlier list's only name is its side name: it goes back.
+      directory_.Rename(kept_, base_);
+      kept_.clear();
+    }
     RemoveSideName(file_.Name);
     RemoveSideName(kept_);
   }
 
   // Makes the file the list is written to (unnamed where the file system
-  // offers it). It gets the earlier list's permission bits (and owner,
-  // where the process may set it), or those of a plain create. Returns 0
-  // or a DOS error.
+  // offers it), once what killed runs left beside it is gone. It gets the
+  // earlier list's permission bits (and owner, where the process may set
+  // it), or those of a plain create; a file system that keeps neither
+  // leaves a note (Note()). Returns 0 or a DOS error.
   int MakeFile(const EarlierList& earlier) {
+    directory_.RemoveLeftovers(base_);
     if (int error = directory_.MakeTemporary(base_, O_WRONLY, TemporaryUse::Output, &file_);
         error != 0) {
       return Failed(error, directory_.Path());
@@ -115,14 +130,18 @@ class PosixListFile : public ListFile {
     // The file is 0600 until here, which would lock the BBS's other users out.
     const mode_t mode = earlier.Exists ? earlier.Mode & 0777 : PlainCreateMode();
     if (RetryInterrupted([&] { return fchmod(file_.Fd.get(), mode); }) != 0) {
-      return Failed(errno, WrittenPath());
+      if (!NotKeptHere(errno)) return Failed(errno, WrittenPath());
+      NoteNotKept("permission bits", errno);
     }
     if (earlier.Exists) {
       if (geteuid() == 0) {
         // A run as root must not hand a list of the BBS user's to root.
         if (RetryInterrupted(
                 [&] { return fchown(file_.Fd.get(), earlier.Owner, earlier.Group); }) != 0) {
-          return Failed(errno, WrittenPath());
+          // Root may set any owner: EPERM is a refusal, not a file system
+          // without owners.
+          if (errno == EPERM || !NotKeptHere(errno)) return Failed(errno, WrittenPath());
+          NoteNotKept("owners", errno);
         }
       } else if (earlier.Group != getegid()) {
         // Only a member of the group may keep it; the list is still written.
@@ -158,10 +177,10 @@ class PosixListFile : public ListFile {
   }
 
   int Commit() override {
-    if (committed_) return dos::kOk;
+    if (stage_ == Stage::Placed) return dos::kOk;
     if (int error = Flush(); error != dos::kOk) return error;
     if (in_place_) {
-      committed_ = true;
+      stage_ = Stage::Placed;
       return dos::kOk;
     }
     // The name is given only now, so that a run killed at any other moment
@@ -172,44 +191,58 @@ class PosixListFile : public ListFile {
       }
       if (int error = CloseFile(); error != dos::kOk) return error;
     }
-    KeepEarlierList();
-    if (int failed = directory_.Rename(file_.Name, base_); failed != 0) {
-      const int error = Failed(failed, target_);
-      DropKeptList();
+    struct stat info;
+    const int looked = directory_.Stat(base_, &info);
+    // An earlier list that may be there is never lost, and what has taken
+    // its place since the list was created (a directory) is never moved.
+    if (looked != 0 && looked != ENOENT) return Failed(looked, target_);
+    if (looked == 0 && !S_ISREG(info.st_mode)) {
+      return Failed(S_ISDIR(info.st_mode) ? EISDIR : EEXIST, target_);
+    }
+    if (int error = looked == 0 ? TakeThePlaceOfTheEarlierList() : TakeTheFreePlace();
+        error != dos::kOk) {
       return error;
     }
-    file_.Name.clear();
-    committed_ = true;
+    stage_ = Stage::Placed;
     return dos::kOk;
   }
 
+  // Undoes a commit, or what a failed one did: the earlier list goes back
+  // to the path, or, where there was none, the new one leaves it.
   int Restore() override {
-    if (!committed_ || in_place_) return dos::kOk;
-    if (had_earlier_) {
-      if (kept_.empty()) return Failed(ENOENT, target_);  // it could not be kept
+    if (in_place_ || (stage_ != Stage::Placed && stage_ != Stage::EarlierAside)) {
+      return dos::kOk;
+    }
+    if (!kept_.empty()) {
       if (int failed = directory_.Rename(kept_, base_); failed != 0) {
         // The second name is now the only one the earlier list has: it
         // stays, and the diagnostic names it.
+        stage_ = Stage::Mixed;
         const int error = Failed(failed, directory_.PathOf(kept_));
         kept_.clear();
         return error;
       }
       kept_.clear();
     } else if (int failed = directory_.Remove(base_); failed != 0) {
+      stage_ = Stage::Mixed;
       return Failed(failed, target_);
     }
-    committed_ = false;
+    stage_ = Stage::Open;
     return dos::kOk;
   }
 
   int Settle(bool sync_directory) override {
+    if (stage_ != Stage::Placed) return dos::kOk;
     int result = DropKeptList();
-    if (!committed_ || in_place_ || !sync_directory) return result;
+    if (in_place_ || !sync_directory) return result;
     const int synced = SyncDirectory();
     return result != dos::kOk ? result : synced;
   }
 
   const HostFailure& Failure() const override { return failure_; }
+
+  // What the sysop should hear of the file made, or nothing.
+  const std::string& Note() const { return note_; }
 
  private:
   // WriteLine when the buffer has no room for the line, or the list cannot
@@ -255,17 +288,62 @@ class PosixListFile : public ListFile {
     return error_;
   }
 
-  // The earlier list stays reachable under a second name until the commit
-  // is complete (a file whose last name is gone cannot be named again). A
-  // file system without hard links keeps nothing; Restore then cannot put
-  // the earlier list back and says so.
-  void KeepEarlierList() {
-    struct stat info;
-    had_earlier_ = directory_.Stat(base_, &info) == 0;
-    if (!had_earlier_) return;
-    directory_.LinkSideName(base_, base_, "old-", &kept_);
+  // Where nothing was, the file is renamed to the path.
+  int TakeTheFreePlace() {
+    if (int failed = directory_.Rename(file_.Name, base_); failed != 0) {
+      return Failed(failed, target_);
+    }
+    file_.Name.clear();
+    return dos::kOk;
   }
 
+  // The earlier list stays reachable under a second name until the commit
+  // is complete (a file whose last name is gone cannot be named again),
+  // and that name lives only for the few calls of the commit. Where the
+  // file system swaps two names in one step, the new file and the earlier
+  // one change places, and the earlier one keeps the temporary's name.
+  // Elsewhere the earlier one gets a second name, a hard link, before the
+  // new one is renamed over the path; and where there are no hard links
+  // (FAT), it is renamed aside first, and put back should the new one not
+  // get in. An earlier list that cannot be kept stops the commit before
+  // anything changes.
+  int TakeThePlaceOfTheEarlierList() {
+    const int exchanged = directory_.Exchange(file_.Name, base_);
+    if (exchanged == 0) {
+      kept_ = std::move(file_.Name);
+      file_.Name.clear();
+      return dos::kOk;
+    }
+    if (!CannotExchange(exchanged)) return Failed(exchanged, target_);
+    bool aside = false;
+    if (directory_.LinkSideName(base_, base_, "old-", &kept_) != 0) {
+      if (int failed = directory_.RenameToSideName(base_, base_, "old-", &kept_); failed != 0) {
+        return Failed(failed, target_);
+      }
+      aside = true;
+    }
+    if (int failed = directory_.Rename(file_.Name, base_); failed != 0) {
+      const int error = Failed(failed, target_);
+      if (aside) {
+        stage_ = Stage::EarlierAside;  // Restore, or at the latest the end, puts it back
+      } else {
+        RemoveSideName(kept_);  // a later run removes what this cannot
+        kept_.clear();
+      }
+      return error;
+    }
+    file_.Name.clear();
+    return dos::kOk;
+  }
+
+  void NoteNotKept(std::string_view what, int errno_value) {
+    if (!note_.empty()) return;
+    const HostFailure failure = FailureOf(target_, errno_value);
+    note_ = failure.Path + ": the file system keeps no " + std::string(what) + " (" +
+            failure.Reason + "); the list has those it gives every file";
+  }
+
+  // Removes the earlier list's second name, once every output is in place.
   int DropKeptList() {
     if (kept_.empty()) return dos::kOk;
     const int failed = directory_.Remove(kept_);
@@ -313,8 +391,13 @@ class PosixListFile : public ListFile {
   std::uint64_t write_back_from_ = 0;  // where the write-out not yet started begins
   int error_ = dos::kOk;
   bool flushed_ = false;
-  bool committed_ = false;
-  bool had_earlier_ = false;
+  // Where the commit has got to: not yet (Open), the file at the path
+  // (Placed), the earlier list renamed aside but the new one not in
+  // (EarlierAside), or a restore that failed left the path mixed (Mixed:
+  // nothing more is touched).
+  enum class Stage { Open, Placed, EarlierAside, Mixed };
+  Stage stage_ = Stage::Open;
+  std::string note_;  // what the sysop should hear of the file made
 };
 
 Opened<ListFile> OpenInPlace(const WalkedPath& walked) {
@@ -410,6 +493,7 @@ Opened<ListFile> CreatePosixListFile(const std::string& host_path) {
     return FailedOpen<ListFile>(error, file->Failure());
   }
   Opened<ListFile> opened;
+  opened.Warning = file->Note();
   opened.File = std::move(file);
   return opened;
 }

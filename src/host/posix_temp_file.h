@@ -37,8 +37,21 @@ int NameTemporaryFile(int directory_fd, std::string_view base, TemporaryFile* fi
 int LinkUnderSideName(int from_directory, const char* from, int flags, int directory_fd,
                       std::string_view base, std::string_view tag, std::string* name);
 
+// Renames the entry `from` of the directory open at `directory_fd` to a
+// side name ".<base>-<tag>XXXXXX" there, which it never replaces, in
+// `*name`. Returns 0 or the errno that failed.
+int RenameUnderSideName(int directory_fd, const char* from, std::string_view base,
+                        std::string_view tag, std::string* name);
+
 // A name beside an output for a file of the run's own: ".<base>-<tag>"
-// and six random letters.
+// and six random letters (an output name too long to fit stands as
+// "list").
 std::string SideName(std::string_view base, std::string_view tag);
+
+// True when `name` is a side name that a run gives beside the output
+// `base`: of its temporary file (no tag) or of an earlier file kept
+// ("old-"), six letters of SideName's own. A run killed in its commit
+// may leave such a name.
+bool IsSideNameOf(std::string_view name, std::string_view base);
 
 }  // namespace parvel

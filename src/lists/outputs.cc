@@ -49,18 +49,72 @@ bool SameTarget(const ListTarget& a, const ListTarget& b) {
                  "; nothing was written"});
 }
 
-// Ends the commit of an output that is in place: memory that runs out
-// now, or a break, costs at most the warning and changes nothing of how
-// the run ends.
-void SettleOutput(Host& host, Output& output, bool sync_directory) {
+// Removes the second name of the earlier file of an output that is in
+// place. A name that cannot go is only a warning: the outputs are in
+// place, and a later run removes it. Memory that runs out now, or a
+// break, costs at most the warning.
+void DropEarlierFile(Host& host, Output& output) {
   try {
-    if (output.File->Settle(sync_directory) == 0) return;
+    if (output.File->Settle(false) == 0) return;
     const HostFailure& failure = output.File->Failure();
     host.Warn(failure.Path + ": " + failure.Reason +
-              " while the commit was finished; the lists are in place");
+              " while the earlier file's second name was removed; the outputs are in place, "
+              "and the next run removes it");
   } catch (const std::bad_alloc&) {
   } catch (const KeyboardBreak&) {
   }
+}
+
+// Syncs the directory of an output that is in place; false when the disk
+// did not confirm it, with what failed added to `unconfirmed`. Memory that
+// runs out leaves it unknown, which is no confirmation either.
+bool SyncDirectoryOf(Output& output, std::string& unconfirmed) {
+  try {
+    if (output.File->Settle(true) == 0) return true;
+    const HostFailure& failure = output.File->Failure();
+    unconfirmed += (unconfirmed.empty() ? "" : "; ") + failure.Path + ": " + failure.Reason;
+  } catch (const std::bad_alloc&) {
+  }
+  return false;
+}
+
+// The path texts of `outputs`, joined by " and ", and what they are.
+std::string SayOf(const std::vector<const Output*>& outputs, std::string_view one,
+                  std::string_view many) {
+  std::string text;
+  for (const Output* output : outputs) text += (text.empty() ? "" : " and ") + output->PathText;
+  return text + " " + std::string(outputs.size() == 1 ? one : many);
+}
+
+// The words of a commit that failed at `files[failed]` and could not put
+// every file back (`stuck`): what failed and why, what could not be put
+// back and where its earlier file is now, and what each path holds.
+std::string MixedOutputsText(const std::vector<Output>& files, std::size_t failed,
+                             const HostFailure& failure, const std::vector<const Output*>& stuck) {
+  std::vector<const Output*> fresh;
+  std::vector<const Output*> missing;
+  std::vector<const Output*> earlier;
+  std::string not_back;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const Output* file = &files[i];
+    if (std::find(stuck.begin(), stuck.end(), file) == stuck.end()) {
+      earlier.push_back(file);
+      continue;
+    }
+    (i == failed ? missing : fresh).push_back(file);
+    const HostFailure& why = file->File->Failure();
+    not_back += (not_back.empty() ? "" : ", ") + file->PathText +
+                " could not be put back as it was (" + why.Path + ": " + why.Reason + ")";
+  }
+  std::string holds;
+  for (const std::string& part :
+       {fresh.empty() ? "" : SayOf(fresh, "is new", "are new"),
+        missing.empty() ? "" : SayOf(missing, "is missing", "are missing"),
+        earlier.empty() ? "" : SayOf(earlier, "is the earlier one", "are the earlier ones")}) {
+    if (!part.empty()) holds += (holds.empty() ? "" : ", ") + part;
+  }
+  return "the outputs are mixed: " + failure.Path + " could not be put in place (" +
+         failure.Reason + "), and " + not_back + "; " + holds + "; run again";
 }
 
 }  // namespace
@@ -117,6 +171,7 @@ void CreateOutputs(Host& host, const ListingInput& input, const CalendarDate& to
     if (output.Row->FollowsCharset && input.Settings.Charset == TextCharset::Utf8) {
       output.File = MakeUtf8ListFile(std::move(output.File));
     }
+    if (!opened.Warning.empty()) host.Warn(opened.Warning);
     if (output.Row->Kind == OutputKind::AllFilesList) outputs.AllFilesList = output.File.get();
     if (output.Row->Kind == OutputKind::NewFilesList) outputs.NewFilesList = output.File.get();
   }
@@ -149,56 +204,44 @@ void CommitOutputs(Host& host, OutputSet& outputs) {
   for (Output& file : files) CheckOk(file.File->Flush(), file.File->Failure(), "CloseList");
   // The last moment a break leaves every earlier file.
   host.CheckBreak();
-  CheckOk(files.front().File->Commit(), files.front().File->Failure(), "CloseList");
-  // Puts back the files before `failed`, the last first; returns the path
-  // texts of those that could not be put back.
-  auto restore_before = [&](std::size_t failed) {
+  // Undoes the commits up to `failed`, which a failed commit may have
+  // changed too, the last first; returns the outputs that could not be
+  // put back.
+  auto restore_through = [&](std::size_t failed) {
     std::vector<const Output*> stuck;
-    for (std::size_t i = failed; i-- > 0;) {
+    for (std::size_t i = failed + 1; i-- > 0;) {
       if (files[i].File->Restore() != 0) stuck.push_back(&files[i]);
     }
     return stuck;
   };
-  for (std::size_t i = 1; i < files.size(); ++i) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
     int error = 0;
     try {
       error = files[i].File->Commit();
     } catch (...) {
       // Memory that runs out now must not leave the files mixed either.
-      restore_before(i);
+      restore_through(i);
       throw;
     }
     if (error == 0) continue;
     const HostFailure failure = files[i].File->Failure();
-    const std::vector<const Output*> stuck = restore_before(i);
+    const std::vector<const Output*> stuck = restore_through(i);
     if (!stuck.empty()) {
-      std::string fresh;
-      std::string earlier;
-      for (const Output& file : files) {
-        const bool is_fresh = std::find(stuck.begin(), stuck.end(), &file) != stuck.end();
-        std::string& names = is_fresh ? fresh : earlier;
-        names += (names.empty() ? "" : " and ") + file.PathText;
-      }
-      const bool one_fresh = stuck.size() == 1;
-      const bool one_earlier = files.size() - stuck.size() == 1;
-      host.Diagnose(
-          "the lists are mixed: " + failure.Path + " could not replace the earlier list (" +
-          failure.Reason + "), and the earlier " + stuck.back()->PathText +
-          " could not be put back (" + stuck.back()->File->Failure().Path + ": " +
-          stuck.back()->File->Failure().Reason + "); " + fresh + (one_fresh ? " is" : " are") +
-          " new, " + earlier + (one_earlier ? " is the earlier one" : " are the earlier ones"));
+      UnconfirmedCommit(MixedOutputsText(files, i, failure, stuck), {error, "CloseList", failure});
     }
     RunTimeError(error, "CloseList", failure);
   }
-  // The earlier files' second names go first, then each directory is
-  // synced once, so that a run killed meanwhile leaves no stray name.
-  for (Output& file : files) SettleOutput(host, file, false);
+  // Every output is in place: the earlier files' second names go, then
+  // each directory is synced once, which confirms the removals too.
+  for (Output& file : files) DropEarlierFile(host, file);
+  std::string unconfirmed;
+  bool confirmed = true;
   for (std::size_t i = 0; i < files.size(); ++i) {
     bool synced = false;
     for (std::size_t before = 0; before < i; ++before) {
       synced = synced || SameFile(files[before].Target.Directory, files[i].Target.Directory);
     }
-    if (!synced) SettleOutput(host, files[i], true);
+    if (!synced) confirmed = SyncDirectoryOf(files[i], unconfirmed) && confirmed;
   }
   // The writers go before their files.
   outputs.Observers.clear();
@@ -206,6 +249,11 @@ void CommitOutputs(Host& host, OutputSet& outputs) {
   outputs.NewFilesList = nullptr;
   for (Output& file : files) file.Writer.reset();
   files.clear();
+  if (!confirmed) {
+    UnconfirmedCommit("the new outputs were put in place, but the disk did not confirm them" +
+                      (unconfirmed.empty() ? std::string() : " (" + unconfirmed + ")") +
+                      "; after a crash the earlier ones may be back: run again");
+  }
 }
 
 }  // namespace parvel

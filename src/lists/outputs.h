@@ -83,9 +83,12 @@ void FinishOutputs(OutputSet& outputs);
 // The commit, one step: flushes and syncs every output, then, unless a
 // break is pending by then, puts them in place of their paths in order.
 // Once the first is in place the others follow whatever arrives; if one
-// fails, every earlier one is put back and the run ends with the run-time
-// error, so every file is as it was. Each directory is synced once at the
-// end; a failure of that sync is only a warning.
+// fails, it and every earlier one are put back and the run ends with the
+// run-time error, so every file is as it was; where even that fails, the
+// run ends unconfirmed (exit 74), saying which outputs are mixed. Then the
+// earlier files' second names go (a name that cannot go is a warning),
+// and each directory is synced once; a sync that fails ends the run
+// unconfirmed too, every output in place.
 void CommitOutputs(Host& host, OutputSet& outputs);
 
 }  // namespace parvel

@@ -44,18 +44,19 @@ Opened<ListFile> CheckHost::CreateListFile(std::string_view dos_path) {
   // What would fail before anything is written fails here too: an empty
   // path, a drive without a directory.
   if (dos_path.empty()) {
-    return {nullptr, dos::kFileNotFound, {"", "the path is empty", FailureKind::NotThere}};
+    return {nullptr, dos::kFileNotFound, {"", "the path is empty", FailureKind::NotThere}, {}};
   }
   if (host_.HostPathOf(dos_path).empty()) {
     return {nullptr,
             dos::kPathNotFound,
-            {std::string(dos_path), "its drive has no directory", FailureKind::NotThere}};
+            {std::string(dos_path), "its drive has no directory", FailureKind::NotThere},
+            {}};
   }
-  return {std::make_unique<DiscardedList>(), 0, {}};
+  return {std::make_unique<DiscardedList>(), 0, {}, {}};
 }
 
 Opened<ScratchFile> CheckHost::CreateScratchFile(std::string_view) {
-  return {std::make_unique<DiscardedScratch>(), 0, {}};
+  return {std::make_unique<DiscardedScratch>(), 0, {}, {}};
 }
 
 void CheckHost::Keep(std::string text) {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/break_signals.h"
 #include "host/locale_codeset.h"
 #include "host/posix_host.h"
 #include "host/process_start.h"
@@ -45,6 +46,8 @@ int Start(const std::vector<std::string_view>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit must not end the process before it can say so.
+  parvel::IgnoreWriteSignals();
   // Memory can run out before the run's own handler exists (while the host
   // is made, or the options are read); that too ends as a run-time error.
   parvel::KeepMemoryReserve();

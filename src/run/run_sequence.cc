@@ -59,6 +59,33 @@ void ShowRunTimeError(Host& host, int number, std::string_view location,
   host.Diagnose(RunTimeErrorDiagnostic(number, location, failure));
 }
 
+// The end of a complete run on the console. The outputs are in place:
+// nothing from here on changes how the run ends.
+void EndConsoleOfCompleteRun(Console& console) {
+  try {
+    console.WriteLineEnd();
+    console.WriteLineEnd();
+  } catch (const KeyboardBreak&) {
+  }
+}
+
+// The outputs are in place, but not for sure: the console ends as for a
+// complete run, or, where a failed commit left them mixed, with its
+// run-time error; standard error says which outputs and why. A break
+// changes nothing of it.
+void ShowUnconfirmedCommit(Host& host, const UnconfirmedCommitEnd& end) {
+  try {
+    const RunTimeErrorEnd& error = end.Error;
+    if (error.Number != 0) {
+      ShowRunTimeError(host, error.Number, error.Location, error.Failure);
+    } else {
+      EndConsoleOfCompleteRun(host.console());
+    }
+  } catch (const KeyboardBreak&) {
+  }
+  host.Diagnose(end.Diagnostic);
+}
+
 // Runs the steps and shows an early end, once the state, and with it every
 // unfinished list, is gone.
 int RunToEnd(Host& host, const RunChoices& choices) {
@@ -73,6 +100,9 @@ int RunToEnd(Host& host, const RunChoices& choices) {
     } catch (const RunTimeErrorEnd& end) {
       ShowRunTimeError(host, end.Number, end.Location, end.Failure);
       return end.Number;
+    } catch (const UnconfirmedCommitEnd& end) {
+      ShowUnconfirmedCommit(host, end);
+      return kUnconfirmedCommitExitCode;
     } catch (const OutputsHeldEnd& end) {
       // The console has no message for this end; the sysop's words go to
       // standard error alone.
@@ -129,12 +159,7 @@ void RunSteps(Host& host, RunState& state, const RunChoices& choices,
                    "; nothing was replaced"});
   }
   CommitOutputs(host, state.Outputs);
-  // The outputs are in place: nothing from here on changes how the run ends.
-  try {
-    console.WriteLineEnd();
-    console.WriteLineEnd();
-  } catch (const KeyboardBreak&) {
-  }
+  EndConsoleOfCompleteRun(console);
 }
 
 std::vector<std::string> FilesTheRunReads(const BbsData& bbs) {

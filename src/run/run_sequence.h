@@ -38,7 +38,9 @@ void RunSteps(Host& host, RunState& state, const RunChoices& choices,
 
 // Carries one run through its steps and returns the exit code: 0 for a
 // complete run, 1 after a fatal stop, the error number after a run-time
-// error, 75 when another run held the outputs, 255 after a keyboard break.
+// error, 74 when the outputs were put in place but not for sure (not
+// confirmed by the disk, or mixed), 75 when another run held the outputs,
+// 255 after a keyboard break.
 int RunParvel(Host& host, const RunChoices& choices = {});
 
 // The files that a run reads and no output may replace, by the path texts

@@ -260,7 +260,7 @@ class FailingRecordHost : public testing::FakeHost {
   };
   Opened<RecordFile> OpenRecordFile(std::string_view path, std::size_t size) override {
     if (FakeHost::Normalise(path) != Failing) return FakeHost::OpenRecordFile(path, size);
-    return {std::make_unique<File>(FileLength, ReadError, CloseError), 0, {}};
+    return {std::make_unique<File>(FileLength, ReadError, CloseError), 0, {}, {}};
   }
   std::string Failing;
   std::uint64_t FileLength = 0;

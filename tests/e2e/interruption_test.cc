@@ -110,25 +110,52 @@ TEST_F(InterruptionTest, BreakAtAnyMomentEndsWithTheWholeTruth) {
 
 // Outside the commit the lists are unnamed files, which vanish with a
 // killed process; only within the commit's few system calls can a name be
-// left, and then it holds a whole list (a new one about to be renamed, or
-// the earlier one kept until both are in place), never a part of one.
-TEST_F(InterruptionTest, KillAtAnyMomentLeavesNoTemporaryOutsideTheCommit) {
+// left, and then it holds a whole list (a new one about to be put in
+// place, or the earlier one until every output is), never a part of one.
+// The next run removes whatever a killed one left.
+TEST_F(InterruptionTest, WhatAKillAtAnyMomentLeavesTheNextRunRemoves) {
   std::mt19937 random(7);
-  std::uniform_int_distribution<int> delay_us(0, latest_moment_us_);
+  // A third of the moments anywhere in the run, the others near its end,
+  // where the commit is.
+  std::uniform_int_distribution<int> anywhere_us(0, latest_moment_us_);
+  std::uniform_int_distribution<int> near_the_end_us(latest_moment_us_ * 2 / 5,
+                                                     latest_moment_us_ * 4 / 5);
   for (int attempt = 0; attempt < 30; ++attempt) {
+    const std::string what = "attempt " + std::to_string(attempt);
     PutEarlierLists();
     pid_t pid = StartParvel(dir.path());
-    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+    const int delay_us = attempt % 3 == 0 ? anywhere_us(random) : near_the_end_us(random);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
     kill(pid, SIGKILL);
     WaitFor(pid);
     for (const std::string& left : Temporaries(dir.path())) {
       const std::string bytes = dir.Read(left);
       EXPECT_TRUE(bytes == new_all_ || bytes == new_new_ || bytes == "earlier all\r\n" ||
                   bytes == "earlier new\r\n")
-          << "attempt " << attempt << " left " << left;
-      fs::remove(dir / left);
+          << what << " left " << left;
     }
+    ASSERT_EQ(WaitFor(StartParvel(dir.path())), 0) << what;
+    EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>()) << what;
+    EXPECT_EQ(dir.Read("ALLFILES.LST"), new_all_) << what;
   }
+}
+
+// A file-size limit (ulimit -f) below the all-files list's size is a full
+// disk for the run: 101 and what failed on standard error, instead of a
+// death by SIGXFSZ; the earlier lists stay and nothing of the run is left.
+TEST_F(InterruptionTest, AFileSizeLimitEndsWith101AndKeepsTheEarlierLists) {
+  ASSERT_GT(new_all_.size(), 256u << 10);
+  PutEarlierLists();
+  ProcessResult run = RunProgramWithFileSizeLimit(
+      PARVEL_BINARY, {}, {{"LC_ALL", "C"}, {"RA", dir.path()}, {"PARVEL_TEST_PAUSE_MS", "0"}},
+      dir.path(), 64 << 10);
+  EXPECT_EQ(run.ExitCode, 101) << run.Error;
+  EXPECT_NE(run.Output.find("Runtime error 101 at "), std::string::npos) << run.Output;
+  EXPECT_EQ(run.Error.rfind("parvel: ", 0), 0u) << run.Error;
+  EXPECT_NE(run.Error.find("File too large"), std::string::npos) << run.Error;
+  EXPECT_EQ(dir.Read("ALLFILES.LST"), "earlier all\r\n");
+  EXPECT_EQ(dir.Read("NEWFILES.LST"), "earlier new\r\n");
+  EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>());
 }
 
 TEST_F(InterruptionTest, RunAsRootKeepsTheOwnerAndModeOfTheListsItReplaces) {

@@ -12,6 +12,12 @@ namespace parvel::testing {
 namespace {
 
 TEST(OpenFilesLimit, EveryLimitGivesWholeOutputsOrKeepsTheEarlierOnes) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Their checks of an object's type read its memory through a pipe of
+  // their own, which a limit that the run has used up refuses: they then
+  // report a fault that is not there.
+  GTEST_SKIP() << "the sanitizers need descriptors of their own under the limit";
+#endif
   TempDir dir;
   WriteSampleBbs(dir.path());
   dir.Write("PARVEL.CFG",

@@ -2,6 +2,8 @@
 // lists that would destroy what the run reads, a file base that is not
 // there, options, the check, and what standard error says.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <chrono>
@@ -85,8 +87,14 @@ TEST_F(SafetyTest, TwoNewListsOfOneNameAreRefused) {
   EXPECT_EQ(Snapshot(dir.path()), before);
 }
 
+// As root the device is the test's own: a fault that replaced devices
+// must not replace the machine's /dev/null.
 TEST_F(SafetyTest, ListWrittenInPlaceToADeviceIsNeverRefused) {
-  AddSetting("NEWFILES /dev/null");
+  if (geteuid() == 0 && mknod((dir / "NULL.DEV").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    AddSetting("NEWFILES NULL.DEV");
+  } else {
+    AddSetting("NEWFILES /dev/null");
+  }
   ProcessResult run = Run();
   EXPECT_EQ(run.ExitCode, 0) << run.Output;
   EXPECT_EQ(run.Error, "");

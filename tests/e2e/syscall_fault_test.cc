@@ -1,9 +1,10 @@
 // Real faults on the built program: every call of a kind that a run on the
 // sample makes is failed in turn with a real errno (strace's fault
 // injection). EINTR must never change the outcome; any other failure must
-// end with 0 and both lists new (a passed-over file, with its warning) or
-// with a defined error and both lists as they were, and never leave a
-// temporary file behind.
+// end with 0 and both lists new (a passed-over file, with its warning), with
+// a defined error and both lists as they were, or, once they are in place,
+// with 74 and a diagnostic that says so; and never leave a temporary file
+// behind.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -24,7 +25,7 @@ constexpr int kMostCallsTried = 30;
 
 bool DefinedExitCode(int code) {
   return code == 0 || code == 1 || (code >= 2 && code <= 18) || (code >= 100 && code <= 162) ||
-         code == 203;
+         code == 203 || code == 74;
 }
 
 class SyscallFaults : public ::testing::Test {
@@ -46,8 +47,10 @@ class SyscallFaults : public ::testing::Test {
     dir.Write("NEWFILES.LST", "earlier new-files list\r\n");
   }
 
-  ProcessResult RunUnderStrace(std::vector<std::string> options) {
-    std::vector<std::string> arguments = {"-f", "-qq", "-o", "/dev/null"};
+  // The run under strace with `options`; strace's own lines go to `log`.
+  ProcessResult RunUnderStrace(std::vector<std::string> options,
+                               const std::string& log = "/dev/null") {
+    std::vector<std::string> arguments = {"-f", "-qq", "-y", "-o", log};
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.push_back(PARVEL_BINARY);
     return RunProgram(strace_, arguments,
@@ -118,6 +121,11 @@ TEST_P(SyscallFaultTest, EveryCallFailedInTurnEndsWithTheTruth) {
         const bool clean = all == earlier_all_ && fresh == earlier_new_;
         EXPECT_TRUE(clean || run.Error.find("warning:") != std::string::npos)
             << what << ": lists differ without a warning";
+      } else if (run.ExitCode == 74) {
+        // Each list whole, new or earlier, and the sysop told to run again.
+        EXPECT_TRUE(all == earlier_all_ || all == previous_all) << what;
+        EXPECT_TRUE(fresh == earlier_new_ || fresh == previous_new) << what;
+        EXPECT_NE(run.Error.find("run again"), std::string::npos) << what << run.Error;
       } else {
         EXPECT_EQ(all, previous_all) << what << ": " << run.ExitCode;
         EXPECT_EQ(fresh, previous_new) << what << ": " << run.ExitCode;
@@ -129,20 +137,300 @@ TEST_P(SyscallFaultTest, EveryCallFailedInTurnEndsWithTheTruth) {
   }
 }
 
-// When the second list cannot replace its earlier one and the first cannot
-// be put back either, the pair is mixed: the run says so and names where
-// the earlier all-files list still is, and keeps it there.
+// When the second list cannot replace its earlier one (the exchange of the
+// two fails) and the first cannot be put back either (the rename back), the
+// pair is mixed: the run ends with 74, says so and names where the earlier
+// all-files list still is, and keeps it there.
 TEST_F(SyscallFaults, AMixedPairIsNamedAndTheEarlierListKept) {
   PutEarlierLists();
   ProcessResult run =
-      RunUnderStrace({"-e", "trace=renameat", "-e", "inject=renameat:error=EIO:when=2+"});
-  EXPECT_EQ(run.ExitCode, 162);
-  EXPECT_NE(run.Error.find("the lists are mixed"), std::string::npos) << run.Error;
+      RunUnderStrace({"-e", "trace=renameat,renameat2", "-e", "inject=renameat2:error=EIO:when=2",
+                      "-e", "inject=renameat:error=EIO"});
+  EXPECT_EQ(run.ExitCode, 74);
+  EXPECT_NE(run.Output.find("Runtime error 162 at CloseList."), std::string::npos) << run.Output;
+  EXPECT_NE(run.Error.find("the outputs are mixed"), std::string::npos) << run.Error;
+  EXPECT_NE(run.Error.find("ALLFILES.LST is new, NEWFILES.LST is the earlier one; run again"),
+            std::string::npos)
+      << run.Error;
   const std::vector<std::string> left = Temporaries(dir.path());
   ASSERT_EQ(left.size(), 1u);
   EXPECT_NE(run.Error.find(left[0]), std::string::npos) << run.Error;
   EXPECT_EQ(dir.Read(left[0]), "earlier all-files list\r\n");
   EXPECT_EQ(dir.Read("NEWFILES.LST"), "earlier new-files list\r\n");
+}
+
+// The lines of a log of strace's, which it removes.
+std::vector<std::string> TakeLogLines(const std::string& log) {
+  std::istringstream text(ReadFileBytes(log));
+  fs::remove(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
+}
+
+// The path that strace -y shows for the first descriptor of a call.
+std::string PathOfDescriptor(const std::string& line) {
+  const std::size_t open = line.find('<');
+  const std::size_t close = line.find('>', open);
+  return open == std::string::npos || close == std::string::npos
+             ? std::string()
+             : line.substr(open + 1, close - open - 1);
+}
+
+// Every output is synced before the first is put in place, and each
+// directory that holds one once after the last: two lists and the added
+// outputs, one of them in a directory of its own.
+TEST_F(SyscallFaults, EveryOutputAndEachOfTheirDirectoriesIsSyncedOnce) {
+  dir.MakeDirectory("WWW");
+  dir.Write("PARVEL.CFG",
+            dir.Read("PARVEL.CFG") + "\r\nHTMLFILES FILES.HTM\r\nJSONFILES WWW\\FILES.JSN\r\n");
+  const std::string log = dir / "calls.log";
+  ProcessResult run =
+      RunUnderStrace({"-e", "trace=fsync,fdatasync,rename,renameat,renameat2"}, log);
+  ASSERT_EQ(run.ExitCode, 0) << run.Error;
+  const std::string home = fs::canonical(dir.path()).string();
+  const std::string www = home + "/WWW";
+  std::vector<std::string> files_synced;  // the directories of the files
+  std::vector<std::string> directories_synced;
+  int renames = 0;
+  for (const std::string& line : TakeLogLines(log)) {
+    if (line.find("rename") != std::string::npos) {
+      ++renames;
+      EXPECT_TRUE(directories_synced.empty()) << "renamed after a directory was synced: " << line;
+      continue;
+    }
+    if (line.find("sync(") == std::string::npos) continue;
+    const std::string path = PathOfDescriptor(line);
+    if (path == home || path == www) {
+      directories_synced.push_back(path);
+    } else {
+      EXPECT_EQ(renames, 0) << "synced after the first rename: " << line;
+      files_synced.push_back(fs::path(path).parent_path().string());
+    }
+  }
+  std::sort(files_synced.begin(), files_synced.end());
+  EXPECT_EQ(files_synced, (std::vector<std::string>{home, home, home, www}));
+  EXPECT_EQ(renames, 4);
+  std::sort(directories_synced.begin(), directories_synced.end());
+  EXPECT_EQ(directories_synced, (std::vector<std::string>{home, www}));
+}
+
+// The number of the first call in `lines` (a log of one kind of call)
+// that holds both `first` and `second`; 0 when none does.
+int NumberOfCall(const std::vector<std::string>& lines, const std::string& first,
+                 const std::string& second) {
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    if (lines[n].find(first) != std::string::npos && lines[n].find(second) != std::string::npos) {
+      return static_cast<int>(n + 1);
+    }
+  }
+  return 0;
+}
+
+// The commit's steps on the real host that fail without changing a file:
+// the directory's sync once both lists are in place ends with 74 and says
+// that the disk did not confirm them; a look at the earlier list that
+// fails other than "not there" stops the commit before it replaces it.
+TEST_F(SyscallFaults, WhatTheCommitCannotConfirmItSays) {
+  const std::string log = dir / "calls.log";
+  const std::string home = "<" + fs::canonical(dir.path()).string() + ">";
+  ASSERT_EQ(RunUnderStrace({"-e", "trace=fsync"}, log).ExitCode, 0);
+  const int directory_sync = NumberOfCall(TakeLogLines(log), "fsync(", home);
+  ASSERT_EQ(RunUnderStrace({"-e", "trace=newfstatat,fsync"}, log).ExitCode, 0);
+  // Relative to the directory opened for the list, not to the working one,
+  // and once the list is synced: the looks of the walks to the list come
+  // before.
+  std::vector<std::string> looks;
+  bool synced = false;
+  for (std::string& line : TakeLogLines(log)) {
+    if (line.find("fsync(") != std::string::npos) {
+      synced = true;
+      continue;
+    }
+    if (!synced || line.find("AT_FDCWD") != std::string::npos) line.clear();
+    looks.push_back(line);
+  }
+  const int look = NumberOfCall(looks, home + ", \"ALLFILES.LST\"", "newfstatat(");
+  ASSERT_GT(directory_sync, 0);
+  ASSERT_GT(look, 0);
+
+  PutEarlierLists();
+  ProcessResult unsynced = RunUnderStrace(
+      {"-e", "trace=fsync", "-e", "inject=fsync:error=EIO:when=" + std::to_string(directory_sync)});
+  EXPECT_EQ(unsynced.ExitCode, 74);
+  EXPECT_NE(unsynced.Error.find("parvel: the new outputs were put in place, but the disk did not "
+                                "confirm them (" +
+                                dir.path() +
+                                "/: Input/output error); after a crash the earlier "
+                                "ones may be back: run again"),
+            std::string::npos)
+      << unsynced.Error;
+  EXPECT_EQ(dir.Read("ALLFILES.LST"), earlier_all_);
+  EXPECT_EQ(dir.Read("NEWFILES.LST"), earlier_new_);
+  EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>());
+
+  PutEarlierLists();
+  ProcessResult unseen = RunUnderStrace(
+      {"-e", "trace=newfstatat", "-e", "inject=newfstatat:error=EIO:when=" + std::to_string(look)});
+  EXPECT_EQ(unseen.ExitCode, 162) << unseen.Error;
+  EXPECT_EQ(dir.Read("ALLFILES.LST"), "earlier all-files list\r\n");
+  EXPECT_EQ(dir.Read("NEWFILES.LST"), "earlier new-files list\r\n");
+  EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>());
+}
+
+// The earlier lists are kept the ways file systems allow: swapped with the
+// new ones in one step, kept by a hard link while the new one is renamed
+// over the path, or, without either (FAT, exFAT), renamed aside first,
+// with a rename that never replaces or, without one, after a look. Each
+// way a run puts both lists in place and leaves nothing; and whichever of
+// its steps fails, both earlier lists are back and the diagnostic names
+// the list that failed and the reason.
+TEST_F(SyscallFaults, EachWayOfKeepingTheEarlierListsPutsThemBack) {
+  const std::string no_exchange = "inject=renameat2:error=EINVAL:when=1+2";
+  const std::string no_links = "inject=linkat:error=EPERM:when=2+2";  // not the naming ones
+  const struct {
+    const char* Way;
+    std::vector<std::string> Without;  // what the file system lacks
+    // Each step that fails, and the list it fails for.
+    std::vector<std::pair<std::string, std::string>> Failures;
+  } ways[] = {
+      {"exchanged", {}, {{"inject=renameat2:error=EIO:when=2", "NEWFILES.LST"}}},
+      {"hard link",
+       {"inject=renameat2:error=EINVAL"},
+       {{"inject=renameat:error=EIO:when=2", "NEWFILES.LST"}}},
+      // renameat2 makes the exchange, then the rename aside (one rule a
+      // call: strace keeps the last).
+      {"renamed aside",
+       {no_exchange, no_links},
+       {{"inject=renameat:error=EIO:when=2", "NEWFILES.LST"}}},
+      // renameat makes both renames aside and both renames in.
+      {"renamed aside after a look",
+       {"inject=renameat2:error=EINVAL", no_links},
+       {{"inject=renameat:error=EIO:when=1", "ALLFILES.LST"},
+        {"inject=renameat:error=EIO:when=4", "NEWFILES.LST"}}},
+  };
+  for (const auto& way : ways) {
+    std::vector<std::string> options = {"-e", "trace=renameat,renameat2,linkat"};
+    for (const std::string& lack : way.Without) options.insert(options.end(), {"-e", lack});
+    {
+      SCOPED_TRACE(way.Way);
+      PutEarlierLists();
+      ProcessResult run = RunUnderStrace(options);
+      EXPECT_EQ(run.ExitCode, 0) << run.Error;
+      EXPECT_EQ(dir.Read("ALLFILES.LST"), earlier_all_);
+      EXPECT_EQ(dir.Read("NEWFILES.LST"), earlier_new_);
+      EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>());
+    }
+    for (const auto& [failure, list] : way.Failures) {
+      SCOPED_TRACE(std::string(way.Way) + ", " + failure);
+      PutEarlierLists();
+      std::vector<std::string> failing = options;
+      failing.insert(failing.end(), {"-e", failure});
+      ProcessResult run = RunUnderStrace(failing);
+      EXPECT_EQ(run.ExitCode, 162);
+      EXPECT_NE(run.Error.find(dir / list + ": Input/output error"), std::string::npos)
+          << run.Error;
+      EXPECT_EQ(dir.Read("ALLFILES.LST"), "earlier all-files list\r\n");
+      EXPECT_EQ(dir.Read("NEWFILES.LST"), "earlier new-files list\r\n");
+      EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>());
+    }
+  }
+}
+
+// A list that had no earlier one leaves its path again when a later output
+// cannot be put in place.
+TEST_F(SyscallFaults, AListWithoutAnEarlierOneGoesWhenTheCommitFails) {
+  PutEarlierLists();
+  fs::remove(dir / "ALLFILES.LST");
+  // The all-files list is renamed to a free path; the new-files list's
+  // exchange fails.
+  ProcessResult run =
+      RunUnderStrace({"-e", "trace=renameat,renameat2", "-e", "inject=renameat2:error=EIO:when=1"});
+  EXPECT_EQ(run.ExitCode, 162) << run.Error;
+  EXPECT_FALSE(PathExists(dir / "ALLFILES.LST"));
+  EXPECT_EQ(dir.Read("NEWFILES.LST"), "earlier new-files list\r\n");
+  EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>());
+}
+
+// Where the file system has no unnamed files (the O_TMPFILE open fails with
+// EOPNOTSUPP), a list is written under a side name instead: the run
+// succeeds and leaves nothing.
+TEST_F(SyscallFaults, WithoutUnnamedFilesAListIsWrittenUnderASideName) {
+  const std::string log = dir / "calls.log";
+  ASSERT_EQ(RunUnderStrace({"-e", "trace=openat"}, log).ExitCode, 0);
+  std::vector<int> unnamed;  // the numbers of the O_TMPFILE opens
+  const std::vector<std::string> lines = TakeLogLines(log);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    if (lines[n].find("O_TMPFILE") != std::string::npos) unnamed.push_back(static_cast<int>(n + 1));
+  }
+  ASSERT_EQ(unnamed.size(), 2u) << "one for each list";
+  // EOPNOTSUPP from most file systems; EISDIR and EINVAL from kernels
+  // without O_TMPFILE.
+  const struct {
+    std::size_t List;
+    const char* Error;
+  } cases[] = {{0, "EOPNOTSUPP"}, {1, "EOPNOTSUPP"}, {0, "EISDIR"}, {0, "EINVAL"}};
+  for (const auto& [list, error] : cases) {
+    const std::string name = list == 0 ? ".ALLFILES.LST-" : ".NEWFILES.LST-";
+    SCOPED_TRACE(name + " " + error);
+    PutEarlierLists();
+    ProcessResult run = RunUnderStrace(
+        {"-e", "trace=openat", "-e",
+         "inject=openat:error=" + std::string(error) + ":when=" + std::to_string(unnamed[list])},
+        log);
+    EXPECT_EQ(run.ExitCode, 0) << run.Error;
+    EXPECT_EQ(dir.Read("ALLFILES.LST"), earlier_all_);
+    EXPECT_EQ(dir.Read("NEWFILES.LST"), earlier_new_);
+    EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>());
+    int named = 0;
+    for (const std::string& line : TakeLogLines(log)) {
+      named += line.find(name) != std::string::npos && line.find("O_EXCL") != std::string::npos;
+    }
+    EXPECT_EQ(named, 1);
+  }
+}
+
+// A file system that keeps no permission bits (fchmod gives ENOSYS through
+// FUSE's FAT drivers; others refuse with EPERM or EOPNOTSUPP) gets the
+// lists all the same, with a warning for each; any other failure of
+// fchmod is a run-time error, the earlier lists kept.
+TEST_F(SyscallFaults, ListsWithoutPermissionBitsAreWrittenWithAWarning) {
+  // A run as root sets the owner too: a file system without owners is the
+  // same warning, but EPERM is root refused, and an error.
+  const struct {
+    const char* Call;
+    const char* Error;
+    int Code;  // 0: written, with the warning
+    const char* Kept;
+  } cases[] = {
+      {"fchmod", "ENOSYS", 0, "permission bits"},
+      {"fchmod", "EPERM", 0, "permission bits"},
+      {"fchmod", "EOPNOTSUPP", 0, "permission bits"},
+      {"fchmod", "EIO", 162, ""},
+      {"fchown", "ENOSYS", 0, "owners"},
+      {"fchown", "EPERM", 5, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Call) + " " + c.Error);
+    if (std::string(c.Call) == "fchown" && geteuid() != 0) continue;  // only root's run sets it
+    PutEarlierLists();
+    ProcessResult run = RunUnderStrace({"-e", std::string("trace=") + c.Call, "-e",
+                                        std::string("inject=") + c.Call + ":error=" + c.Error});
+    EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>());
+    EXPECT_EQ(run.ExitCode, c.Code) << run.Error;
+    if (c.Code != 0) {
+      EXPECT_EQ(dir.Read("ALLFILES.LST"), "earlier all-files list\r\n");
+      continue;
+    }
+    EXPECT_EQ(dir.Read("ALLFILES.LST"), earlier_all_);
+    EXPECT_EQ(dir.Read("NEWFILES.LST"), earlier_new_);
+    for (const char* list : {"ALLFILES.LST", "NEWFILES.LST"}) {
+      EXPECT_NE(run.Error.find("parvel: warning: " + (dir / list) + ": the file system keeps no " +
+                               c.Kept),
+                std::string::npos)
+          << run.Error;
+    }
+  }
 }
 
 // A header, description or template file whose open fails for another
@@ -197,8 +485,8 @@ TEST_F(SyscallFaults, OpenFailuresOfFilesARunMayDoWithoutEndItUnlessMissingOrDen
 // new break and wrecks its heap.
 INSTANTIATE_TEST_SUITE_P(Calls, SyscallFaultTest,
                          ::testing::Values("openat", "read", "pread64", "write", "fsync",
-                                           "renameat", "linkat", "unlinkat", "close", "fchmod",
-                                           "fchown", "faccessat2", "access", "newfstatat",
+                                           "renameat", "renameat2", "linkat", "unlinkat", "close",
+                                           "fchmod", "fchown", "faccessat2", "access", "newfstatat",
                                            "getdents64", "getcwd", "fcntl", "ioctl", "mmap",
                                            "munmap", "flock"));
 

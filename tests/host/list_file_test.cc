@@ -1,14 +1,19 @@
-#include "host/posix_list_file.h"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <set>
+
+#include "host/posix_list_file.h"
 #include "support/temp_dir.h"
 
 namespace parvel {
 namespace {
 
+using testing::DirectoryEntries;
+using testing::PathExists;
 using testing::TempDir;
 
 mode_t ModeOf(const std::string& path) {
@@ -116,22 +121,124 @@ TEST(PosixListFile, ReplacesTheTargetOfALinkAndKeepsTheLink) {
   EXPECT_EQ(CreatePosixListFile(dir / "loop").Error, 3);
 }
 
+// A failed run puts back what its commits replaced: the earlier list, or
+// no file where there was none; nothing of the run is left.
+TEST(PosixListFile, RestorePutsBackWhatTheCommitReplaced) {
+  TempDir dir;
+  dir.Write("ALLFILES.LST", "earlier\r\n");
+  auto all = Create(dir / "ALLFILES.LST");
+  auto fresh = Create(dir / "NEWFILES.LST");
+  ASSERT_EQ(all->WriteLine("all"), 0);
+  ASSERT_EQ(fresh->WriteLine("new"), 0);
+  ASSERT_EQ(all->Commit(), 0);
+  ASSERT_EQ(fresh->Commit(), 0);
+  EXPECT_EQ(dir.Read("ALLFILES.LST"), "all\r\n");
+  EXPECT_EQ(dir.Read("NEWFILES.LST"), "new\r\n");
+  EXPECT_EQ(fresh->Restore(), 0);
+  EXPECT_EQ(all->Restore(), 0);
+  EXPECT_EQ(all->Restore(), 0);  // nothing more to undo
+  all.reset();
+  fresh.reset();
+  EXPECT_EQ(dir.Read("ALLFILES.LST"), "earlier\r\n");
+  EXPECT_EQ(dir.Listing(), "ALLFILES.LST ");
+}
+
+// The earlier list's second name lasts until Settle, which removes it.
+TEST(PosixListFile, SettleRemovesTheEarlierListsSecondName) {
+  TempDir dir;
+  dir.Write("ALLFILES.LST", "earlier\r\n");
+  auto all = Create(dir / "ALLFILES.LST");
+  ASSERT_EQ(all->Commit(), 0);
+  EXPECT_EQ(DirectoryEntries(dir.path()).size(), 2u);  // the earlier list kept aside
+  EXPECT_EQ(all->Settle(false), 0);
+  EXPECT_EQ(dir.Listing(), "ALLFILES.LST ");
+  EXPECT_EQ(all->Settle(true), 0);
+}
+
+// What killed runs left beside a list goes when the list is next created:
+// regular files under the list's own side names, of the run's user or the
+// directory's owner. Nothing else is touched.
+TEST(PosixListFile, CreationRemovesWhatKilledRunsLeftAndNothingElse) {
+  TempDir dir;
+  const struct {
+    const char* Name;
+    bool Removed;
+  } files[] = {
+      {".ALLFILES.LST-aB3xY9", true},       // a temporary
+      {".ALLFILES.LST-old-aB3xY9", true},   // an earlier list's second name
+      {".ALLFILES.LST-aB3xY", false},       // five letters
+      {".ALLFILES.LST-aB3xY90", false},     // seven
+      {".ALLFILES.LST-aB_xY9", false},      // a letter no side name has
+      {".ALLFILES.LST-new-aB3xY9", false},  // no tag of a run's
+      {".ALLFILES.LST-old-aB3x", false},    // four letters after the tag
+      {".NEWFILES.LST-aB3xY9", false},      // another list's
+      {".ALLFILES.LSTaaB3xY9", false},      // no dash
+      {"ALLFILES.LST-aB3xY9", false},       // no dot
+  };
+  std::set<std::string> kept = {".ALLFILES.LST-dir123", ".ALLFILES.LST-lnk123"};
+  for (const auto& file : files) {
+    dir.Write(file.Name, "left\r\n");
+    if (!file.Removed) kept.insert(file.Name);
+  }
+  dir.MakeDirectory(".ALLFILES.LST-dir123");
+  ASSERT_EQ(symlink("ALLFILES.LST-aB3xY9", (dir / ".ALLFILES.LST-lnk123").c_str()), 0);
+  if (geteuid() == 0) {
+    // Root's run leaves a file of another user in root's directory alone.
+    dir.Write(".ALLFILES.LST-other1", "");
+    ASSERT_EQ(chown((dir / ".ALLFILES.LST-other1").c_str(), 65534, 65534), 0);
+    kept.insert(".ALLFILES.LST-other1");
+  }
+  auto all = Create(dir / "ALLFILES.LST");
+  ASSERT_NE(all, nullptr);
+  const std::vector<std::string> left = DirectoryEntries(dir.path());
+  EXPECT_EQ(std::set<std::string>(left.begin(), left.end()), kept);
+  // In a directory of that user, the file is the run's to remove.
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(dir.path().c_str(), 65534, 65534), 0);
+    all = Create(dir / "ALLFILES.LST");
+    EXPECT_FALSE(PathExists(dir / ".ALLFILES.LST-other1"));
+  }
+}
+
+// The machine's own /dev/null and /dev/full only where the tests cannot
+// replace them: as root, a fault planted in the list file could rename a
+// temporary over them, so root gets devices of its own, made beside the
+// test's files.
+std::string DeviceForTest(TempDir& dir, const char* name, unsigned minor) {
+  if (geteuid() != 0) return std::string("/dev/") + name;
+  const std::string path = dir / name;
+  if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, minor)) != 0) return {};
+  // A file system mounted without devices refuses to open it.
+  const int fd = open(path.c_str(), O_WRONLY);
+  if (fd < 0) return {};
+  close(fd);
+  return path;
+}
+
 TEST(PosixListFile, DevicesAreWrittenInPlace) {
-  auto null_list = Create("/dev/null");
+  TempDir dir;
+  const std::string null_device = DeviceForTest(dir, "null", 3);
+  if (null_device.empty()) GTEST_SKIP() << "no device can be made here";
+  auto null_list = Create(null_device);
   ASSERT_NE(null_list, nullptr);
   ASSERT_EQ(null_list->WriteLine("gone"), 0);
   EXPECT_EQ(null_list->Flush(), 0);
   EXPECT_EQ(null_list->Commit(), 0);
   struct stat info{};
-  ASSERT_EQ(stat("/dev/null", &info), 0);
+  ASSERT_EQ(stat(null_device.c_str(), &info), 0);
   EXPECT_TRUE(S_ISCHR(info.st_mode));
 
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
-  auto full_list = Create("/dev/full");
+  const std::string full_device = DeviceForTest(dir, "full", 7);
+  if (full_device.empty() || access(full_device.c_str(), W_OK) != 0) {
+    GTEST_SKIP() << "no /dev/full here";
+  }
+  auto full_list = Create(full_device);
   ASSERT_NE(full_list, nullptr);
   ASSERT_EQ(full_list->WriteLine("lost"), 0);  // still in the buffer
   EXPECT_EQ(full_list->Flush(), 101);
   EXPECT_EQ(full_list->Commit(), 101);
+  ASSERT_EQ(stat(full_device.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 TEST(PosixListFile, PathsThatCannotBeListsAreRefused) {

@@ -1,10 +1,12 @@
-#include "host/posix_scratch_file.h"
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "host/dos_error.h"
+#include "host/posix_scratch_file.h"
 #include "support/temp_dir.h"
 
 namespace parvel {
@@ -52,15 +54,22 @@ TEST(PosixScratchFile, MissingDirectoryIsAnError) {
 }
 
 // Beside the output where it is a file (or not there yet); elsewhere where
-// the output is a device, which has no directory of its own.
+// the output is a device, which has no directory of its own. As root the
+// device is the test's own, so that a planted fault cannot touch the
+// machine's.
 TEST(PosixScratchFile, LiesBesideItsOutputUnlessThatIsADevice) {
   TempDir dir;
   dir.Write("PAGE.HTM", "earlier");
+  std::string device = "/dev/null";
+  if (geteuid() == 0) {
+    device = dir / "null";
+    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "no device";
+  }
   const std::string nowhere = dir / "none";
   EXPECT_NE(CreatePosixScratchFileBeside(dir / "PAGE.HTM", nowhere).File, nullptr);
   EXPECT_NE(CreatePosixScratchFileBeside(dir / "NEW.HTM", nowhere).File, nullptr);
-  EXPECT_EQ(CreatePosixScratchFileBeside("/dev/null", nowhere).File, nullptr);
-  EXPECT_NE(CreatePosixScratchFileBeside("/dev/null", dir.path()).File, nullptr);
+  EXPECT_EQ(CreatePosixScratchFileBeside(device, nowhere).File, nullptr);
+  EXPECT_NE(CreatePosixScratchFileBeside(device, dir.path()).File, nullptr);
 }
 
 }  // namespace

@@ -172,8 +172,9 @@ TEST(Documentation, ExitCodesAreTheSameInHelpReadmeAndManPage) {
   const CodeTable readme = ReadmeTable(ReadFileBytes(kSource + "/README.md"), "## Exit codes");
   const CodeTable man =
       ManEntries(ManSection(ReadFileBytes(kSource + "/docs/man/parvel.1.in"), "EXIT STATUS"));
-  ASSERT_EQ(help.size(), 6u);
+  ASSERT_EQ(help.size(), 7u);
   EXPECT_EQ(help[2].first, "2-18, 100-162, 203");
+  EXPECT_EQ(help[4].first, "74");
   EXPECT_EQ(readme, help);
   EXPECT_EQ(man, help);
 }

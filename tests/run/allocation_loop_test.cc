@@ -1,6 +1,7 @@
 // Every allocation of a run, failed one at a time: the run ends with 203 and
 // everything as it was, or completes with the lists of a run that lacked
-// nothing.
+// nothing; memory that runs out while a directory is synced, every output
+// in place, leaves the sync unconfirmed (74).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -107,8 +108,10 @@ TEST_P(AllocationLoop, EveryFailedAllocationEndsWith203OrAWholeRun) {
       violation = "RunParvel threw: " + run.Thrown;
     } else if (run.ExitCode == 203) {
       if (run.Files != files) violation = "ended with 203 but changed the files";
-    } else if (run.ExitCode == 0) {
-      if (run.Files != clean.Files) violation = "ended with 0 but wrote other lists";
+    } else if (run.ExitCode == 0 || run.ExitCode == 74) {
+      if (run.Files != clean.Files) {
+        violation = "ended with " + std::to_string(run.ExitCode) + " but wrote other lists";
+      }
     } else {
       violation = "ended with " + std::to_string(run.ExitCode);
     }

@@ -95,6 +95,98 @@ TEST(RunEnds, FailedCommitOfEitherListEndsTheRunWithItsNumber) {
   }
 }
 
+// Once every output is in place, what fails of the commit's end decides
+// between a warning and 74: the earlier file's second name that cannot be
+// removed is only a warning (the outputs are in place and confirmed); a
+// directory that the disk does not confirm ends with 74 and says so. The
+// console ends as for a complete run either way.
+TEST(RunEnds, WhatFailsOnceTheListsAreInPlaceIsAWarningOr74) {
+  // The directory of both lists is synced with the first.
+  const struct {
+    const char* List;
+    bool Sync;
+    int Code;
+    std::string Said;
+  } cases[] = {
+      {"NEWFILES.LST", false, 0,
+       "warning: /fake/NEWFILES.LST: error 162 while the earlier file's second name was "
+       "removed; the outputs are in place, and the next run removes it"},
+      {"ALLFILES.LST", true, 74,
+       "the new outputs were put in place, but the disk did not confirm them "
+       "(/fake/ALLFILES.LST: error 162); after a crash the earlier ones may be back: "
+       "run again"},
+  };
+  FakeHost clean;
+  AddBbs(clean);
+  ASSERT_EQ(RunParvel(clean), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Code);
+    FakeHost host;
+    AddBbs(host);
+    host.FailSettle(c.List, c.Sync, 162);
+    EXPECT_EQ(RunParvel(host), c.Code);
+    EXPECT_EQ(host.Diagnostics, std::vector<std::string>{c.Said});
+    EXPECT_EQ(host.Files(), clean.Files());
+    EXPECT_EQ(host.Screen.Transcript, clean.Screen.Transcript);
+  }
+}
+
+// A failed commit whose earlier files cannot all be put back leaves the
+// outputs mixed: 74, the run-time error on the console, and standard error
+// names what failed, what could not be put back and what each path holds.
+TEST(RunEnds, ACommitThatCannotBeUndoneEndsWith74AndSaysWhatIsMixed) {
+  FakeHost host;
+  AddBbs(host);
+  host.AddFile("PARVEL.CFG", "HTMLFILES P.HTM\r\n");
+  host.FailCommit("P.HTM", 101);
+  host.FailRestore("ALLFILES.LST", 5);
+  EXPECT_EQ(RunParvel(host), 74);
+  EXPECT_NE(host.Screen.Text.find("Runtime error 101 at CloseList."), std::string::npos);
+  ASSERT_EQ(host.Diagnostics.size(), 2u);
+  EXPECT_EQ(host.Diagnostics[1],
+            "the outputs are mixed: /fake/P.HTM could not be put in place (error 101), and "
+            "ALLFILES.LST could not be put back as it was (/fake/ALLFILES.LST: error 5); "
+            "ALLFILES.LST is new, NEWFILES.LST and P.HTM are the earlier ones; run again");
+  EXPECT_NE(host.FileBytes("ALLFILES.LST"), "earlier all\r\n");
+  EXPECT_EQ(host.FileBytes("NEWFILES.LST"), "earlier new\r\n");
+}
+
+// A commit that fails half way (the earlier list moved aside, the new one
+// not in) is undone like the commits before it; where even that fails, its
+// path is empty, and the run says so and ends with 74.
+TEST(RunEnds, ACommitThatFailsHalfWayIsUndoneToo) {
+  for (bool undone : {true, false}) {
+    SCOPED_TRACE(undone);
+    FakeHost host;
+    AddBbs(host);
+    host.FailCommitHalfWay("NEWFILES.LST", 162);
+    if (!undone) host.FailRestore("NEWFILES.LST", 5);
+    EXPECT_EQ(RunParvel(host), undone ? 162 : 74);
+    EXPECT_EQ(host.FileBytes("ALLFILES.LST"), "earlier all\r\n");
+    if (undone) {
+      ExpectEarlierLists(host);
+      continue;
+    }
+    EXPECT_FALSE(host.HasFile("NEWFILES.LST"));
+    EXPECT_EQ(host.Diagnostics.back(),
+              "the outputs are mixed: /fake/NEWFILES.LST could not be put in place (error 162), "
+              "and NEWFILES.LST could not be put back as it was (/fake/NEWFILES.LST: error 5); "
+              "NEWFILES.LST is missing, ALLFILES.LST is the earlier one; run again");
+  }
+}
+
+// What the creation of a list says of it (a file system that keeps no
+// permission bits) is a warning of the run, which --strict stops on.
+TEST(RunEnds, WhatTheCreationOfAListSaysIsAWarning) {
+  for (bool strict : {false, true}) {
+    FakeHost host;
+    AddBbs(host);
+    host.WarnOnCreate("NEWFILES.LST", "NEWFILES.LST: no permission bits");
+    EXPECT_EQ(RunParvel(host, {strict}), strict ? 1 : 0);
+    EXPECT_EQ(host.Diagnostics.front(), "warning: NEWFILES.LST: no permission bits");
+  }
+}
+
 // The commit syncs each directory that holds an output once, after every
 // output is in place.
 TEST(RunEnds, CommitSyncsEachDirectoryOnce) {

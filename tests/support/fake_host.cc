@@ -185,13 +185,26 @@ class FakeListFile : public ListFile {
     auto earlier = host_.files_.find(key_);
     const bool had_earlier = earlier != host_.files_.end();
     std::string earlier_bytes = had_earlier ? earlier->second : std::string();
+    if (int error = host_.ArrangedError(host_.half_way_failures_, key_); error != 0) {
+      // The earlier file moved aside, the new one not in: the path is empty.
+      if (had_earlier) host_.files_.erase(earlier);
+      had_earlier_ = had_earlier;
+      earlier_ = std::move(earlier_bytes);
+      committed_ = true;
+      return error;
+    }
     auto [entry, added] = host_.files_.try_emplace(key_, std::move(committed));
     if (!added) entry->second = std::move(committed);
     had_earlier_ = had_earlier;
     earlier_ = std::move(earlier_bytes);
+    committed_ = true;
     return dos::kOk;
   }
+  // A failed commit changed nothing, so there is nothing to undo.
   int Restore() override {
+    if (!committed_) return dos::kOk;
+    if (int error = host_.ArrangedError(host_.restore_failures_, key_); error != 0) return error;
+    committed_ = false;
     if (had_earlier_) {
       host_.files_[key_] = earlier_;
     } else {
@@ -200,6 +213,11 @@ class FakeListFile : public ListFile {
     return dos::kOk;
   }
   int Settle(bool sync_directory) override {
+    if (int error = host_.ArrangedError(
+            sync_directory ? host_.sync_failures_ : host_.second_name_failures_, key_);
+        error != 0) {
+      return error;
+    }
     if (sync_directory) {
       const std::size_t slash = key_.find_last_of('\\');
       host_.SyncedDirectories.push_back(slash == std::string::npos ? "" : key_.substr(0, slash));
@@ -215,6 +233,7 @@ class FakeListFile : public ListFile {
   std::string buffer_;
   std::string earlier_;
   bool had_earlier_ = false;
+  bool committed_ = false;
   int writes_ = 0;
 };
 
@@ -294,6 +313,22 @@ void FakeHost::FailReads(std::string_view dos_path, int error) {
 void FakeHost::FailClose(std::string_view dos_path, int error) {
   close_failures_[Normalise(dos_path)] = error;
 }
+void FakeHost::FailCommitHalfWay(std::string_view dos_path, int error) {
+  half_way_failures_[Normalise(dos_path)] = error;
+}
+
+void FakeHost::FailRestore(std::string_view dos_path, int error) {
+  restore_failures_[Normalise(dos_path)] = error;
+}
+
+void FakeHost::FailSettle(std::string_view dos_path, bool sync_directory, int error) {
+  (sync_directory ? sync_failures_ : second_name_failures_)[Normalise(dos_path)] = error;
+}
+
+void FakeHost::WarnOnCreate(std::string_view dos_path, std::string warning) {
+  create_warnings_[Normalise(dos_path)] = std::move(warning);
+}
+
 void FakeHost::FailCommit(std::string_view dos_path, int error) {
   commit_failures_[Normalise(dos_path)] = error;
 }
@@ -400,6 +435,9 @@ Opened<ListFile> FakeHost::CreateListFile(std::string_view dos_path) {
     opened.Error = Failed(key, dos::kFileNotFound);
   } else {
     opened.File = std::make_unique<FakeListFile>(*this, key);
+    if (auto warning = create_warnings_.find(key); warning != create_warnings_.end()) {
+      opened.Warning = warning->second;
+    }
   }
   if (opened.Error != 0) opened.Failure = FailureOf(key);
   return opened;

@@ -110,6 +110,18 @@ class FakeHost : public Host {
   // The commit of the list at `dos_path` fails with `error`; the path keeps
   // what it held.
   void FailCommit(std::string_view dos_path, int error);
+  // The commit of the list at `dos_path` fails with `error` half way: the
+  // earlier file is moved aside (the path is empty) and the new one is not
+  // in; Restore puts the earlier one back.
+  void FailCommitHalfWay(std::string_view dos_path, int error);
+  // Putting back the earlier file of the list at `dos_path` fails with `error`.
+  void FailRestore(std::string_view dos_path, int error);
+  // The settling of the list at `dos_path` fails with `error`: the sync of
+  // its directory (`sync_directory`), or else the removal of its earlier
+  // file's second name. The list stays in place.
+  void FailSettle(std::string_view dos_path, bool sync_directory, int error);
+  // The creation of the list at `dos_path` gives `warning` with the list.
+  void WarnOnCreate(std::string_view dos_path, std::string warning);
   // Operation number `nth` of the run (counting from 1, every FileOperation
   // alike) fails with `error`, once. A failed open or creation gives no
   // file; any other failed operation leaves its file as it was.
@@ -210,6 +222,11 @@ class FakeHost : public Host {
   std::map<std::string, int> read_failures_;
   std::map<std::string, int> close_failures_;
   std::map<std::string, int> commit_failures_;
+  std::map<std::string, int> half_way_failures_;
+  std::map<std::string, int> restore_failures_;
+  std::map<std::string, int> sync_failures_;
+  std::map<std::string, int> second_name_failures_;
+  std::map<std::string, std::string> create_warnings_;
   int operation_count_ = 0;
   int failing_operation_ = 0;
   int break_operation_ = 0;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,9 +20,15 @@
 namespace parvel::testing {
 namespace {
 
+// What the child becomes before it runs the program.
+struct ChildSetting {
+  bool WithoutRoot = false;
+  rlim_t FileSizeLimit = RLIM_INFINITY;
+};
+
 ProcessResult Run(const std::string& program, const std::vector<std::string>& arguments,
                   const std::map<std::string, std::string>& environment,
-                  const std::string& directory, bool without_root) {
+                  const std::string& directory, const ChildSetting& setting) {
   std::vector<std::string> env_texts;
   bool has_path = false;
   for (const auto& [name, value] : environment) {
@@ -52,7 +59,11 @@ ProcessResult Run(const std::string& program, const std::vector<std::string>& ar
     close(pipe_fds[1]);
     close(error_fds[0]);
     close(error_fds[1]);
-    if (without_root && !DropRootPrivileges()) _exit(125);
+    if (setting.WithoutRoot && !DropRootPrivileges()) _exit(125);
+    const rlimit file_size{setting.FileSizeLimit, setting.FileSizeLimit};
+    if (setting.FileSizeLimit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &file_size) != 0) {
+      _exit(124);
+    }
     if (chdir(directory.c_str()) != 0) _exit(126);
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
@@ -95,14 +106,22 @@ ProcessResult Run(const std::string& program, const std::vector<std::string>& ar
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment,
                          const std::string& directory) {
-  return Run(program, arguments, environment, directory, false);
+  return Run(program, arguments, environment, directory, {});
 }
 
 ProcessResult RunProgramWithoutRoot(const std::string& program,
                                     const std::vector<std::string>& arguments,
                                     const std::map<std::string, std::string>& environment,
                                     const std::string& directory) {
-  return Run(program, arguments, environment, directory, true);
+  return Run(program, arguments, environment, directory, {.WithoutRoot = true});
+}
+
+ProcessResult RunProgramWithFileSizeLimit(const std::string& program,
+                                          const std::vector<std::string>& arguments,
+                                          const std::map<std::string, std::string>& environment,
+                                          const std::string& directory, std::uint64_t bytes) {
+  return Run(program, arguments, environment, directory,
+             {.FileSizeLimit = static_cast<rlim_t>(bytes)});
 }
 
 }  // namespace parvel::testing

@@ -1,6 +1,7 @@
 // Runs a program for end-to-end tests.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,5 +26,13 @@ ProcessResult RunProgramWithoutRoot(const std::string& program,
                                     const std::vector<std::string>& arguments,
                                     const std::map<std::string, std::string>& environment,
                                     const std::string& directory);
+
+// RunProgram with the size of any file the program writes limited to
+// `bytes` (ulimit -f): a write beyond it raises SIGXFSZ, or fails with
+// EFBIG where the signal is ignored.
+ProcessResult RunProgramWithFileSizeLimit(const std::string& program,
+                                          const std::vector<std::string>& arguments,
+                                          const std::map<std::string, std::string>& environment,
+                                          const std::string& directory, std::uint64_t bytes);
 
 }  // namespace parvel::testing
