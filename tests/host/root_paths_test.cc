@@ -151,6 +151,24 @@ TEST_F(RootPathsTest, TheCommitIsMadeAsTheUser) {
   EXPECT_EQ(dir.Read("shared/OWN.LST"), "earlier\r\n");
 }
 
+// In a shared sticky directory the list of another user is that user's, and
+// so are the leftovers beside it of runs killed while they acted as that
+// user: they go, and a third user's stay.
+TEST_F(RootPathsTest, LeftoversAreThoseOfTheUserTheRunActsAs) {
+  dir.MakeDirectory("shared");
+  ASSERT_EQ(chmod((dir / "shared").c_str(), 01777), 0);
+  for (const auto& [name, owner] :
+       {std::pair{"OWN.LST", kOther}, std::pair{".OWN.LST-aB3xY9", kOther},
+        std::pair{".OWN.LST-old-cD4zW8", kThird}}) {
+    dir.Write(std::string("shared/") + name, "earlier\r\n");
+    ASSERT_EQ(chown((dir / "shared/" + name).c_str(), owner, owner), 0);
+  }
+  EXPECT_EQ(Write(dir / "shared/OWN.LST"), 0);
+  EXPECT_EQ(testing::DirectoryEntries(dir / "shared"),
+            (std::vector<std::string>{".OWN.LST-old-cD4zW8", "OWN.LST"}));
+  EXPECT_EQ(StatOf(dir / "shared/OWN.LST").st_uid, kOther);
+}
+
 // The lock of a list that the user led into root's directory is not
 // taken there: the user could not have opened it.
 TEST_F(RootPathsTest, ALockGoesNoFurtherThanItsUserCould) {
