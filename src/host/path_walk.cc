@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string_view>
@@ -83,6 +84,27 @@ class Walker {
     PushComponents(host_path, &pending_);
     const bool absolute = host_path.front() == '/';
     if (!Enter(AT_FDCWD, absolute ? "/" : ".", absolute ? "/" : ".")) return;
+    WalkPending(host_path);
+  }
+
+  // Walks on to `name` from the directory `from` was walked to, as the
+  // user it was handed to.
+  void WalkOn(const WalkedPath& from, const std::string& name, const std::string& host_path) {
+    OwnedFd fd(RetryInterrupted([&] { return fcntl(from.Directory.get(), F_DUPFD_CLOEXEC, 0); }));
+    if (!fd) {
+      Fail(errno, from.DirectoryPath);
+      return;
+    }
+    walked_.Directory = std::move(fd);
+    walked_.DirectoryPath = from.DirectoryPath;
+    here_ = from.Info;
+    if (from.User.Handed && !Hand(from.User)) return;
+    pending_.push_back(name);
+    WalkPending(host_path);
+  }
+
+ private:
+  void WalkPending(const std::string& host_path) {
     int hops = 0;
     while (!pending_.empty()) {
       const std::string name = std::move(pending_.back());
@@ -151,7 +173,6 @@ class Walker {
     }
   }
 
- private:
   // Opens the directory `name` (relative to `at`) as the one to go on
   // from, and judges it.
   bool Enter(int at, const char* name, std::string path) {
@@ -221,6 +242,38 @@ class Walker {
 };
 
 }  // namespace
+
+WalkedPath WalkedDirectories::Walk(const std::string& host_path) {
+  constexpr std::size_t kMostKept = 8;
+  const std::size_t slash = host_path.rfind('/');
+  // A bare name is one of the current directory.
+  const std::string_view name = slash == std::string::npos
+                                    ? std::string_view(host_path)
+                                    : std::string_view(host_path).substr(slash + 1);
+  // Only a plain name in a directory walks on from one kept.
+  if (name.empty() || name == "." || name == "..") return WalkPath(host_path);
+  const std::string text = slash == std::string::npos ? "./" : host_path.substr(0, slash + 1);
+  auto kept = std::find_if(kept_.begin(), kept_.end(),
+                           [&](const Kept& entry) { return entry.Text == text; });
+  if (kept == kept_.end()) {
+    WalkedPath directory = WalkPath(text);
+    // A directory that cannot be walked is walked whole each time, so
+    // that its failure is told as it is.
+    if (directory.Error != 0 || !directory.Exists) return WalkPath(host_path);
+    if (kept_.size() == kMostKept) kept_.erase(kept_.begin());
+    kept_.push_back({text, std::move(directory)});
+    kept = kept_.end() - 1;
+  } else if (kept != kept_.end() - 1) {
+    std::rotate(kept, kept + 1, kept_.end());
+    kept = kept_.end() - 1;
+  }
+  WalkedPath walked;
+  {
+    Walker walker(&walked);
+    walker.WalkOn(kept->Directory, std::string(name), host_path);
+  }  // the identity taken on the way is given back here
+  return walked;
+}
 
 std::string WalkedPath::Path() const {
   if (Name.empty() || Name == ".") return DirectoryPath;

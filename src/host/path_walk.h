@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "host/file_system_user.h"
 #include "host/owned_fd.h"
@@ -43,6 +44,26 @@ struct WalkedPath {
 // false); a directory on the way that is not there, or a step the acting
 // user may not take, is (Error).
 WalkedPath WalkPath(const std::string& host_path);
+
+// The directories a run has walked, kept open and judged as they were
+// when first walked: the files of one directory (the header files of a
+// file base, thousands of them, and the templates beside the settings)
+// then cost one walk of that directory, as if it had been opened once for
+// the whole run. A directory swapped for another since is not followed.
+class WalkedDirectories {
+ public:
+  // WalkPath through the directories kept: a path whose directory part was
+  // walked before is walked on from there; any other is walked whole, and
+  // its directory kept.
+  WalkedPath Walk(const std::string& host_path);
+
+ private:
+  struct Kept {
+    std::string Text;  // the directory part of the path, as written
+    WalkedPath Directory;
+  };
+  std::vector<Kept> kept_;  // the last used last
+};
 
 // Opens `name` in the directory `walked` ended in, as the user whom the
 // path belongs to, with `flags` and O_CLOEXEC. Returns 0 or the errno.

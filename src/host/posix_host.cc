@@ -70,7 +70,7 @@ class PosixHost : public Host {
 
   bool OrdinaryFileExists(std::string_view dos_path) override {
     MappedPath mapped = paths_.Map(dos_path);
-    return mapped.Error == 0 && IsRegularFile(mapped.Path);
+    return mapped.Error == 0 && IsRegularFile(mapped.Path, &walked_);
   }
 
   Opened<RecordFile> OpenRecordFile(std::string_view dos_path, std::size_t record_size) override {
@@ -81,7 +81,7 @@ class PosixHost : public Host {
     }
     MappedPath mapped = paths_.Map(dos_path);
     if (mapped.Error != 0) return FailedOpen<RecordFile>(mapped.Error, UnmappedDrive(dos_path));
-    return OpenPosixRecordFile(mapped.Path, record_size);
+    return OpenPosixRecordFile(mapped.Path, record_size, &walked_);
   }
 
   Opened<ByteFile> OpenByteFile(std::string_view dos_path) override {
@@ -92,7 +92,7 @@ class PosixHost : public Host {
     }
     MappedPath mapped = paths_.Map(dos_path);
     if (mapped.Error != 0) return FailedOpen<ByteFile>(mapped.Error, UnmappedDrive(dos_path));
-    return OpenPosixByteFile(mapped.Path);
+    return OpenPosixByteFile(mapped.Path, &walked_);
   }
 
   Opened<ListFile> CreateListFile(std::string_view dos_path) override {
@@ -109,7 +109,7 @@ class PosixHost : public Host {
     if (held_.size() >= most_held_files_) return 0;
     MappedPath mapped = paths_.Map(dos_path);
     if (mapped.Error != 0) return 0;
-    HeldFile file = OpenForReadAhead(mapped.Path);
+    HeldFile file = OpenForReadAhead(mapped.Path, &walked_);
     if (!file.Fd) return 0;
     const std::uint64_t length = file.Length;
     held_.emplace(std::string(dos_path), HeldHostFile{std::move(mapped.Path), std::move(file)});
@@ -242,6 +242,8 @@ class PosixHost : public Host {
   }
 
   PathMapper paths_;
+  // The directories the run has read from, walked once.
+  WalkedDirectories walked_;
   std::unordered_map<std::string, HeldHostFile, TextHash, std::equal_to<>> held_;
   std::size_t most_held_files_ = MostHeldFiles();
   unsigned pause_limit_ms_;

@@ -41,9 +41,10 @@ struct OpenedForReading {
 // Opens the regular file at the end of `host_path`, walked as path_walk.h
 // says: anything else is refused without being opened, so that opening a
 // device does nothing.
-OpenedForReading OpenRegularForReading(const std::string& host_path) {
+OpenedForReading OpenRegularForReading(const std::string& host_path,
+                                       WalkedDirectories* directories) {
   OpenedForReading opened;
-  WalkedPath walked = WalkPath(host_path);
+  WalkedPath walked = directories != nullptr ? directories->Walk(host_path) : WalkPath(host_path);
   auto failed = [&](int errno_value, bool directory_exists) {
     opened.Failure = FailureOf(host_path, errno_value, walked.User);
     opened.Error = DosErrorFromErrno(errno_value, IoKind::Open, directory_exists);
@@ -245,22 +246,23 @@ class PosixByteFile : public ByteFile {
 
 }  // namespace
 
-Opened<RecordFile> OpenPosixRecordFile(const std::string& host_path, std::size_t record_size) {
-  OpenedForReading file = OpenRegularForReading(host_path);
+Opened<RecordFile> OpenPosixRecordFile(const std::string& host_path, std::size_t record_size,
+                                       WalkedDirectories* directories) {
+  OpenedForReading file = OpenRegularForReading(host_path, directories);
   if (!file.Fd) return FailedOpen<RecordFile>(file.Error, std::move(file.Failure));
   return AdoptDescriptor<RecordFile, PosixRecordFile>(std::move(file.Fd), host_path, file.Identity,
                                                       record_size, file.Length);
 }
 
-Opened<ByteFile> OpenPosixByteFile(const std::string& host_path) {
-  OpenedForReading file = OpenRegularForReading(host_path);
+Opened<ByteFile> OpenPosixByteFile(const std::string& host_path, WalkedDirectories* directories) {
+  OpenedForReading file = OpenRegularForReading(host_path, directories);
   if (!file.Fd) return FailedOpen<ByteFile>(file.Error, std::move(file.Failure));
   return AdoptDescriptor<ByteFile, PosixByteFile>(std::move(file.Fd), host_path, file.Identity);
 }
 
-HeldFile OpenForReadAhead(const std::string& host_path) {
+HeldFile OpenForReadAhead(const std::string& host_path, WalkedDirectories* directories) {
   HeldFile held;
-  OpenedForReading file = OpenRegularForReading(host_path);
+  OpenedForReading file = OpenRegularForReading(host_path, directories);
   if (!file.Fd) return held;
 #if defined(POSIX_FADV_WILLNEED)
   for (std::uint64_t at = 0; at < file.Length; at += kReadAheadStep) {
@@ -287,8 +289,9 @@ Opened<ByteFile> AdoptPosixByteFile(HeldFile held, const std::string& host_path)
   return AdoptDescriptor<ByteFile, PosixByteFile>(std::move(held.Fd), host_path, held.Identity);
 }
 
-bool IsRegularFile(const std::string& host_path) {
-  const WalkedPath walked = WalkPath(host_path);
+bool IsRegularFile(const std::string& host_path, WalkedDirectories* directories) {
+  const WalkedPath walked =
+      directories != nullptr ? directories->Walk(host_path) : WalkPath(host_path);
   // What the user whom the path belongs to may not look at counts as
   // there: the open that follows then says why it cannot be read, and
   // the answer tells nothing of what that user may not see.

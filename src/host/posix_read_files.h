@@ -10,6 +10,7 @@
 
 #include "host/host.h"
 #include "host/owned_fd.h"
+#include "host/path_walk.h"
 
 namespace parvel {
 
@@ -20,8 +21,12 @@ namespace parvel {
 // or link, only what that user could read.
 // A failed open gives its failure with the result; a failed call later,
 // the file's Failure().
-Opened<RecordFile> OpenPosixRecordFile(const std::string& host_path, std::size_t record_size);
-Opened<ByteFile> OpenPosixByteFile(const std::string& host_path);
+// `directories`, where given, keeps the directories walked for the opens
+// that follow (path_walk.h).
+Opened<RecordFile> OpenPosixRecordFile(const std::string& host_path, std::size_t record_size,
+                                       WalkedDirectories* directories = nullptr);
+Opened<ByteFile> OpenPosixByteFile(const std::string& host_path,
+                                   WalkedDirectories* directories = nullptr);
 
 // A regular file opened ahead of its use, its reading into the page cache
 // started, so that its open and reads later do not wait on the disk.
@@ -30,7 +35,7 @@ struct HeldFile {
   std::uint64_t Length = 0;
   FileIdentity Identity;
 };
-HeldFile OpenForReadAhead(const std::string& host_path);
+HeldFile OpenForReadAhead(const std::string& host_path, WalkedDirectories* directories = nullptr);
 // The record or byte file of a held file, which it then owns.
 Opened<RecordFile> AdoptPosixRecordFile(HeldFile held, const std::string& host_path,
                                         std::size_t record_size);
@@ -38,6 +43,6 @@ Opened<ByteFile> AdoptPosixByteFile(HeldFile held, const std::string& host_path)
 
 // True when a regular file (links followed) exists at the path, or when
 // the user whom the path belongs to may not look.
-bool IsRegularFile(const std::string& host_path);
+bool IsRegularFile(const std::string& host_path, WalkedDirectories* directories = nullptr);
 
 }  // namespace parvel

@@ -188,3 +188,38 @@ TEST_F(PathWalkTest, AHandedPathGoesNoFurtherThanItsUserCould) {
 
 }  // namespace
 }  // namespace parvel
+
+namespace parvel {
+namespace {
+
+// A directory kept by the run is the one first walked: a name swapped for
+// another directory since leads the run nowhere else, and a path handed
+// to a user stays that user's through the directory kept.
+TEST_F(PathWalkTest, AKeptDirectoryIsTheOneFirstWalkedAndStaysItsUsers) {
+  Directory("theirs", kOther, kOther, 0755);
+  File("theirs/HDR", kOther, 0644);
+  File("theirs/TPL", kOther, 0644);
+  WalkedDirectories kept;
+  const WalkedPath first = kept.Walk(dir / "theirs/HDR");
+  ASSERT_EQ(first.Error, 0);
+  ASSERT_TRUE(first.Exists);
+  EXPECT_TRUE(first.User.Handed);
+  const ino_t first_inode = first.Info.st_ino;
+
+  ASSERT_EQ(rename((dir / "theirs").c_str(), (dir / "moved").c_str()), 0);
+  Directory("theirs", 0, 0, 0755);
+  File("theirs/HDR", 0, 0600);
+  const WalkedPath again = kept.Walk(dir / "theirs/HDR");
+  ASSERT_EQ(again.Error, 0);
+  EXPECT_EQ(again.Info.st_ino, first_inode);
+  EXPECT_TRUE(again.User.Handed);
+  EXPECT_EQ(again.User.Uid, kOther);
+  const WalkedPath other = kept.Walk(dir / "theirs/TPL");
+  EXPECT_TRUE(other.Exists);
+  EXPECT_TRUE(other.User.Handed);
+  // Without the directories kept, the path is walked as it is now.
+  EXPECT_FALSE(WalkPath(dir / "theirs/HDR").User.Handed);
+}
+
+}  // namespace
+}  // namespace parvel
