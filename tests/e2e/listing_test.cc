@@ -256,14 +256,16 @@ TEST_F(ListingTest, AFailedRunLeavesTheEarlierListsAsTheyWere) {
   const std::string earlier_all = AllFiles();
   ASSERT_FALSE(earlier_new.empty());
 
-  WriteFileBytes(dir / "PARVEL.CFG", "NEWFILES /dev/full\r\n");
+  TempDir devices;
+  const std::string full_device = DeviceForLists(devices.path(), "full", 7);
+  WriteFileBytes(dir / "PARVEL.CFG", "NEWFILES " + full_device + "\r\n");
   ProcessResult full = Run();
   EXPECT_EQ(full.ExitCode, 101) << full.Output;
   EXPECT_NE(full.Output.find("Runtime error 101 at "), std::string::npos) << full.Output;
   EXPECT_EQ(NewFiles(), earlier_new);
   EXPECT_EQ(AllFiles(), earlier_all);
 
-  WriteFileBytes(dir / "PARVEL.CFG", "ALLFILES /dev/full\r\nDAYSBACK 0\r\n");
+  WriteFileBytes(dir / "PARVEL.CFG", "ALLFILES " + full_device + "\r\nDAYSBACK 0\r\n");
   full = Run();
   EXPECT_EQ(full.ExitCode, 101) << full.Output;
   EXPECT_EQ(NewFiles(), earlier_new);

@@ -87,14 +87,9 @@ TEST_F(SafetyTest, TwoNewListsOfOneNameAreRefused) {
   EXPECT_EQ(Snapshot(dir.path()), before);
 }
 
-// As root the device is the test's own: a fault that replaced devices
-// must not replace the machine's /dev/null.
 TEST_F(SafetyTest, ListWrittenInPlaceToADeviceIsNeverRefused) {
-  if (geteuid() == 0 && mknod((dir / "NULL.DEV").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
-    AddSetting("NEWFILES NULL.DEV");
-  } else {
-    AddSetting("NEWFILES /dev/null");
-  }
+  TempDir devices;
+  AddSetting("NEWFILES " + DeviceForLists(devices.path(), "null", 3));
   ProcessResult run = Run();
   EXPECT_EQ(run.ExitCode, 0) << run.Output;
   EXPECT_EQ(run.Error, "");
