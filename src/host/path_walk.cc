@@ -150,7 +150,15 @@ class Walker {
           Fail(ELOOP, host_path);
           return;
         }
-        if (!ReadLink(name, info, path, &target) || !Judge(info, path)) return;
+        bool swapped = false;
+        if (!ReadLink(name, info, path, &target, &swapped)) {
+          if (!swapped) return;
+          // No link any more: what is there now is looked at again (a hop
+          // too, so that an entry swapped without end still ends the walk).
+          pending_.push_back(name);
+          continue;
+        }
+        if (!Judge(info, path)) return;
         if (target.empty()) {
           Fail(ENOENT, path);
           return;
@@ -191,14 +199,21 @@ class Walker {
     return Judge(info, walked_.DirectoryPath);
   }
 
+  // False when the link cannot be read; `*swapped` then tells an entry
+  // that is no link any more (swapped since it was looked at), which is no
+  // failure yet.
   bool ReadLink(const std::string& name, const struct stat& info, const std::string& path,
-                std::string* target) {
+                std::string* target, bool* swapped) {
     // Links of /proc say they are empty.
     std::vector<char> text(static_cast<std::size_t>(info.st_size) + 256);
     for (;;) {
       const ssize_t length = RetryInterrupted([&] {
         return readlinkat(walked_.Directory.get(), name.c_str(), text.data(), text.size());
       });
+      if (length < 0 && errno == EINVAL) {
+        *swapped = true;
+        return false;
+      }
       if (length < 0) return Fail(errno, path);
       if (static_cast<std::size_t>(length) < text.size()) {
         target->assign(text.data(), static_cast<std::size_t>(length));
