@@ -123,6 +123,8 @@ class PosixHost : public Host {
     }
     std::string elsewhere = ReadEnvironment("TMPDIR");
     if (elsewhere.empty()) elsewhere = "/tmp";
+    // An output on standard output lies in no directory of its own.
+    if (NamesStandardOutput(mapped.Path)) return CreatePosixScratchFile(elsewhere);
     return CreatePosixScratchFileBeside(mapped.Path, elsewhere);
   }
 

@@ -141,6 +141,16 @@ TEST_F(SafetyTest, ListOnStandardOutputNeedsAQuietRunAndKeepsWhatWasThere) {
     EXPECT_EQ(Snapshot(dir.path()), before);
     dir.Write("PARVEL.CFG", settings);
   }
+  // The page goes there whole too: its working file lies elsewhere.
+  const std::string settings = dir.Read("PARVEL.CFG");
+  AddSetting("HTMLFILES /dev/stdout");
+  ProcessResult page = Run({"-q"});
+  EXPECT_EQ(page.ExitCode, 0) << page.Error;
+  EXPECT_EQ(page.Output.rfind("<!DOCTYPE html>", 0), 0u) << page.Output.substr(0, 80);
+  EXPECT_NE(page.Output.find("</html>"), std::string::npos);
+  dir.Write("PARVEL.CFG", settings);
+  before = Snapshot(dir.path());
+
   AddSetting("ALLFILES /dev/stdout");
   AddSetting("NEWFILES /dev/fd/1");
   ProcessResult both = Run({"-q"});
