@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -47,6 +49,24 @@ inline std::size_t FindByteBelow(const unsigned char* bytes, std::size_t size,
   }
   while (i < size && bytes[i] >= limit) ++i;
   return i;
+}
+
+// Appends `text` to `out` in runs: the bytes that `plain` lets pass as
+// they are go out in one append a run, every other byte as `escape(byte,
+// out)` writes it. The escapers of the outputs take every byte of a
+// description, most of them plain.
+template <class Plain, class Escape>
+inline void AppendInRuns(std::string_view text, std::string& out, Plain plain, Escape escape) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at < end) {
+    const char* run = at;
+    while (run < end && plain(static_cast<unsigned char>(*run))) ++run;
+    out.append(at, run);
+    if (run == end) return;
+    escape(static_cast<unsigned char>(*run), out);
+    at = run + 1;
+  }
 }
 
 }  // namespace parvel

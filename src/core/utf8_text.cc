@@ -1,20 +1,18 @@
 #include "core/utf8_text.h"
 
+#include "core/byte_scan.h"
 #include "host/cp437_unicode.h"
 
 namespace parvel {
 
 void AppendUtf8OfCp437(std::string_view cp437, std::string& out) {
-  for (char c : cp437) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 32 && byte < 127) {
-      out.push_back(c);
-    } else if (byte == 0 || byte == '\r' || byte == '\n') {
-      out.push_back(c);
-    } else {
-      AppendUtf8(UnicodeOfCp437(byte), out);
-    }
-  }
+  // ASCII and the bytes that end a line or a text stay as they are.
+  AppendInRuns(
+      cp437, out,
+      [](unsigned char byte) {
+        return (byte >= 32 && byte < 127) || byte == 0 || byte == '\r' || byte == '\n';
+      },
+      [](unsigned char byte, std::string& to) { AppendUtf8(UnicodeOfCp437(byte), to); });
 }
 
 void Utf8Check::Take(unsigned char byte) {

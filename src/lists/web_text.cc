@@ -1,51 +1,58 @@
 #include "lists/web_text.h"
 
+#include "core/byte_scan.h"
 #include "host/cp437_unicode.h"
 
 namespace parvel {
 
+namespace {
+
+// Printable ASCII that neither markup nor a JSON string gives a meaning.
+constexpr bool PlainAscii(unsigned char byte) { return byte >= 32 && byte < 127; }
+
+}  // namespace
+
 void AppendHtmlText(std::string_view cp437, std::string& out) {
-  for (char c : cp437) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '&': out.append("&amp;"); continue;
-      case '<': out.append("&lt;"); continue;
-      case '>': out.append("&gt;"); continue;
-      case '"': out.append("&quot;"); continue;
-      case '\'': out.append("&#39;"); continue;
-      default: break;
-    }
-    if (byte >= 32 && byte < 127) {
-      out.push_back(c);
-    } else if (byte == 0) {
-      AppendUtf8(U'\uFFFD', out);
-    } else {
-      AppendUtf8(UnicodeOfCp437(byte), out);
-    }
-  }
+  AppendInRuns(
+      cp437, out,
+      [](unsigned char byte) {
+        return PlainAscii(byte) && byte != '&' && byte != '<' && byte != '>' && byte != '"' &&
+               byte != '\'';
+      },
+      [](unsigned char byte, std::string& to) {
+        switch (byte) {
+          case '&': to.append("&amp;"); return;
+          case '<': to.append("&lt;"); return;
+          case '>': to.append("&gt;"); return;
+          case '"': to.append("&quot;"); return;
+          case '\'': to.append("&#39;"); return;
+          case 0: AppendUtf8(U'\uFFFD', to); return;
+          default: AppendUtf8(UnicodeOfCp437(byte), to); return;
+        }
+      });
 }
 
 void AppendJsonString(std::string_view cp437, std::string& out) {
   out.push_back('"');
-  for (char c : cp437) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': out.append("\\\""); continue;
-      case '\\': out.append("\\\\"); continue;
-      case '\r': out.append("\\r"); continue;
-      case '\n': out.append("\\n"); continue;
-      case '\0': out.append("\\u0000"); continue;
-      case '<': out.append("\\u003c"); continue;
-      case '>': out.append("\\u003e"); continue;
-      case '&': out.append("\\u0026"); continue;
-      default: break;
-    }
-    if (byte >= 32 && byte < 127) {
-      out.push_back(c);
-    } else {
-      AppendUtf8(UnicodeOfCp437(byte), out);
-    }
-  }
+  AppendInRuns(
+      cp437, out,
+      [](unsigned char byte) {
+        return PlainAscii(byte) && byte != '"' && byte != '\\' && byte != '<' && byte != '>' &&
+               byte != '&';
+      },
+      [](unsigned char byte, std::string& to) {
+        switch (byte) {
+          case '"': to.append("\\\""); return;
+          case '\\': to.append("\\\\"); return;
+          case '\r': to.append("\\r"); return;
+          case '\n': to.append("\\n"); return;
+          case 0: to.append("\\u0000"); return;
+          case '<': to.append("\\u003c"); return;
+          case '>': to.append("\\u003e"); return;
+          case '&': to.append("\\u0026"); return;
+          default: AppendUtf8(UnicodeOfCp437(byte), to); return;
+        }
+      });
   out.push_back('"');
 }
 
