@@ -61,11 +61,11 @@ void LoadGroups(Host& host, BbsData& bbs, AreaCursor& cursor) {
       std::min(file->Length() / kFileGroupRecordSize, kGroupReserveMax)));
   FileGroupRecord group;
   while (file->BytesRemain()) {
-    CheckOk(file->ReadRecord(group.Bytes.data()), file->Failure(), "LoadGroups");
+    CheckOk(file->ReadRecord(group.Bytes.data()), *file, "LoadGroups");
     bbs.GroupList.push_back(group);
     cursor.CurrentGroup = bbs.GroupList.size() - 1;
   }
-  CheckOk(file->Close(), file->Failure(), "LoadGroups");
+  CheckOk(file->Close(), *file, "LoadGroups");
 }
 
 void LoadAreas(Host& host, const CallerView& caller, BbsData& bbs, AreaCursor& cursor,
@@ -80,7 +80,7 @@ void LoadAreas(Host& host, const CallerView& caller, BbsData& bbs, AreaCursor& c
       std::min<std::uint64_t>(file->Length() / kFileAreaRecordSize, kHighestAreaNumber)));
   std::uint32_t position = 0;
   while (file->BytesRemain()) {
-    CheckOk(file->ReadRecord(cursor.CurrentArea.Bytes.data()), file->Failure(), "LoadAreas");
+    CheckOk(file->ReadRecord(cursor.CurrentArea.Bytes.data()), *file, "LoadAreas");
     ++position;
     const AreaAccess access =
         position > kHighestAreaNumber
@@ -92,7 +92,7 @@ void LoadAreas(Host& host, const CallerView& caller, BbsData& bbs, AreaCursor& c
       cursor.CurrentAreaEntry = bbs.AreaList.size() - 1;
     }
   }
-  CheckOk(file->Close(), file->Failure(), "LoadAreas");
+  CheckOk(file->Close(), *file, "LoadAreas");
 }
 
 AreaAccess SelectArea(const std::vector<FileGroupRecord>& groups, const CallerView& caller,

@@ -15,8 +15,8 @@ void TakeBbsDir(Host& host, BbsData& bbs) {
 void ReadBbsConfig(Host& host, BbsData& bbs) {
   std::unique_ptr<RecordFile> file =
       OpenBbsFile(host, bbs.BbsDir, "CONFIG.RA", kBbsConfigRecordSize, bbs.ConfigPath);
-  CheckOk(file->ReadRecord(bbs.BbsConfig.Bytes.data()), file->Failure(), "ReadBbsConfig");
-  CheckOk(file->Close(), file->Failure(), "ReadBbsConfig");
+  CheckOk(file->ReadRecord(bbs.BbsConfig.Bytes.data()), *file, "ReadBbsConfig");
+  CheckOk(file->Close(), *file, "ReadBbsConfig");
   AssignBounded(bbs.FileBaseDir, FileBasePath(bbs.BbsConfig), kPathMax);
   EnsureTrailingBackslash(bbs.FileBaseDir);
 }

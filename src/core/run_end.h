@@ -61,7 +61,14 @@ inline constexpr std::uint8_t kOutputsHeldExitCode = 75;  // EX_TEMPFAIL: run ag
 [[noreturn]] void UnconfirmedCommit(std::string diagnostic, RunTimeErrorEnd error = {});
 [[noreturn]] void OutputsHeld(Notice attention);
 // Calls RunTimeError unless `number` is 0, with the failure of the file
-// whose call returned it. Inline: the listing checks every line it writes.
+// whose call returned it, which is asked for only then. Inline: the
+// listing checks every line it writes and every record it reads.
+template <class File>
+inline void CheckOk(int number, const File& file, std::string_view location) {
+  if (number != 0) [[unlikely]]
+    RunTimeError(number, location, file.Failure());
+}
+// The same with a failure already at hand.
 inline void CheckOk(int number, const HostFailure& failure, std::string_view location) {
   if (number != 0) [[unlikely]]
     RunTimeError(number, location, failure);

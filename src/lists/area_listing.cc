@@ -61,7 +61,7 @@ struct AreaWork {
 };
 
 void WriteTo(ListFile& list, std::string_view line) {
-  CheckOk(list.WriteLine(line), list.Failure(), "WriteList");
+  CheckOk(list.WriteLine(line), list, "WriteList");
 }
 
 // A file line is put together by writers that each put a text at `at` and
@@ -216,7 +216,7 @@ void WriteDescription(AreaWork& work, bool is_new) {
     work.Descriptions = std::move(opened.File);
   }
   ByteFile& file = *work.Descriptions;
-  CheckOk(file.Seek(FileDescriptionOffset(work.Record)), file.Failure(), "SeekDescription");
+  CheckOk(file.Seek(FileDescriptionOffset(work.Record)), file, "SeekDescription");
 
   // Bytes below 28 other than the line feed are dropped (CR and tab among
   // them); a line feed ends a line, a 0 the line and the description. Text
@@ -227,7 +227,7 @@ void WriteDescription(AreaWork& work, bool is_new) {
   line.Size = 0;
   for (;;) {
     std::span<const unsigned char> view;
-    CheckOk(file.ReadView(kDescriptionReadSize, &view), file.Failure(), "ReadDescription");
+    CheckOk(file.ReadView(kDescriptionReadSize, &view), file, "ReadDescription");
     if (view.empty()) break;
     const unsigned char* bytes = view.data();
     const std::size_t size = view.size();
@@ -372,13 +372,13 @@ void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor, O
   work.DefaultCost = AreaDefaultCost(area.CurrentArea);
   while (headers.BytesRemain()) {
     host.CheckBreak();
-    CheckOk(headers.ReadRecord(work.Record.Bytes.data()), headers.Failure(), "ReadHeader");
+    CheckOk(headers.ReadRecord(work.Record.Bytes.data()), headers, "ReadHeader");
     ListRecord(work);
   }
 
   if (work.Descriptions)
-    CheckOk(work.Descriptions->Close(), work.Descriptions->Failure(), "CloseDescription");
-  CheckOk(headers.Close(), headers.Failure(), "CloseHeader");
+    CheckOk(work.Descriptions->Close(), *work.Descriptions, "CloseDescription");
+  CheckOk(headers.Close(), headers, "CloseHeader");
 
   if (!cursor.AreaHeaderPending) {
     ++cursor.NewAreaCount;

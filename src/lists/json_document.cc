@@ -246,7 +246,7 @@ class JsonDocumentWriter : public ListingObserver {
   }
 
   void Emit() {
-    CheckOk(file_.WriteLine(line_), file_.Failure(), "WriteOutput");
+    CheckOk(file_.WriteLine(line_), file_, "WriteOutput");
     line_.clear();
   }
 

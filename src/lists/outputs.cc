@@ -201,7 +201,7 @@ void FinishOutputs(OutputSet& outputs) {
 
 void CommitOutputs(Host& host, OutputSet& outputs) {
   std::vector<Output>& files = outputs.Planned;
-  for (Output& file : files) CheckOk(file.File->Flush(), file.File->Failure(), "CloseList");
+  for (Output& file : files) CheckOk(file.File->Flush(), *file.File, "CloseList");
   // The last moment a break leaves every earlier file.
   host.CheckBreak();
   // Undoes the commits up to `failed`, which a failed commit may have

@@ -152,7 +152,7 @@ void CopyTemplate(Host& host, const ListingInput& input, const ListingCursor& cu
   // same warning once.
   bool note_utf8 = NotesUtf8Text(input.Settings);
   for (std::size_t number = 1; !file.AtEnd(&error); ++number) {
-    CheckOk(file.ReadLine(&line), file.Failure(), "ReadTemplate");
+    CheckOk(file.ReadLine(&line), file, "ReadTemplate");
     if (note_utf8 && HoldsMultiByteUtf8(line)) {
       host.Warn(NoticeText(
           {std::string(name), static_cast<std::uint32_t>(number), Utf8TextNote("the line")}));
@@ -161,11 +161,11 @@ void CopyTemplate(Host& host, const ListingInput& input, const ListingCursor& cu
     for (const TemplateTarget& target : targets) {
       expanded = line;
       ExpandTemplate(input, cursor, expanded, target.Kind, scope);
-      CheckOk(target.List.WriteLine(expanded), target.List.Failure(), "WriteList");
+      CheckOk(target.List.WriteLine(expanded), target.List, "WriteList");
     }
   }
-  CheckOk(error, file.Failure(), "ReadTemplate");
-  CheckOk(file.Close(), file.Failure(), "CloseTemplate");
+  CheckOk(error, file, "ReadTemplate");
+  CheckOk(file.Close(), file, "CloseTemplate");
 }
 
 void CopyRunTemplate(Host& host, const ListingInput& input, const ListingCursor& cursor,

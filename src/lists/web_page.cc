@@ -332,13 +332,13 @@ class WebPageWriter : public ListingObserver {
 
   // The sections, from the scratch file into the page, line by line.
   void CopyBody() {
-    CheckOk(body_->Rewind(), body_->Failure(), "WriteScratch");
+    CheckOk(body_->Rewind(), *body_, "WriteScratch");
     std::vector<unsigned char> block(kCopyBlock);
     std::string pending;
     for (;;) {
       host_.CheckBreak();
       std::size_t got = 0;
-      CheckOk(body_->Read(block.data(), block.size(), &got), body_->Failure(), "ReadScratch");
+      CheckOk(body_->Read(block.data(), block.size(), &got), *body_, "ReadScratch");
       const char* bytes = reinterpret_cast<const char*>(block.data());
       std::size_t start = 0;
       for (std::size_t at = 0; at < got; ++at) {
@@ -379,14 +379,12 @@ class WebPageWriter : public ListingObserver {
     line_.append(".");
   }
 
-  void Page(std::string_view line) {
-    CheckOk(file_.WriteLine(line), file_.Failure(), "WriteOutput");
-  }
+  void Page(std::string_view line) { CheckOk(file_.WriteLine(line), file_, "WriteOutput"); }
 
   // Writes line_ and a line end to the scratch file, and empties it.
   void Body() {
     line_.push_back('\n');
-    CheckOk(body_->Write(line_), body_->Failure(), "WriteScratch");
+    CheckOk(body_->Write(line_), *body_, "WriteScratch");
     line_.clear();
   }
 

@@ -260,7 +260,7 @@ namespace {
 void ReadSettingsLine(ListSettings& values, TextFile& settings, std::size_t line,
                       LineNotes& notes) {
   std::string text;
-  CheckOk(settings.ReadLine(&text), settings.Failure(), "ReadSettings");
+  CheckOk(settings.ReadLine(&text), settings, "ReadSettings");
   if (!text.empty() && text[0] == ';') return;  // only the very first byte marks a comment
   if (IsBlank(text)) return;
   const std::string written = text;
@@ -300,8 +300,8 @@ bool ReadSettingsLines(Host& host, TextCharset charset, ListSettings& values, Li
   for (std::size_t line = 1; !settings.AtEnd(&error); ++line) {
     ReadSettingsLine(values, settings, line, notes);
   }
-  CheckOk(error, settings.Failure(), "ReadSettings");
-  CheckOk(settings.Close(), settings.Failure(), "ReadSettings");
+  CheckOk(error, settings, "ReadSettings");
+  CheckOk(settings.Close(), settings, "ReadSettings");
   return true;
 }
 
