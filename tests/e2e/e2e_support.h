@@ -1,8 +1,6 @@
 // Running the built program on BBSes in temporary directories.
 #pragma once
 
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -73,18 +71,6 @@ inline std::map<std::string, std::string> Snapshot(const std::string& root) {
     }
   }
   return files;
-}
-
-// A device for a list to be written to, like /dev/full (`minor` 7) or
-// /dev/null (3): the machine's own where the tests are not root, else one
-// made in `directory`, so that a fault planted in the program, which
-// might rename a temporary over a device, cannot replace the machine's.
-inline std::string DeviceForLists(const std::string& directory, const char* name, unsigned minor) {
-  if (geteuid() != 0) return std::string("/dev/") + name;
-  const std::string path = directory + "/" + name;
-  if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, minor)) != 0)
-    return std::string("/dev/") + name;
-  return path;
 }
 
 // A program found on PATH; empty when there is none.

@@ -1,7 +1,5 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <set>
@@ -12,6 +10,7 @@
 namespace parvel {
 namespace {
 
+using testing::DeviceForLists;
 using testing::DirectoryEntries;
 using testing::PathExists;
 using testing::TempDir;
@@ -200,25 +199,9 @@ TEST(PosixListFile, CreationRemovesWhatKilledRunsLeftAndNothingElse) {
   }
 }
 
-// The machine's own /dev/null and /dev/full only where the tests cannot
-// replace them: as root, a fault planted in the list file could rename a
-// temporary over them, so root gets devices of its own, made beside the
-// test's files.
-std::string DeviceForTest(TempDir& dir, const char* name, unsigned minor) {
-  if (geteuid() != 0) return std::string("/dev/") + name;
-  const std::string path = dir / name;
-  if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, minor)) != 0) return {};
-  // A file system mounted without devices refuses to open it.
-  const int fd = open(path.c_str(), O_WRONLY);
-  if (fd < 0) return {};
-  close(fd);
-  return path;
-}
-
 TEST(PosixListFile, DevicesAreWrittenInPlace) {
   TempDir dir;
-  const std::string null_device = DeviceForTest(dir, "null", 3);
-  if (null_device.empty()) GTEST_SKIP() << "no device can be made here";
+  const std::string null_device = DeviceForLists(dir.path(), "null", 3);
   auto null_list = Create(null_device);
   ASSERT_NE(null_list, nullptr);
   ASSERT_EQ(null_list->WriteLine("gone"), 0);
@@ -228,10 +211,8 @@ TEST(PosixListFile, DevicesAreWrittenInPlace) {
   ASSERT_EQ(stat(null_device.c_str(), &info), 0);
   EXPECT_TRUE(S_ISCHR(info.st_mode));
 
-  const std::string full_device = DeviceForTest(dir, "full", 7);
-  if (full_device.empty() || access(full_device.c_str(), W_OK) != 0) {
-    GTEST_SKIP() << "no /dev/full here";
-  }
+  const std::string full_device = DeviceForLists(dir.path(), "full", 7);
+  if (access(full_device.c_str(), W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
   auto full_list = Create(full_device);
   ASSERT_NE(full_list, nullptr);
   ASSERT_EQ(full_list->WriteLine("lost"), 0);  // still in the buffer

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <string>
@@ -60,11 +59,7 @@ TEST(PosixScratchFile, MissingDirectoryIsAnError) {
 TEST(PosixScratchFile, LiesBesideItsOutputUnlessThatIsADevice) {
   TempDir dir;
   dir.Write("PAGE.HTM", "earlier");
-  std::string device = "/dev/null";
-  if (geteuid() == 0) {
-    device = dir / "null";
-    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "no device";
-  }
+  const std::string device = testing::DeviceForLists(dir.path(), "null", 3);
   const std::string nowhere = dir / "none";
   EXPECT_NE(CreatePosixScratchFileBeside(dir / "PAGE.HTM", nowhere).File, nullptr);
   EXPECT_NE(CreatePosixScratchFileBeside(dir / "NEW.HTM", nowhere).File, nullptr);

@@ -1,6 +1,8 @@
 #include "support/temp_dir.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,6 +65,17 @@ std::string TempDir::Listing() const {
   std::string names;
   for (const std::string& name : DirectoryEntries(path_)) names += name + " ";
   return names;
+}
+
+std::string DeviceForLists(const std::string& directory, const char* name, unsigned minor) {
+  const std::string machines = std::string("/dev/") + name;
+  if (geteuid() != 0) return machines;
+  const std::string path = directory + "/" + name;
+  if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, minor)) != 0) return machines;
+  const int fd = open(path.c_str(), O_WRONLY);
+  if (fd < 0) return machines;
+  close(fd);
+  return path;
 }
 
 }  // namespace parvel::testing

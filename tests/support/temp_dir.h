@@ -37,4 +37,12 @@ bool PathExists(const std::string& path);
 // The names in a directory, sorted.
 std::vector<std::string> DirectoryEntries(const std::string& path);
 
+// A device for a list to be written to, like /dev/full (`minor` 7) or
+// /dev/null (3): the machine's own where the tests are not root, else one
+// made in `directory`, so that a fault planted in the program, which might
+// rename a temporary over a device, cannot replace the machine's. Where
+// root cannot make one that opens (a file system mounted without devices),
+// the machine's own.
+std::string DeviceForLists(const std::string& directory, const char* name, unsigned minor);
+
 }  // namespace parvel::testing
