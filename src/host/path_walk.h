@@ -28,7 +28,10 @@ namespace parvel {
 struct WalkedPath {
   int Error = 0;              // the errno of the step that failed; 0 when walked
   std::string FailedPath;     // the path of that step, for the sysop
-  OwnedFd Directory;          // the directory that holds the final name
+  OwnedFd Directory;          // the directory that holds the final name, opened by the walk
+  // Or, where the final name lies in a directory WalkedDirectories keeps,
+  // that directory: open as long as it is kept, and not the walk's to close.
+  int KeptDirectory = -1;
   std::string DirectoryPath;  // its host path, for the sysop ("." for the current one)
   std::string Name;           // the final name, no link ("." where the path ends in "/")
   bool Exists = false;        // the final name is there
@@ -37,6 +40,8 @@ struct WalkedPath {
 
   // The host path of the final name, links followed.
   std::string Path() const;
+  // The descriptor of the directory that holds the final name.
+  int DirectoryFd() const { return Directory ? Directory.get() : KeptDirectory; }
 };
 
 // Walks `host_path` to its final name, following every link on the way
@@ -52,9 +57,12 @@ WalkedPath WalkPath(const std::string& host_path);
 // the whole run. A directory swapped for another since is not followed.
 class WalkedDirectories {
  public:
+  WalkedDirectories();
+
   // WalkPath through the directories kept: a path whose directory part was
   // walked before is walked on from there; any other is walked whole, and
-  // its directory kept.
+  // its directory kept. What is walked holds the kept directory only until
+  // the next call.
   WalkedPath Walk(const std::string& host_path);
 
  private:
@@ -63,6 +71,8 @@ class WalkedDirectories {
     WalkedPath Directory;
   };
   std::vector<Kept> kept_;  // the last used last
+  // Whether the run is root, asked once: the run never changes its user.
+  const bool judging_;
 };
 
 // Opens `name` in the directory `walked` ended in, as the user whom the

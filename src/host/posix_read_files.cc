@@ -61,8 +61,9 @@ OpenedForReading OpenRegularForReading(const std::string& host_path,
     return opened;
   }
   OwnedFd fd;
-  // Non-blocking only for the open itself: a FIFO put in the file's place
-  // since must not hang it.
+  // Non-blocking, so that a FIFO put in the file's place since cannot hang
+  // the open. Only a regular file is kept, and reading one never waits on
+  // the flag, so it stays set.
   if (int error =
           OpenInWalkedDirectory(walked, walked.Name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW, &fd);
       error != 0) {
@@ -75,7 +76,6 @@ OpenedForReading OpenRegularForReading(const std::string& host_path,
     opened.Error = dos::kAccessDenied;
     return opened;
   }
-  ClearNonBlocking(fd.get());
   opened.Fd = std::move(fd);
   opened.Length = static_cast<std::uint64_t>(info.st_size);
   opened.Identity = IdentityOf(info);
