@@ -395,7 +395,7 @@ void ListEveryArea(Host& host, const ListingInput& input, ListingCursor& cursor,
   ReadAheadWindow read_ahead;
   for (std::size_t index = 0; index < areas.size(); ++index) {
     ReadAheadFrom(host, input.Bbs, index, read_ahead);
-    cursor.Area.CurrentArea = areas[index].Record;
+    cursor.Area.CurrentArea = AreaRecordOf(areas[index]);
     cursor.Area.CurrentAreaEntry = index;
     ProcessArea(host, input, cursor, lists);
   }

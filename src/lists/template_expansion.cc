@@ -50,7 +50,7 @@ std::string TextValue(std::string text, std::uint8_t width) {
 
 std::string AreaNameValue(const BbsData& bbs, const AreaCursor& area) {
   if (!area.CurrentAreaEntry || *area.CurrentAreaEntry >= bbs.AreaList.size()) return {};
-  return AreaName(bbs.AreaList[*area.CurrentAreaEntry].Record);
+  return AreaName(AreaRecordOf(bbs.AreaList[*area.CurrentAreaEntry]));
 }
 
 std::string GroupNameValue(const BbsData& bbs, const AreaCursor& area) {
