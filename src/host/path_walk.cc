@@ -257,36 +257,58 @@ class Walker {
 
 WalkedDirectories::WalkedDirectories() : judging_(geteuid() == 0) {}
 
-WalkedPath WalkedDirectories::Walk(const std::string& host_path) {
+WalkedDirectories::Kept* WalkedDirectories::KeptDirectoryOf(const std::string& host_path,
+                                                            std::string_view* name) {
   constexpr std::size_t kMostKept = 8;
   const std::size_t slash = host_path.rfind('/');
   // A bare name is one of the current directory.
-  const std::string_view name = slash == std::string::npos
-                                    ? std::string_view(host_path)
-                                    : std::string_view(host_path).substr(slash + 1);
+  *name = slash == std::string::npos ? std::string_view(host_path)
+                                     : std::string_view(host_path).substr(slash + 1);
   // Only a plain name in a directory walks on from one kept.
-  if (name.empty() || name == "." || name == "..") return WalkPath(host_path);
-  const std::string text = slash == std::string::npos ? "./" : host_path.substr(0, slash + 1);
+  if (name->empty() || *name == "." || *name == "..") return nullptr;
+  const std::string_view text = slash == std::string::npos
+                                    ? std::string_view("./")
+                                    : std::string_view(host_path).substr(0, slash + 1);
   auto kept = std::find_if(kept_.begin(), kept_.end(),
                            [&](const Kept& entry) { return entry.Text == text; });
   if (kept == kept_.end()) {
-    WalkedPath directory = WalkPath(text);
+    WalkedPath directory = WalkPath(std::string(text));
     // A directory that cannot be walked is walked whole each time, so
     // that its failure is told as it is.
-    if (directory.Error != 0 || !directory.Exists) return WalkPath(host_path);
+    if (directory.Error != 0 || !directory.Exists) return nullptr;
     if (kept_.size() == kMostKept) kept_.erase(kept_.begin());
-    kept_.push_back({text, std::move(directory)});
-    kept = kept_.end() - 1;
+    kept_.push_back({std::string(text), std::move(directory)});
   } else if (kept != kept_.end() - 1) {
     std::rotate(kept, kept + 1, kept_.end());
-    kept = kept_.end() - 1;
   }
+  return &kept_.back();
+}
+
+WalkedPath WalkedDirectories::Walk(const std::string& host_path) {
+  std::string_view name;
+  Kept* kept = KeptDirectoryOf(host_path, &name);
+  if (kept == nullptr) return WalkPath(host_path);
   WalkedPath walked;
   {
     Walker walker(&walked, judging_);
     walker.WalkOn(kept->Directory, std::string(name), host_path);
   }  // the identity taken on the way is given back here
   return walked;
+}
+
+int WalkedDirectories::OpenPlainName(const std::string& host_path, int flags, OwnedFd* fd,
+                                     FileSystemUser* user) {
+  std::string_view name;
+  Kept* kept = KeptDirectoryOf(host_path, &name);
+  if (kept == nullptr) return -1;
+  const WalkedPath& directory = kept->Directory;
+  if (judging_ && !directory.User.Handed && SharedSticky(directory.Info)) return -1;
+  *user = directory.User;
+  const std::string plain(name);
+  const int error = OpenInWalkedDirectory(directory, plain, flags | O_NOFOLLOW, fd);
+  // A link is followed, and judged, by the walk; so is what failed for
+  // any other reason than not being there, to be told as the walk tells it.
+  return error == 0 || error == ENOENT ? error : -1;
 }
 
 std::string WalkedPath::Path() const {

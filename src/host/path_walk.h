@@ -65,11 +65,24 @@ class WalkedDirectories {
   // the next call.
   WalkedPath Walk(const std::string& host_path);
 
+  // Opens the final name of `host_path` straight from its kept directory,
+  // with `flags`, O_NOFOLLOW and O_CLOEXEC, as the user whom the directory
+  // was handed to, where the walk would judge nothing: the name is plain,
+  // it is no link, and the directory is none where root judges each entry
+  // (a sticky one that others may write). Returns 0, or the errno of the
+  // open (ENOENT: the name is not there), or -1 where the path is to be
+  // walked instead. `*user` is whom the path belongs to.
+  int OpenPlainName(const std::string& host_path, int flags, OwnedFd* fd, FileSystemUser* user);
+
  private:
   struct Kept {
     std::string Text;  // the directory part of the path, as written
     WalkedPath Directory;
   };
+  // The kept directory of `host_path`, walked now if it was not, made the
+  // last used; null where the path does not end in a plain name, or its
+  // directory cannot be walked. `*name` is the final name.
+  Kept* KeptDirectoryOf(const std::string& host_path, std::string_view* name);
   std::vector<Kept> kept_;  // the last used last
   // Whether the run is root, asked once: the run never changes its user.
   const bool judging_;
