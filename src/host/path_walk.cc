@@ -276,12 +276,18 @@ WalkedDirectories::Kept* WalkedDirectories::KeptDirectoryOf(const std::string& h
     // A directory that cannot be walked is walked whole each time, so
     // that its failure is told as it is.
     if (directory.Error != 0 || !directory.Exists) return nullptr;
-    if (kept_.size() == kMostKept) kept_.erase(kept_.begin());
-    kept_.push_back({std::string(text), std::move(directory)});
-  } else if (kept != kept_.end() - 1) {
-    std::rotate(kept, kept + 1, kept_.end());
+    if (kept_.size() == kMostKept) {
+      // The one used longest ago makes room.
+      kept = std::min_element(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) {
+        return a.LastUse < b.LastUse;
+      });
+      *kept = {std::string(text), std::move(directory)};
+    } else {
+      kept = kept_.insert(kept_.end(), {std::string(text), std::move(directory)});
+    }
   }
-  return &kept_.back();
+  kept->LastUse = ++uses_;
+  return &*kept;
 }
 
 WalkedPath WalkedDirectories::Walk(const std::string& host_path) {

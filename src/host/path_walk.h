@@ -17,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -78,12 +79,13 @@ class WalkedDirectories {
   struct Kept {
     std::string Text;  // the directory part of the path, as written
     WalkedPath Directory;
+    std::uint64_t LastUse = 0;
   };
-  // The kept directory of `host_path`, walked now if it was not, made the
-  // last used; null where the path does not end in a plain name, or its
+  // The kept directory of `host_path`, walked now if it was not; null where the path does not end in a plain name, or its
   // directory cannot be walked. `*name` is the final name.
   Kept* KeptDirectoryOf(const std::string& host_path, std::string_view* name);
-  std::vector<Kept> kept_;  // the last used last
+  std::vector<Kept> kept_;
+  std::uint64_t uses_ = 0;
   // Whether the run is root, asked once: the run never changes its user.
   const bool judging_;
 };
