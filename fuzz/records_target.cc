@@ -119,7 +119,7 @@ struct AreaRun {
 void SetUpArea(AreaRun& run, const FileAreaRecord& area, std::uint16_t number,
                std::string_view headers, std::string_view descriptions) {
   run.Bbs.FileBaseDir = kFileBaseDir;
-  run.Bbs.AreaList.push_back({area, number});
+  run.Bbs.AreaList.push_back(MakeAreaEntry(area, number));
   run.Host.AddFile(HeaderPath(run.Bbs.FileBaseDir, number), std::string(headers));
   run.Host.AddFile(DescriptionPath(run.Bbs.FileBaseDir, number), std::string(descriptions));
   run.Cursor.Area.CurrentArea = area;

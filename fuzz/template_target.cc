@@ -58,7 +58,7 @@ void FuzzTemplate(const Pieces& pieces) {
   bbs.BbsConfig = RecordOf<BbsConfigRecord>(PieceAt(pieces, 1), offsets::kConfigBbsName);
   bbs.GroupList = RecordsOf<FileGroupRecord>(PieceAt(pieces, 2));
   for (const FileAreaRecord& record : RecordsOf<FileAreaRecord>(PieceAt(pieces, 3))) {
-    bbs.AreaList.push_back({record, 0});
+    bbs.AreaList.push_back(MakeAreaEntry(record, 0));
   }
 
   ListingCursor cursor;

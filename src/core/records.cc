@@ -44,6 +44,28 @@ std::string AreaName(const FileAreaRecord& r) {
   return ReadBoundedText(r.Bytes.data(), offsets::kAreaName, 40);
 }
 std::uint8_t AreaAttributes(const FileAreaRecord& r) { return r.Bytes[offsets::kAreaAttributes]; }
+AreaEntry MakeAreaEntry(const FileAreaRecord& record, std::uint16_t area_number) {
+  static_assert(offsets::kAreaName < kAreaEntryHead && offsets::kAreaAttributes < kAreaEntryHead);
+  AreaEntry entry;
+  const unsigned char* bytes = record.Bytes.data();
+  unsigned char* out = entry.Bytes.data();
+  std::copy_n(bytes, kAreaEntryHead, out);
+  std::copy_n(bytes + offsets::kAreaGroup, 2, out + kAreaEntryHead);
+  std::copy_n(bytes + offsets::kAreaDefaultCost, 2, out + kAreaEntryHead + 2);
+  entry.AreaNumber = area_number;
+  return entry;
+}
+
+FileAreaRecord AreaRecordOf(const AreaEntry& entry) {
+  FileAreaRecord record;
+  const unsigned char* bytes = entry.Bytes.data();
+  unsigned char* out = record.Bytes.data();
+  std::copy_n(bytes, kAreaEntryHead, out);
+  std::copy_n(bytes + kAreaEntryHead, 2, out + offsets::kAreaGroup);
+  std::copy_n(bytes + kAreaEntryHead + 2, 2, out + offsets::kAreaDefaultCost);
+  return record;
+}
+
 std::uint16_t AreaGroup(const FileAreaRecord& r) { return ReadU16(&r.Bytes[offsets::kAreaGroup]); }
 std::uint16_t AreaDefaultCost(const FileAreaRecord& r) {
   return ReadU16(&r.Bytes[offsets::kAreaDefaultCost]);

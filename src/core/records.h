@@ -31,11 +31,21 @@ struct FileHeaderRecord {
   std::array<unsigned char, kFileHeaderRecordSize> Bytes{};
 };
 
-// An area record as read, and its 1-based position in FILES.RA.
+// An area of the selection, as the run keeps it from the reading of
+// FILES.RA to its end: the bytes of its record that the lists show (the
+// record's start up to its attributes, the group and the default cost, in
+// that order), and its 1-based position in the file. The security and
+// the flags have had their say by then, and a file base of 65,000 areas
+// keeps 65,000 entries.
+inline constexpr std::size_t kAreaEntryHead = 46;  // up to and with the attributes
+inline constexpr std::size_t kAreaEntrySize = kAreaEntryHead + 4;
 struct AreaEntry {
-  FileAreaRecord Record;
+  std::array<unsigned char, kAreaEntrySize> Bytes{};
   std::uint16_t AreaNumber = 0;
 };
+AreaEntry MakeAreaEntry(const FileAreaRecord& record, std::uint16_t area_number);
+// The area record as far as the entry keeps it; its other bytes are 0.
+FileAreaRecord AreaRecordOf(const AreaEntry& entry);
 
 // Field offsets.
 namespace offsets {

@@ -94,6 +94,14 @@ int TextFile::ReadUtf8Line(std::string* line) {
   return error;
 }
 
+int TextFile::Rewind() {
+  buffer_ = {};
+  position_ = 0;
+  physical_end_ = false;
+  first_line_ = true;
+  return bytes_->Seek(0);
+}
+
 int TextFile::Close() { return bytes_->Close(); }
 
 OpenedText OpenTextFile(Host& host, std::string_view dos_path, TextCharset charset) {

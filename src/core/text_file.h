@@ -25,6 +25,8 @@ class TextFile {
   bool AtEnd(int* error);
   // Reads the next line into `*line`. Returns 0 or a DOS error number.
   int ReadLine(std::string* line);
+  // Reads the file again from its start, as if it had just been opened.
+  int Rewind();
   int Close();
   // What the last failed read or close was.
   const HostFailure& Failure() const { return bytes_->Failure(); }

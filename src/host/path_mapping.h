@@ -37,6 +37,11 @@ class PathMapper {
   // another case is reused, otherwise it keeps the case it is written in.
   MappedPath Map(std::string_view dos_path);
 
+  // The drive and separator rules alone (TranslateDosPath).
+  MappedPath Translate(std::string_view dos_path) const {
+    return TranslateDosPath(dos_path, environment_);
+  }
+
   // The case lookup alone, on a host path.
   std::string ResolveCase(const std::string& host_path);
 

@@ -74,7 +74,7 @@ bool SharedSticky(const struct stat& directory) {
 
 class Walker {
  public:
-  explicit Walker(WalkedPath* walked) : walked_(*walked), judging_(geteuid() == 0) {}
+  Walker(WalkedPath* walked, bool judging) : walked_(*walked), judging_(judging) {}
 
   void Walk(const std::string& host_path) {
     if (host_path.empty()) {
@@ -90,12 +90,7 @@ class Walker {
   // Walks on to `name` from the directory `from` was walked to, as the
   // user it was handed to.
   void WalkOn(const WalkedPath& from, const std::string& name, const std::string& host_path) {
-    OwnedFd fd(RetryInterrupted([&] { return fcntl(from.Directory.get(), F_DUPFD_CLOEXEC, 0); }));
-    if (!fd) {
-      Fail(errno, from.DirectoryPath);
-      return;
-    }
-    walked_.Directory = std::move(fd);
+    walked_.KeptDirectory = from.DirectoryFd();
     walked_.DirectoryPath = from.DirectoryPath;
     here_ = from.Info;
     if (from.User.Handed && !Hand(from.User)) return;
@@ -119,7 +114,7 @@ class Walker {
       // one but its owner and root can put one in place of another.)
       if (!last) {
         OwnedFd fd(RetryInterrupted(
-            [&] { return openat(walked_.Directory.get(), name.c_str(), kStepFlags); }));
+            [&] { return openat(walked_.DirectoryFd(), name.c_str(), kStepFlags); }));
         if (fd) {
           if (!Entered(std::move(fd), path)) return;
           continue;
@@ -131,7 +126,7 @@ class Walker {
       }
       struct stat info;
       if (RetryInterrupted([&] {
-            return fstatat(walked_.Directory.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW);
+            return fstatat(walked_.DirectoryFd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW);
           }) != 0) {
         if (errno == ENOENT && last && entry) {
           walked_.Name = name;
@@ -177,7 +172,7 @@ class Walker {
         Fail(ENOTDIR, path);
         return;
       }
-      if (!Enter(walked_.Directory.get(), name.c_str(), path)) return;
+      if (!Enter(walked_.DirectoryFd(), name.c_str(), path)) return;
     }
   }
 
@@ -194,6 +189,7 @@ class Walker {
     struct stat info;
     if (RetryInterrupted([&] { return fstat(fd.get(), &info); }) != 0) return Fail(errno, path);
     walked_.Directory = std::move(fd);
+    walked_.KeptDirectory = -1;
     walked_.DirectoryPath = std::move(path);
     here_ = info;
     return Judge(info, walked_.DirectoryPath);
@@ -208,7 +204,7 @@ class Walker {
     std::vector<char> text(static_cast<std::size_t>(info.st_size) + 256);
     for (;;) {
       const ssize_t length = RetryInterrupted([&] {
-        return readlinkat(walked_.Directory.get(), name.c_str(), text.data(), text.size());
+        return readlinkat(walked_.DirectoryFd(), name.c_str(), text.data(), text.size());
       });
       if (length < 0 && errno == EINVAL) {
         *swapped = true;
@@ -246,6 +242,7 @@ class Walker {
     walked_.Error = errno_value;
     walked_.FailedPath = path;
     walked_.Directory.Reset();
+    walked_.KeptDirectory = -1;
     return false;
   }
 
@@ -258,36 +255,66 @@ class Walker {
 
 }  // namespace
 
-WalkedPath WalkedDirectories::Walk(const std::string& host_path) {
+WalkedDirectories::WalkedDirectories() : judging_(geteuid() == 0) {}
+
+WalkedDirectories::Kept* WalkedDirectories::KeptDirectoryOf(const std::string& host_path,
+                                                            std::string_view* name) {
   constexpr std::size_t kMostKept = 8;
   const std::size_t slash = host_path.rfind('/');
   // A bare name is one of the current directory.
-  const std::string_view name = slash == std::string::npos
-                                    ? std::string_view(host_path)
-                                    : std::string_view(host_path).substr(slash + 1);
+  *name = slash == std::string::npos ? std::string_view(host_path)
+                                     : std::string_view(host_path).substr(slash + 1);
   // Only a plain name in a directory walks on from one kept.
-  if (name.empty() || name == "." || name == "..") return WalkPath(host_path);
-  const std::string text = slash == std::string::npos ? "./" : host_path.substr(0, slash + 1);
+  if (name->empty() || *name == "." || *name == "..") return nullptr;
+  const std::string_view text = slash == std::string::npos
+                                    ? std::string_view("./")
+                                    : std::string_view(host_path).substr(0, slash + 1);
   auto kept = std::find_if(kept_.begin(), kept_.end(),
                            [&](const Kept& entry) { return entry.Text == text; });
   if (kept == kept_.end()) {
-    WalkedPath directory = WalkPath(text);
+    WalkedPath directory = WalkPath(std::string(text));
     // A directory that cannot be walked is walked whole each time, so
     // that its failure is told as it is.
-    if (directory.Error != 0 || !directory.Exists) return WalkPath(host_path);
-    if (kept_.size() == kMostKept) kept_.erase(kept_.begin());
-    kept_.push_back({text, std::move(directory)});
-    kept = kept_.end() - 1;
-  } else if (kept != kept_.end() - 1) {
-    std::rotate(kept, kept + 1, kept_.end());
-    kept = kept_.end() - 1;
+    if (directory.Error != 0 || !directory.Exists) return nullptr;
+    if (kept_.size() == kMostKept) {
+      // The one used longest ago makes room.
+      kept = std::min_element(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) {
+        return a.LastUse < b.LastUse;
+      });
+      *kept = {std::string(text), std::move(directory)};
+    } else {
+      kept = kept_.insert(kept_.end(), {std::string(text), std::move(directory)});
+    }
   }
+  kept->LastUse = ++uses_;
+  return &*kept;
+}
+
+WalkedPath WalkedDirectories::Walk(const std::string& host_path) {
+  std::string_view name;
+  Kept* kept = KeptDirectoryOf(host_path, &name);
+  if (kept == nullptr) return WalkPath(host_path);
   WalkedPath walked;
   {
-    Walker walker(&walked);
+    Walker walker(&walked, judging_);
     walker.WalkOn(kept->Directory, std::string(name), host_path);
   }  // the identity taken on the way is given back here
   return walked;
+}
+
+int WalkedDirectories::OpenPlainName(const std::string& host_path, int flags, OwnedFd* fd,
+                                     FileSystemUser* user) {
+  std::string_view name;
+  Kept* kept = KeptDirectoryOf(host_path, &name);
+  if (kept == nullptr) return -1;
+  const WalkedPath& directory = kept->Directory;
+  if (judging_ && !directory.User.Handed && SharedSticky(directory.Info)) return -1;
+  *user = directory.User;
+  const std::string plain(name);
+  const int error = OpenInWalkedDirectory(directory, plain, flags | O_NOFOLLOW, fd);
+  // A link is followed, and judged, by the walk; so is what failed for
+  // any other reason than not being there, to be told as the walk tells it.
+  return error == 0 || error == ENOENT ? error : -1;
 }
 
 std::string WalkedPath::Path() const {
@@ -299,7 +326,7 @@ int OpenInWalkedDirectory(const WalkedPath& walked, const std::string& name, int
                           OwnedFd* fd) {
   return CallAs(walked.User, [&] {
     *fd = OwnedFd(RetryInterrupted(
-        [&] { return openat(walked.Directory.get(), name.c_str(), flags | O_CLOEXEC); }));
+        [&] { return openat(walked.DirectoryFd(), name.c_str(), flags | O_CLOEXEC); }));
     return *fd ? 0 : errno;
   });
 }
@@ -307,7 +334,7 @@ int OpenInWalkedDirectory(const WalkedPath& walked, const std::string& name, int
 WalkedPath WalkPath(const std::string& host_path) {
   WalkedPath walked;
   {
-    Walker walker(&walked);
+    Walker walker(&walked, geteuid() == 0);
     walker.Walk(host_path);
   }  // the identity taken on the way is given back here
   return walked;

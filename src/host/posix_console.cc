@@ -117,7 +117,10 @@ void PosixConsole::ShowProgress(std::string_view area_name) {
     if (!at_line_start_) buffer_.push_back('\n');
     encoder_.AppendProgress(area_name, &buffer_);
     at_line_start_ = true;
-    WriteOut();
+    // A log or a pipe takes the lines in bursts, at most a refresh apart:
+    // on a file base of short areas a write for each line would cost more
+    // than listing the area.
+    if (buffer_.size() >= kWriteOutAt || throttle_.Due(clock_())) WriteOut();
     return;
   }
   // The spinner keeps its character from area to area: on a run of short

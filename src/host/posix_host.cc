@@ -79,9 +79,9 @@ class PosixHost : public Host {
       held_.erase(held);
       return AdoptPosixRecordFile(std::move(file.File), file.HostPath, record_size);
     }
-    MappedPath mapped = paths_.Map(dos_path);
-    if (mapped.Error != 0) return FailedOpen<RecordFile>(mapped.Error, UnmappedDrive(dos_path));
-    return OpenPosixRecordFile(mapped.Path, record_size, &walked_);
+    return OpenForReading<RecordFile>(dos_path, [&](const std::string& host_path) {
+      return OpenPosixRecordFile(host_path, record_size, &walked_);
+    });
   }
 
   Opened<ByteFile> OpenByteFile(std::string_view dos_path) override {
@@ -90,9 +90,9 @@ class PosixHost : public Host {
       held_.erase(held);
       return AdoptPosixByteFile(std::move(file.File), file.HostPath);
     }
-    MappedPath mapped = paths_.Map(dos_path);
-    if (mapped.Error != 0) return FailedOpen<ByteFile>(mapped.Error, UnmappedDrive(dos_path));
-    return OpenPosixByteFile(mapped.Path, &walked_);
+    return OpenForReading<ByteFile>(dos_path, [&](const std::string& host_path) {
+      return OpenPosixByteFile(host_path, &walked_);
+    });
   }
 
   Opened<ListFile> CreateListFile(std::string_view dos_path) override {
@@ -107,10 +107,17 @@ class PosixHost : public Host {
   std::uint64_t ReadAhead(std::string_view dos_path) override {
     if (auto held = held_.find(dos_path); held != held_.end()) return held->second.File.Length;
     if (held_.size() >= most_held_files_) return 0;
-    MappedPath mapped = paths_.Map(dos_path);
+    MappedPath mapped = MapForReading(dos_path);
     if (mapped.Error != 0) return 0;
     HeldFile file = OpenForReadAhead(mapped.Path, &walked_);
-    if (!file.Fd) return 0;
+    if (!file.Fd) {
+      // Not there as written: perhaps in another case.
+      std::string written = std::move(mapped.Path);
+      mapped = paths_.Map(dos_path);
+      if (mapped.Error != 0 || mapped.Path == written) return 0;
+      file = OpenForReadAhead(mapped.Path, &walked_);
+      if (!file.Fd) return 0;
+    }
     const std::uint64_t length = file.Length;
     held_.emplace(std::string(dos_path), HeldHostFile{std::move(mapped.Path), std::move(file)});
     return length;
@@ -219,6 +226,40 @@ class PosixHost : public Host {
     return {std::string(dos_path), reason, FailureKind::NotThere};
   }
 
+  // The host path that a file to be read is looked for at first: its
+  // directory in the letter case found on disk (looked up once for each
+  // directory of the run, as the walk keeps the directory once walked),
+  // its name as written. A file base names thousands of files in a few
+  // directories, and nearly all are there as written.
+  MappedPath MapForReading(std::string_view dos_path) {
+    MappedPath mapped = paths_.Translate(dos_path);
+    if (mapped.Error != 0) return mapped;
+    const std::size_t slash = mapped.Path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return mapped;
+    const std::string_view directory(mapped.Path.data(), slash);
+    auto found = directory_cases_.find(directory);
+    if (found == directory_cases_.end()) {
+      found = directory_cases_
+                  .emplace(std::string(directory), paths_.ResolveCase(std::string(directory)))
+                  .first;
+    }
+    mapped.Path.replace(0, slash, found->second);
+    return mapped;
+  }
+
+  // Opens a file to read through `open`, at the path MapForReading gives
+  // and, where nothing is there, at the one its name has in another case.
+  template <typename File, typename Open>
+  Opened<File> OpenForReading(std::string_view dos_path, Open open) {
+    MappedPath mapped = MapForReading(dos_path);
+    if (mapped.Error != 0) return FailedOpen<File>(mapped.Error, UnmappedDrive(dos_path));
+    Opened<File> opened = open(mapped.Path);
+    if (opened.File || opened.Failure.Kind != FailureKind::NotThere) return opened;
+    MappedPath other_case = paths_.Map(dos_path);
+    if (other_case.Error != 0 || other_case.Path == mapped.Path) return opened;
+    return open(other_case.Path);
+  }
+
   // A file opened by ReadAhead and its host path, until it is opened.
   struct HeldHostFile {
     std::string HostPath;
@@ -244,6 +285,8 @@ class PosixHost : public Host {
   }
 
   PathMapper paths_;
+  // Directory parts of paths read, as written, and as found on disk.
+  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> directory_cases_;
   // The directories the run has read from, walked once.
   WalkedDirectories walked_;
   std::unordered_map<std::string, HeldHostFile, TextHash, std::equal_to<>> held_;

@@ -38,12 +38,55 @@ struct OpenedForReading {
   FileIdentity Identity;
 };
 
+// The regular file open at `fd`, or the failure that refuses what it is.
+void TakeRegularFile(OwnedFd fd, const std::string& host_path, const FileSystemUser& user,
+                     OpenedForReading* opened) {
+  struct stat info;
+  if (RetryInterrupted([&] { return fstat(fd.get(), &info); }) != 0) {
+    opened->Failure = FailureOf(host_path, errno, user);
+    opened->Error = DosErrorFromErrno(errno, IoKind::Open, true);
+    return;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    opened->Failure = S_ISDIR(info.st_mode)
+                          ? FailureOf(host_path, EISDIR)
+                          : FailureOf(host_path, "not a regular file", FailureKind::Denied);
+    opened->Error = dos::kAccessDenied;
+    return;
+  }
+  opened->Fd = std::move(fd);
+  opened->Length = static_cast<std::uint64_t>(info.st_size);
+  opened->Identity = IdentityOf(info);
+}
+
+// Non-blocking, so that a FIFO in the file's place cannot hang the open.
+// Only a regular file is kept, and reading one never waits on the flag, so
+// it stays set.
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW;
+
 // Opens the regular file at the end of `host_path`, walked as path_walk.h
-// says: anything else is refused without being opened, so that opening a
-// device does nothing.
+// says. A name of a directory the run has walked is opened from there at
+// once and then looked at, one look for each file: it is no link (the
+// open does not follow one), and whatever else is not a regular file is
+// refused. Anything else is walked and looked at first, so that a device
+// at the end of a link is refused without being opened.
 OpenedForReading OpenRegularForReading(const std::string& host_path,
                                        WalkedDirectories* directories) {
   OpenedForReading opened;
+  if (directories != nullptr) {
+    OwnedFd fd;
+    FileSystemUser user;
+    const int error = directories->OpenPlainName(host_path, kReadFlags, &fd, &user);
+    if (error == 0) {
+      TakeRegularFile(std::move(fd), host_path, user, &opened);
+      return opened;
+    }
+    if (error == ENOENT) {
+      opened.Failure = FailureOf(host_path, ENOENT, user);
+      opened.Error = DosErrorFromErrno(ENOENT, IoKind::Open, true);
+      return opened;
+    }
+  }
   WalkedPath walked = directories != nullptr ? directories->Walk(host_path) : WalkPath(host_path);
   auto failed = [&](int errno_value, bool directory_exists) {
     opened.Failure = FailureOf(host_path, errno_value, walked.User);
@@ -61,24 +104,10 @@ OpenedForReading OpenRegularForReading(const std::string& host_path,
     return opened;
   }
   OwnedFd fd;
-  // Non-blocking only for the open itself: a FIFO put in the file's place
-  // since must not hang it.
-  if (int error =
-          OpenInWalkedDirectory(walked, walked.Name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW, &fd);
-      error != 0) {
+  if (int error = OpenInWalkedDirectory(walked, walked.Name, kReadFlags, &fd); error != 0) {
     return failed(error, true);
   }
-  struct stat info;
-  if (RetryInterrupted([&] { return fstat(fd.get(), &info); }) != 0) return failed(errno, true);
-  if (!S_ISREG(info.st_mode)) {
-    opened.Failure = FailureOf(host_path, "not a regular file", FailureKind::Denied);
-    opened.Error = dos::kAccessDenied;
-    return opened;
-  }
-  ClearNonBlocking(fd.get());
-  opened.Fd = std::move(fd);
-  opened.Length = static_cast<std::uint64_t>(info.st_size);
-  opened.Identity = IdentityOf(info);
+  TakeRegularFile(std::move(fd), host_path, walked.User, &opened);
   return opened;
 }
 

@@ -321,8 +321,8 @@ void ListRecord(AreaWork& work) {
     if (is_new) {
       if (cursor.AreaHeaderPending) {
         cursor.AreaHeaderPending = false;
-        CopyTemplate(work.Host, work.Input, cursor, "AHEADER.TXT",
-                     {{*lists.NewFilesList, ListKind::NewFiles}}, TemplateScope::Area);
+        CopyAreaTemplate(work.Host, work.Input, cursor, cursor.Templates.Header,
+                         {{*lists.NewFilesList, ListKind::NewFiles}});
       }
       WriteTo(*lists.NewFilesList, LineText(work.FileLine));
       CountFile(cursor, ListKind::NewFiles, size);
@@ -361,8 +361,8 @@ void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor, O
   RecordFile& headers = *opened.File;
   RefuseOutputOver(lists, headers.Identity(), header_path);
 
-  CopyTemplate(host, input, cursor, "AHEADER.TXT", {{*lists.AllFilesList, ListKind::AllFiles}},
-               TemplateScope::Area);
+  CopyAreaTemplate(host, input, cursor, cursor.Templates.Header,
+                   {{*lists.AllFilesList, ListKind::AllFiles}});
   host.console().ShowProgress(AreaName(area.CurrentArea));
   NoteArea(lists, listed);
 
@@ -382,11 +382,11 @@ void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor, O
 
   if (!cursor.AreaHeaderPending) {
     ++cursor.NewAreaCount;
-    CopyTemplate(host, input, cursor, "AFOOTER.TXT", {{*lists.NewFilesList, ListKind::NewFiles}},
-                 TemplateScope::Area);
+    CopyAreaTemplate(host, input, cursor, cursor.Templates.Footer,
+                     {{*lists.NewFilesList, ListKind::NewFiles}});
   }
-  CopyTemplate(host, input, cursor, "AFOOTER.TXT", {{*lists.AllFilesList, ListKind::AllFiles}},
-               TemplateScope::Area);
+  CopyAreaTemplate(host, input, cursor, cursor.Templates.Footer,
+                   {{*lists.AllFilesList, ListKind::AllFiles}});
   NoteAreaEnd(lists);
 }
 
@@ -395,10 +395,11 @@ void ListEveryArea(Host& host, const ListingInput& input, ListingCursor& cursor,
   ReadAheadWindow read_ahead;
   for (std::size_t index = 0; index < areas.size(); ++index) {
     ReadAheadFrom(host, input.Bbs, index, read_ahead);
-    cursor.Area.CurrentArea = areas[index].Record;
+    cursor.Area.CurrentArea = AreaRecordOf(areas[index]);
     cursor.Area.CurrentAreaEntry = index;
     ProcessArea(host, input, cursor, lists);
   }
+  CloseAreaTemplates(cursor.Templates);
 }
 
 }  // namespace parvel

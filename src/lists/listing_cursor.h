@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "bbs/area_cursor.h"
+#include "lists/area_templates.h"
 
 namespace parvel {
 
@@ -31,6 +32,7 @@ struct ListingCursor {
   // The new-files list has not yet received this area's header.
   bool AreaHeaderPending = true;
   std::uint8_t SpinnerStep = 0;
+  AreaTemplates Templates;
 };
 
 }  // namespace parvel

@@ -50,7 +50,7 @@ std::string TextValue(std::string text, std::uint8_t width) {
 
 std::string AreaNameValue(const BbsData& bbs, const AreaCursor& area) {
   if (!area.CurrentAreaEntry || *area.CurrentAreaEntry >= bbs.AreaList.size()) return {};
-  return AreaName(bbs.AreaList[*area.CurrentAreaEntry].Record);
+  return AreaName(AreaRecordOf(bbs.AreaList[*area.CurrentAreaEntry]));
 }
 
 std::string GroupNameValue(const BbsData& bbs, const AreaCursor& area) {
@@ -134,16 +134,23 @@ void ExpandTemplate(const ListingInput& input, const ListingCursor& cursor, std:
   }
 }
 
-void CopyTemplate(Host& host, const ListingInput& input, const ListingCursor& cursor,
-                  std::string_view name, std::initializer_list<TemplateTarget> targets,
-                  TemplateScope scope) {
+namespace {
+
+// Opens the template `name`; null when it is passed over.
+std::unique_ptr<TextFile> OpenTemplate(Host& host, const ListingInput& input,
+                                       std::string_view name) {
   OpenedText opened = OpenTextFile(host, name, input.Settings.Charset);
   if (!opened.File) {
     PassOverUnopened(host, opened.Error, opened.Failure, name, "the template is passed over",
                      "OpenTemplate");
-    return;
   }
-  TextFile& file = *opened.File;
+  return std::move(opened.File);
+}
+
+// Copies the lines of `file`, from where it stands to its end.
+void CopyLines(Host& host, const ListingInput& input, const ListingCursor& cursor,
+               std::string_view name, TextFile& file,
+               std::initializer_list<TemplateTarget> targets, TemplateScope scope) {
   std::string line;
   std::string expanded;
   int error = 0;
@@ -165,7 +172,36 @@ void CopyTemplate(Host& host, const ListingInput& input, const ListingCursor& cu
     }
   }
   CheckOk(error, file, "ReadTemplate");
-  CheckOk(file.Close(), file, "CloseTemplate");
+}
+
+}  // namespace
+
+void CopyTemplate(Host& host, const ListingInput& input, const ListingCursor& cursor,
+                  std::string_view name, std::initializer_list<TemplateTarget> targets,
+                  TemplateScope scope) {
+  std::unique_ptr<TextFile> file = OpenTemplate(host, input, name);
+  if (!file) return;
+  CopyLines(host, input, cursor, name, *file, targets, scope);
+  CheckOk(file->Close(), *file, "CloseTemplate");
+}
+
+void CopyAreaTemplate(Host& host, const ListingInput& input, const ListingCursor& cursor,
+                      HeldTemplate& held, std::initializer_list<TemplateTarget> targets) {
+  if (!held.LookedUp) {
+    held.LookedUp = true;
+    held.File = OpenTemplate(host, input, held.Name);
+  } else if (held.File) {
+    CheckOk(held.File->Rewind(), *held.File, "ReadTemplate");
+  }
+  if (held.File) CopyLines(host, input, cursor, held.Name, *held.File, targets, TemplateScope::Area);
+}
+
+void CloseAreaTemplates(AreaTemplates& templates) {
+  for (HeldTemplate* held : {&templates.Header, &templates.Footer}) {
+    if (!held->File) continue;
+    std::unique_ptr<TextFile> file = std::move(held->File);
+    CheckOk(file->Close(), *file, "CloseTemplate");
+  }
 }
 
 void CopyRunTemplate(Host& host, const ListingInput& input, const ListingCursor& cursor,

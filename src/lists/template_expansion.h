@@ -29,6 +29,11 @@ struct TemplateTarget {
 void CopyTemplate(Host& host, const ListingInput& input, const ListingCursor& cursor,
                   std::string_view name, std::initializer_list<TemplateTarget> targets,
                   TemplateScope scope);
+// CopyTemplate for an area template, looked up the first time only.
+void CopyAreaTemplate(Host& host, const ListingInput& input, const ListingCursor& cursor,
+                      HeldTemplate& held, std::initializer_list<TemplateTarget> targets);
+// Closes the area templates that were opened.
+void CloseAreaTemplates(AreaTemplates& templates);
 // Copies the template file `name` into both lists at run scope.
 void CopyRunTemplate(Host& host, const ListingInput& input, const ListingCursor& cursor,
                      OutputSet& outputs, std::string_view name);

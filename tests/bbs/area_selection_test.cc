@@ -198,7 +198,7 @@ TEST(LoadAreas, KeepsNumbersWithGapsAndLeavesTheLastRecordCurrent) {
   ASSERT_EQ(loaded.Bbs.AreaList.size(), 2u);
   EXPECT_EQ(loaded.Bbs.AreaList[0].AreaNumber, 1);
   EXPECT_EQ(loaded.Bbs.AreaList[1].AreaNumber, 3);  // the all-zero record
-  EXPECT_EQ(loaded.Bbs.AreaList[1].Record.Bytes, FileAreaRecord{}.Bytes);
+  EXPECT_EQ(AreaRecordOf(loaded.Bbs.AreaList[1]).Bytes, FileAreaRecord{}.Bytes);
   EXPECT_EQ(AreaName(loaded.Cursor.CurrentArea), "last");
   EXPECT_EQ(loaded.Cursor.CurrentAreaEntry, 1u);
   EXPECT_EQ(loaded.Cursor.CurrentGroup, 1u);  // area 1 looked up group 2; the others failed first

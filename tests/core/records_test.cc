@@ -54,6 +54,18 @@ TEST(Records, AreaFields) {
   EXPECT_EQ(AreaSecurity(r), 10);
   EXPECT_EQ(AreaFlags(r), (FlagSet{0x81, 0, 0, 0x40}));
   EXPECT_EQ(AreaNotFlags(r), (FlagSet{0, 0x02, 0, 0}));
+
+  // An entry of the selection keeps what the lists show, and no more.
+  const AreaEntry entry = MakeAreaEntry(r, 7);
+  EXPECT_EQ(entry.AreaNumber, 7);
+  const FileAreaRecord kept = AreaRecordOf(entry);
+  EXPECT_EQ(AreaName(kept), "Docs");
+  EXPECT_EQ(AreaAttributes(kept), 0x10);
+  EXPECT_EQ(AreaGroup(kept), 65535);
+  EXPECT_EQ(AreaDefaultCost(kept), 300);
+  EXPECT_EQ(AreaSecurity(kept), 0);
+  EXPECT_EQ(AreaFlags(kept), (FlagSet{0, 0, 0, 0}));
+  EXPECT_LE(sizeof(AreaEntry), sizeof(FileAreaRecord) / 2);
 }
 
 TEST(Records, AreaNameLengthAboveRoomTakesTheFortyCharacters) {

@@ -185,6 +185,23 @@ TEST_F(ConsoleTest, WithoutATerminalNoEscapeIsEverWritten) {
             "+-+ banner\nProcessing   One\nProcessing   Cafe?\n+-+?Cannot find CONFIG.RA");
 }
 
+TEST_F(ConsoleTest, WithoutATerminalTheAreaLinesGoOutARefreshApart) {
+  OpenPipe();
+  PosixConsole console(write_fd, kPipe, Now);
+  console.ShowProgress("One");
+  EXPECT_EQ(Drain(), "Processing   One\n");
+  now_ms += 10;
+  console.ShowProgress("Two");
+  console.ShowProgress("Three");
+  EXPECT_EQ(Drain(), "");
+  now_ms += 50;
+  console.ShowProgress("Four");
+  EXPECT_EQ(Drain(), "Processing   Two\nProcessing   Three\nProcessing   Four\n");
+  console.ShowProgress("Five");
+  console.Flush();  // as before a diagnostic, a pause or the end
+  EXPECT_EQ(Drain(), "Processing   Five\n");
+}
+
 TEST_F(ConsoleTest, ABreakIsThrownOnceByTheNextOutput) {
   OpenPipe();
   PosixConsole console(write_fd, kPipe, Now);

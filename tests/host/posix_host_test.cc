@@ -153,6 +153,37 @@ TEST_F(PosixHostTest, AByteFileServesSeeksAnywhere) {
 // A file hinted for reading is opened at once and held for its open: the
 // open takes that very file, even when its name has gone meanwhile. What
 // is no regular file, or not there, is neither opened nor held.
+TEST_F(PosixHostTest, FilesAreReadInAnyCase) {
+  dir.MakeDirectory("files");
+  dir.MakeDirectory("files/hdr");
+  dir.Write("files/hdr/fdb1.hdr", "lower");
+  dir.Write("files/hdr/FDB2.HDR", "upper");
+  dir.MakeDirectory("FILES2");
+  dir.Write("FILES2/fdb1.txt", "lower in a directory as written");
+  auto read = [&](const std::string& path) {
+    Opened<ByteFile> opened = host->OpenByteFile(path);
+    if (!opened.File) return "error " + std::to_string(opened.Error);
+    std::vector<unsigned char> out(64);
+    std::size_t got = 0;
+    EXPECT_EQ(opened.File->Read(out.data(), out.size(), &got), 0);
+    return std::string(out.begin(), out.begin() + got);
+  };
+  EXPECT_EQ(read("T:\\FILES\\HDR\\FDB1.HDR"), "lower");
+  EXPECT_EQ(read("T:\\FILES\\HDR\\FDB2.HDR"), "upper");
+  EXPECT_EQ(read("T:\\files\\hdr\\fdb1.hdr"), "lower");
+  EXPECT_EQ(read("T:\\FILES2\\FDB1.TXT"), "lower in a directory as written");
+  EXPECT_EQ(read("T:\\FILES\\HDR\\FDB3.HDR"), "error 2");
+  // A name that appears later is found in its case too.
+  dir.Write("files/hdr/fdb3.hdr", "later");
+  EXPECT_EQ(read("T:\\FILES\\HDR\\FDB3.HDR"), "later");
+  Opened<RecordFile> records = host->OpenRecordFile("T:\\FILES\\HDR\\FDB1.HDR", 5);
+  ASSERT_NE(records.File, nullptr);
+  // A file not there is named by the path it was looked for at.
+  Opened<RecordFile> missing = host->OpenRecordFile("T:\\FILES\\HDR\\FDB9.HDR", 5);
+  EXPECT_EQ(missing.Error, 2);
+  EXPECT_EQ(missing.Failure.Path, dir / "files/hdr/FDB9.HDR");
+}
+
 TEST_F(PosixHostTest, AFileReadAheadIsHeldForItsOpen) {
   dir.MakeDirectory("hdr");
   dir.Write("hdr/fdb1.hdr", std::string(3 * 194, 'r'));

@@ -192,21 +192,41 @@ TEST_F(RootPathsTest, ReadsThroughAnotherUsersPathAreTheirs) {
   Protected("SECRET");
   TheirLink("theirs/LINK", dir / "SECRET");
   TheirLink("theirs/LOCKED", dir / "locked/ALLFILES.LST");
-  for (const char* path : {"theirs/SECRET", "theirs/LINK", "theirs/LOCKED"}) {
-    Opened<ByteFile> opened = OpenPosixByteFile(dir / path);
-    EXPECT_EQ(opened.File, nullptr) << path;
-    EXPECT_EQ(opened.Error, 5) << path;
-    EXPECT_EQ(opened.Failure.Kind, FailureKind::Denied) << path;
-    EXPECT_NE(opened.Failure.Reason.find("as user nobody, who owns " + dir / "theirs"),
-              std::string::npos)
-        << path << ": " << opened.Failure.Reason;
-    EXPECT_FALSE(OpenForReadAhead(dir / path).Fd) << path;
-    // There as far as the run may tell: the open then says why not.
-    EXPECT_TRUE(IsRegularFile(dir / path)) << path;
+  // In a shared sticky directory, a file of theirs that they may not read.
+  dir.MakeDirectory("sticky");
+  ASSERT_EQ(chmod((dir / "sticky").c_str(), 01777), 0);
+  dir.Write("sticky/THEIRS", "theirs, closed to them");
+  ASSERT_EQ(chown((dir / "sticky/THEIRS").c_str(), kOther, kOther), 0);
+  ASSERT_EQ(chmod((dir / "sticky/THEIRS").c_str(), 0), 0);
+  struct Case {
+    const char* Path;
+    std::string Owned;  // what the user whom the path is handed to owns
+  };
+  const Case cases[] = {{"theirs/SECRET", dir / "theirs"},
+                        {"theirs/LINK", dir / "theirs"},
+                        {"theirs/LOCKED", dir / "theirs"},
+                        {"sticky/THEIRS", dir / "sticky/THEIRS"}};
+  // Once walked whole, and again from the directories a run keeps, which
+  // open a plain name at once: the second time and after, from there.
+  WalkedDirectories kept;
+  for (WalkedDirectories* directories : {static_cast<WalkedDirectories*>(nullptr), &kept, &kept}) {
+    for (const Case& c : cases) {
+      const std::string path = dir / c.Path;
+      Opened<ByteFile> opened = OpenPosixByteFile(path, directories);
+      EXPECT_EQ(opened.File, nullptr) << path;
+      EXPECT_EQ(opened.Error, 5) << path;
+      EXPECT_EQ(opened.Failure.Kind, FailureKind::Denied) << path;
+      EXPECT_NE(opened.Failure.Reason.find("as user nobody, who owns " + c.Owned),
+                std::string::npos)
+          << path << ": " << opened.Failure.Reason;
+      EXPECT_FALSE(OpenForReadAhead(path, directories).Fd) << path;
+      // There as far as the run may tell: the open then says why not.
+      EXPECT_TRUE(IsRegularFile(path, directories)) << path;
+    }
+    EXPECT_NE(OpenPosixRecordFile(dir / "SECRET", 4, directories).File, nullptr);
+    EXPECT_FALSE(IsRegularFile(dir / "theirs/NONE", directories));
+    EXPECT_FALSE(IsRegularFile(dir / "theirs/NONE/FILE", directories));
   }
-  EXPECT_NE(OpenPosixRecordFile(dir / "SECRET", 4).File, nullptr);
-  EXPECT_FALSE(IsRegularFile(dir / "theirs/NONE"));
-  EXPECT_FALSE(IsRegularFile(dir / "theirs/NONE/FILE"));
 }
 
 // Made as the user whose directory it is in: where that user may not

@@ -333,6 +333,27 @@ TEST_F(AreaListingTest, WhatEachTemplateShowsWhenItIsCopied) {
                           "F 1 2 1 3 Three"}));
 }
 
+TEST_F(AreaListingTest, AreaTemplatesAreLookedUpOnceForTheRun) {
+  // AHEADER.TXT is there, larger than a read, AFOOTER.TXT is not; each
+  // area reads the one from its start and passes over the other without
+  // looking again.
+  std::string header = "AH @#\r\n";
+  for (int i = 0; i < 3000; ++i) header += "line " + std::to_string(i) + "\r\n";
+  host.AddFile("AHEADER.TXT", header);
+  for (const char* name : {"One", "Two", "Three"}) AddArea(name).Files = {NewFile("a")};
+  Build();
+  ListAll();
+  std::vector<std::string> expected;
+  for (int area = 1; area <= 3; ++area) {
+    expected.push_back("AH " + std::to_string(area));
+    for (int i = 0; i < 3000; ++i) expected.push_back("line " + std::to_string(i));
+    expected.insert(expected.end(), {"A               2k 25-11-96 * [005]", "", ""});
+  }
+  EXPECT_EQ(All(), CrLfLines(expected));
+  EXPECT_EQ(host.OpenCount("AHEADER.TXT"), 1);
+  EXPECT_EQ(host.OpenCount("AFOOTER.TXT"), 1);
+}
+
 TEST_F(AreaListingTest, UnreadableHeaderFileSkipsTheAreaSilently) {
   host.AddFile("AHEADER.TXT", "AH @F");
   host.AddFile("AFOOTER.TXT", "AF @F");

@@ -38,8 +38,9 @@ class ListFixture : public ::testing::Test {
       loaded.GroupList.push_back(mkbbs::EncodeGroup(group));
     }
     for (std::size_t i = 0; i < bbs.Areas.size(); ++i) {
-      loaded.AreaList.push_back({mkbbs::EncodeArea(bbs.Areas[i]), static_cast<std::uint16_t>(i + 1)});
-      cursor.Area.CurrentArea = loaded.AreaList.back().Record;
+      loaded.AreaList.push_back(
+          MakeAreaEntry(mkbbs::EncodeArea(bbs.Areas[i]), static_cast<std::uint16_t>(i + 1)));
+      cursor.Area.CurrentArea = AreaRecordOf(loaded.AreaList.back());
       cursor.Area.CurrentAreaEntry = i;
     }
     all_files = host.CreateListFile("ALLFILES.LST").File;
@@ -57,7 +58,7 @@ class ListFixture : public ::testing::Test {
   void AddGroup(std::string name) { bbs.Groups.emplace_back().Name = std::move(name); }
 
   void Select(std::size_t index) {
-    cursor.Area.CurrentArea = loaded.AreaList[index].Record;
+    cursor.Area.CurrentArea = AreaRecordOf(loaded.AreaList[index]);
     cursor.Area.CurrentAreaEntry = index;
   }
 

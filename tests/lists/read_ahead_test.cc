@@ -56,7 +56,7 @@ TEST(ReadAheadWindow, KeepsItsBytesAndAreasAhead) {
     BbsData bbs;
     bbs.FileBaseDir = "FILES\\";
     for (std::uint16_t n = 1; n <= c.Areas; ++n) {
-      bbs.AreaList.push_back({FileAreaRecord{}, n});
+      bbs.AreaList.push_back(MakeAreaEntry(FileAreaRecord{}, n));
       host.AddFile("FILES\\HDR\\FDB" + std::to_string(n) + ".HDR", std::string(c.HeaderBytes, 'h'));
     }
     ReadAheadWindow window;
