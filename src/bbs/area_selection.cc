@@ -88,7 +88,8 @@ void LoadAreas(Host& host, const CallerView& caller, BbsData& bbs, AreaCursor& c
             : SelectArea(bbs.GroupList, caller, cursor.CurrentArea, cursor.CurrentGroup);
     if (decisions != nullptr) decisions->push_back({position, cursor.CurrentArea, access});
     if (access.Verdict == AreaVerdict::Selected) {
-      bbs.AreaList.push_back(MakeAreaEntry(cursor.CurrentArea, static_cast<std::uint16_t>(position)));
+      bbs.AreaList.push_back(
+          MakeAreaEntry(cursor.CurrentArea, static_cast<std::uint16_t>(position)));
       cursor.CurrentAreaEntry = bbs.AreaList.size() - 1;
     }
   }

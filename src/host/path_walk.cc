@@ -278,9 +278,8 @@ WalkedDirectories::Kept* WalkedDirectories::KeptDirectoryOf(const std::string& h
     if (directory.Error != 0 || !directory.Exists) return nullptr;
     if (kept_.size() == kMostKept) {
       // The one used longest ago makes room.
-      kept = std::min_element(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) {
-        return a.LastUse < b.LastUse;
-      });
+      kept = std::min_element(kept_.begin(), kept_.end(),
+                              [](const Kept& a, const Kept& b) { return a.LastUse < b.LastUse; });
       *kept = {std::string(text), std::move(directory)};
     } else {
       kept = kept_.insert(kept_.end(), {std::string(text), std::move(directory)});

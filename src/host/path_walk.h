@@ -81,8 +81,8 @@ class WalkedDirectories {
     WalkedPath Directory;
     std::uint64_t LastUse = 0;
   };
-  // The kept directory of `host_path`, walked now if it was not; null where the path does not end in a plain name, or its
-  // directory cannot be walked. `*name` is the final name.
+  // The kept directory of `host_path`, walked now if it was not; null where the path does not end
+  // in a plain name, or its directory cannot be walked. `*name` is the final name.
   Kept* KeptDirectoryOf(const std::string& host_path, std::string_view* name);
   std::vector<Kept> kept_;
   std::uint64_t uses_ = 0;

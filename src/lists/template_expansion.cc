@@ -149,8 +149,8 @@ std::unique_ptr<TextFile> OpenTemplate(Host& host, const ListingInput& input,
 
 // Copies the lines of `file`, from where it stands to its end.
 void CopyLines(Host& host, const ListingInput& input, const ListingCursor& cursor,
-               std::string_view name, TextFile& file,
-               std::initializer_list<TemplateTarget> targets, TemplateScope scope) {
+               std::string_view name, TextFile& file, std::initializer_list<TemplateTarget> targets,
+               TemplateScope scope) {
   std::string line;
   std::string expanded;
   int error = 0;
@@ -193,7 +193,8 @@ void CopyAreaTemplate(Host& host, const ListingInput& input, const ListingCursor
   } else if (held.File) {
     CheckOk(held.File->Rewind(), *held.File, "ReadTemplate");
   }
-  if (held.File) CopyLines(host, input, cursor, held.Name, *held.File, targets, TemplateScope::Area);
+  if (held.File)
+    CopyLines(host, input, cursor, held.Name, *held.File, targets, TemplateScope::Area);
 }
 
 void CloseAreaTemplates(AreaTemplates& templates) {
