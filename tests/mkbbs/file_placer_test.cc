@@ -57,8 +57,9 @@ TEST(FilePlacer, SaysWhatKeepsAFileFromItsPlace) {
   EXPECT_FALSE(placer.Place("FILES\\HDR\\FDB1.HDR", &target, &error));
   EXPECT_EQ(error.rfind("cannot make directory " + home / "FILES/HDR" + ": ", 0), 0u) << error;
   EXPECT_FALSE(placer.Place("D:\\FILES\\HDR\\FDB1.HDR", &target, &error));
-  EXPECT_EQ(error, "cannot write D:\\FILES\\HDR\\FDB1.HDR: its drive D: has no directory "
-                   "(set PARVEL_DRIVE_D)");
+  EXPECT_EQ(error,
+            "cannot write D:\\FILES\\HDR\\FDB1.HDR: its drive D: has no directory "
+            "(set PARVEL_DRIVE_D)");
 }
 
 }  // namespace

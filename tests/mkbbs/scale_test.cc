@@ -52,7 +52,8 @@ BaseBytes ReadBase(const std::string& dir, std::uint32_t areas) {
   base.Areas = testing::ReadFileBytes(dir + "/FILES.RA");
   for (std::uint32_t n = 1; n <= areas; ++n) {
     base.Headers += testing::ReadFileBytes(dir + "/FILES/HDR/FDB" + std::to_string(n) + ".HDR");
-    base.Descriptions += testing::ReadFileBytes(dir + "/FILES/TXT/FDB" + std::to_string(n) + ".TXT");
+    base.Descriptions +=
+        testing::ReadFileBytes(dir + "/FILES/TXT/FDB" + std::to_string(n) + ".TXT");
   }
   return base;
 }

@@ -64,7 +64,9 @@ int Scale(int argc, char** argv) {
   if (files * lines * parvel::mkbbs::kMaxLongLineBytes > UINT32_MAX) {
     return Usage("FILES x LINES is too large: an area's descriptions would pass 4 GiB");
   }
-  if (given == 4 && !Number(argv[first + 3], UINT64_MAX, &seed)) return Usage("SEED must be a number");
+  if (given == 4 && !Number(argv[first + 3], UINT64_MAX, &seed)) {
+    return Usage("SEED must be a number");
+  }
   parvel::mkbbs::ScaleOptions options;
   options.Areas = static_cast<std::uint32_t>(areas);
   options.FilesPerArea = static_cast<std::uint32_t>(files);

@@ -93,8 +93,8 @@ FilePlan RandomFile(Random& random, std::uint32_t index, std::uint32_t long_line
   std::uint32_t lines = long_descriptions ? long_lines : 1 + random.Below(5);
   for (std::uint32_t line = 0; line < lines; ++line) {
     if (line) file.Description.push_back('\n');
-    file.Description += Sentence(random, long_descriptions ? 60 + random.Below(kLongLineSpread)
-                                                           : 20 + random.Below(40));
+    file.Description += Sentence(
+        random, long_descriptions ? 60 + random.Below(kLongLineSpread) : 20 + random.Below(40));
   }
   return file;
 }
