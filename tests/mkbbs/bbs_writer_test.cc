@@ -150,6 +150,19 @@ TEST(WriteBbs, WritesOverAFileThatExistsInAnotherCase) {
   }
 }
 
+TEST(WriteBbs, NamesTheFileItCannotWrite) {
+  testing::TempDir home;
+  home.MakeDirectory("FILES.RA");
+  BbsPlan bbs;
+  bbs.FileBasePath = "FILES\\";
+  bbs.Areas.resize(1);
+  std::string error;
+  EXPECT_FALSE(WriteBbs(bbs, home.path(), &error));
+  EXPECT_EQ(error, "cannot write " + home / "FILES.RA");
+  // Nothing after it is written.
+  EXPECT_FALSE(testing::PathExists(home / "FILES"));
+}
+
 TEST(WriteBbs, DriveWithoutADirectoryIsNamedInTheError) {
   testing::TempDir root;
   BbsPlan bbs;

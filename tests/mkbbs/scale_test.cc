@@ -217,6 +217,7 @@ TEST(MkbbsScale, RefusesArgumentsItCannotWrite) {
       {"--scale", "1", "1000001", "out"},
       {"--scale", "1", "1", "out", "seven"},
       {"--scale", "1", "1"},
+      {"--scale"},
       {"--scale", "--long-descriptions", "0", "1", "1", "out"},
       {"--scale", "--long-descriptions", "101", "1", "1", "out"},
       {"--scale", "--long-descriptions", "1", "1", "out"},
