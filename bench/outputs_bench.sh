@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 areas=${1:-1000}
 files=${2:-1000}
 build=build/release
-[ -x "$build/parvel" ] && [ -x "$build/mkbbs" ] || cmake --build --preset release
+if [ ! -x "$build/parvel" ] || [ ! -x "$build/mkbbs" ]; then cmake --build --preset release; fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -19,6 +19,7 @@ measure() {  # measure LABEL DIR COMMAND...: best wall time of 3 runs, peak RSS
   local label=$1 dir=$2; shift 2
   local best="" rss=""
   for _ in 1 2 3; do
+    # shellcheck disable=SC2016  # the inner shell expands them
     /usr/bin/time -f '%e %M' -o "$work/time" bash -c 'cd "$0" && "$@" >/dev/null' "$dir" "$@"
     read -r wall kb <"$work/time"
     if [ -z "$best" ] || awk "BEGIN{exit !($wall < $best)}"; then best=$wall; fi
@@ -39,7 +40,7 @@ export PARVEL_TODAY=2026-12-22 LC_ALL=C
 measure "cat of the input files" "$large" sh -c 'cat CONFIG.RA FGROUPS.RA FILES.RA; find . -name "FDB*" -print0 | xargs -0 cat'
 measure "parvel, $((areas * files)) files" "$large" "$parvel"
 measure "parvel, 1000 files" "$small" "$parvel"
-ls -l "$large"/ALLFILES.LST "$large"/NEWFILES.LST | awk '{print "output:", $5, $NF}'
+stat -c 'output: %s %n' "$large"/ALLFILES.LST "$large"/NEWFILES.LST
 
 # The same with every output for today's callers: UTF-8 lists, the web page
 # and the JSON document.
@@ -48,5 +49,5 @@ for dir in "$large" "$small"; do
 done
 measure "all outputs, $((areas * files)) files" "$large" "$parvel"
 measure "all outputs, 1000 files" "$small" "$parvel"
-ls -l "$large"/ALLFILES.LST "$large"/NEWFILES.LST "$large"/FILES.HTML "$large"/FILES.JSON |
-  awk '{print "output:", $5, $NF}'
+stat -c 'output: %s %n' "$large"/ALLFILES.LST "$large"/NEWFILES.LST "$large"/FILES.HTML \
+  "$large"/FILES.JSON

@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
-# The benchmark: Parvel against the floor of copying its input once, as
-# ratios of interleaved runs, so that a slower or faster machine does not
-# change what it says. docs/performance.md tells what each line measures.
+# The benchmark: Parvel against the floor of its own I/O (bench/floor.cc)
+# and against copying its input with cat, as ratios of interleaved runs, so
+# that a slower or faster machine does not change what it says.
+# docs/performance.md tells what each line measures.
 #
 # usage: bench/run_bench.sh [--quick] [--runs N]     (after cmake --workflow --preset test)
-#   --quick   stops at 100,000 files and leaves out the cold-cache runs and
-#             the 50,000-entry directory (a full run takes a few minutes)
-#   --runs N  interleaved pairs of runs for each ratio (default 15)
+#   --quick   bases a tenth the size, 5 rounds, no cold-cache runs and no
+#             50,000-entry directory (a full run takes five minutes on a
+#             machine of 15 cores, and 5 GB of disk)
+#   --runs N  interleaved rounds of runs for each ratio (default 11; the
+#             added outputs take half as many)
 #
-# Tools: bash, awk, /usr/bin/time, valgrind, script (util-linux), GNU dd and
-# GNU tar; fincore (util-linux) where it is installed. Nothing is installed
-# or changed outside a temporary directory, except the page cache: the
+# Tools: bash, awk, g++, /usr/bin/time, valgrind, script (util-linux), GNU
+# tar; fincore (util-linux) where it is installed. Nothing is installed or
+# changed outside a temporary directory, except the page cache: the
 # cold-cache runs drop it where the run may (as root), else evict the input
 # files from it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 quick=0
-runs=15
+runs=""
 while [ $# -gt 0 ]; do
   case $1 in
     --quick) quick=1 ;;
@@ -26,9 +29,11 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
+[ -n "$runs" ] || { [ "$quick" = 1 ] && runs=5 || runs=11; }
+output_runs=$(((runs + 1) / 2))
 
 build=build/release
-[ -x "$build/parvel" ] && [ -x "$build/mkbbs" ] || cmake --build --preset release >/dev/null
+if [ ! -x "$build/parvel" ] || [ ! -x "$build/mkbbs" ]; then cmake --build --preset release >/dev/null; fi
 parvel=$(realpath "$build/parvel")
 mkbbs=$(realpath "$build/mkbbs")
 export PARVEL_TODAY=2026-12-22 LC_ALL=C
@@ -37,69 +42,123 @@ unset NO_COLOR
 work=$(mktemp -d "${TMPDIR:-/tmp}/parvel-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
+# The bases and their outputs take about 5 GB (0.6 GB with --quick).
+need_kib=$((quick ? 700000 : 5500000))
+free_kib=$(df -Pk "$work" | awk 'NR == 2 {print $4}')
+if [ "$free_kib" -lt "$need_kib" ]; then
+  echo "bench: $((free_kib / 1024)) MiB free below $work, $((need_kib / 1024)) MiB needed" >&2
+  exit 1
+fi
+
+# The floor program, built as the lister is: optimised, its C++ runtime
+# linked in.
+floor=$work/floor
+${CXX:-g++} -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -static-libstdc++ -static-libgcc \
+  bench/floor.cc -o "$floor"
+
+# The floor of cat: every input file of the base cat-ed into one file on the
+# same disk. Not synced.
+cat >"$work/cat.sh" <<'EOF'
+#!/bin/sh
+cat CONFIG.RA FGROUPS.RA FILES.RA >cat.out
+find FILES -type f -print0 | sort -z | xargs -0 cat >>cat.out
+EOF
+chmod +x "$work/cat.sh"
+cat_floor=$work/cat.sh
+
 # --- measuring --------------------------------------------------------------
 
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+grouped() { echo "$1" | sed -e ':a' -e 's/\B[0-9]\{3\}\>/,&/' -e 'ta'; }
+quoted() { printf '%q ' "$@"; }
 
-# timed DIR COMMAND...: runs the command in DIR, its output thrown away,
-# under /usr/bin/time; prints "WALL_SECONDS PEAK_KIB". Dirty pages of the
-# run before are written out first, outside the time.
+# timed DIR COMMAND: runs the command (a line of shell words) in DIR, its
+# output thrown away, under /usr/bin/time; prints "WALL_SECONDS PEAK_KIB".
+# Dirty pages of the run before are written out first, outside the time.
 timed() {
-  local dir=$1; shift
+  local dir=$1 command=$2
   sync
   local start=$EPOCHREALTIME
-  (cd "$dir" && /usr/bin/time -f '%M' -o "$work/rss" "$@" >/dev/null 2>"$work/stderr") ||
-    { echo "failed: $*" >&2; cat "$work/stderr" >&2; exit 1; }
+  (cd "$dir" && eval "/usr/bin/time -f %M -o \"\$work/rss\" $command" >/dev/null 2>"$work/stderr") ||
+    { echo "failed: $command" >&2; cat "$work/stderr" >&2; exit 1; }
   local end=$EPOCHREALTIME
   awk -v s="$start" -v e="$end" -v k="$(tail -1 "$work/rss")" 'BEGIN {printf "%.6f %d\n", e - s, k}'
 }
 
-# pairs LABEL BEFORE_EACH DIR_A CMD_A -- DIR_B CMD_B: runs A and B in turn,
-# $runs times each, BEFORE_EACH (a command, or "true") untimed before every
-# run; prints the medians and sets ratio (median of A/B, pair by pair),
-# time_a, time_b, rss_a (median peak KiB of A).
-pairs() {
-  local label=$1 before=$2 dir_a=$3; shift 3
-  local a=() b=()
-  while [ "$1" != -- ]; do a+=("$1"); shift; done
-  shift
-  local dir_b=$1; shift
-  b=("$@")
-  : >"$work/pairs"
-  for _ in $(seq "$runs"); do
-    $before
-    read -r ta ka < <(timed "$dir_a" "${a[@]}")
-    $before
-    read -r tb kb < <(timed "$dir_b" "${b[@]}")
-    echo "$ta $tb $ka" >>"$work/pairs"
+# rounds COUNT BEFORE_EACH DIR COMMAND...: runs the commands in DIR in turn,
+# A B C A B C ..., COUNT rounds, BEFORE_EACH (a command, or "true") untimed
+# before every run; with "true" an untimed round goes first, so that each
+# command finds the outputs of its run before to replace. Sets took[k] (the
+# median of command k), ratio[k] (the median of A / command k, round by
+# round) and rss[k] (the median peak KiB).
+rounds() {
+  local count=$1 before=$2 dir=$3; shift 3
+  local commands=("$@") line t m i k
+  : >"$work/rounds"
+  local first=1
+  [ "$before" = true ] && first=0
+  for ((i = first; i <= count; i++)); do
+    line=""
+    for ((k = 0; k < ${#commands[@]}; k++)); do
+      $before
+      timed "$dir" "${commands[k]}" >"$work/one"
+      read -r t m <"$work/one"
+      line+="$t $m "
+    done
+    if ((i > 0)); then echo "$line" >>"$work/rounds"; fi
   done
-  ratio=$(awk '{print $1 / $2}' "$work/pairs" | median)
-  time_a=$(awk '{print $1}' "$work/pairs" | median)
-  time_b=$(awk '{print $2}' "$work/pairs" | median)
-  rss_a=$(awk '{print $3}' "$work/pairs" | median)
-  printf '  %-44s %8.4f s / %8.4f s = %6.3f   (median of %d pairs)\n' \
-    "$label" "$time_a" "$time_b" "$ratio" "$runs"
+  took=() ratio=() rss=()
+  for ((k = 0; k < ${#commands[@]}; k++)); do
+    took[k]=$(awk -v c=$((2 * k + 1)) '{print $c}' "$work/rounds" | median)
+    ratio[k]=$(awk -v c=$((2 * k + 1)) '{print $1 / $c}' "$work/rounds" | median)
+    rss[k]=$(awk -v c=$((2 * k + 2)) '{print $c}' "$work/rounds" | median)
+  done
 }
 
-# The floor: every input file of the base cat-ed into one file on the same
-# disk, in the order the lister reads them. Not synced.
-cat >"$work/floor.sh" <<'EOF'
-#!/bin/sh
-cat CONFIG.RA FGROUPS.RA FILES.RA >floor.out
-find FILES -type f -print0 | sort -z | xargs -0 cat >>floor.out
-EOF
-chmod +x "$work/floor.sh"
-floor=$work/floor.sh
+# The shapes of board: AREAS FILES LINES, LINES 0 for the writer's usual
+# descriptions (one to five lines of 20 to 68 characters), else that many
+# lines of 60 to 248 characters.
+if [ "$quick" = 1 ]; then
+  big="100 1000 0" many="6500 15 0" wide="10 10000 0" long="100 100 20" mid="2000 50 0"
+else
+  big="1000 1000 0" many="65000 15 0" wide="10 100000 0" long="1000 100 20" mid="20000 50 0"
+fi
+shapes=("$big" "$many" "$wide" "$long" "$mid")
 
-# make_base AREAS FILES: a pseudo-random base of the writer's scale mode.
+# make_base AREAS FILES LINES: a pseudo-random base of the writer's scale
+# mode, and beside it the numbers of the areas that the run lists.
 make_base() {
-  local dir=$work/base-$1x$2
-  [ -d "$dir" ] || "$mkbbs" --scale "$1" "$2" "$dir" >/dev/null
+  local dir=$work/base-$1x$2x$3
+  if [ ! -d "$dir" ]; then
+    if [ "$3" = 0 ]; then
+      "$mkbbs" --scale "$1" "$2" "$dir" >/dev/null
+    else
+      "$mkbbs" --scale --long-descriptions "$3" "$1" "$2" "$dir" >/dev/null
+    fi
+    (cd "$dir" && "$parvel" --check) | awk '$1 == "Area" && / selected: / {print $2}' >"$dir.areas"
+  fi
   echo "$dir"
 }
 
-listed_files() {  # the number of files the all-files list of a base holds
-  (cd "$1" && "$parvel" --check) | awk '/all-files list would hold/ {print $(NF - 2)}'
+shape_name() {  # AREAS FILES LINES
+  local name
+  name="$(grouped "$1") × $(grouped "$2")"
+  [ "$3" = 0 ] || name="$name, $3 long lines"
+  echo "$name"
+}
+
+header_records() {  # the records of every FDB<n>.HDR of a base
+  find "$1/FILES/HDR" -name 'FDB*.HDR' -printf '%s\n' | awk '{s += $1} END {print s / 194}'
+}
+
+output_sizes() {  # DIR FILE...: the sizes of the outputs of the run before
+  (cd "$1" && shift && stat -c %s "$@" | tr '\n' ' ')
+}
+
+# The floor of a base, reading what the run reads and writing files of the
+# given sizes.
+floor_command() {  # DIR "SIZE..."
+  echo "$(quoted "$floor" --areas "$1.areas") $2"
 }
 
 declare -A table
@@ -109,35 +168,93 @@ declare -A table
 # programs' writes. Where the system tells, the pressure on its I/O is shown
 # before and after the runs.
 io_pressure() {
-  [ -r /proc/pressure/io ] &&
+  if [ -r /proc/pressure/io ]; then
     awk '/^some/ {print "  (I/O pressure, % of the time some task waited on I/O: " $2 " " $3 ")"}' \
-      /proc/pressure/io || true
+      /proc/pressure/io
+  fi
 }
 io_pressure
 
-# --- 1. Parvel against the floor, warm --------------------------------------
+# --- 1. The shapes, lists only, warm ----------------------------------------
 
-echo "Parvel against the cat floor, warm cache, durable commit included:"
-sizes="10 100  20 500  100 1000  1000 1000"
-[ "$quick" = 1 ] && sizes="10 100  20 500  100 1000"
-set -- $sizes
-while [ $# -gt 0 ]; do
-  areas=$1 files=$2; shift 2
-  base=$(make_base "$areas" "$files")
-  n=$((areas * files))
-  pairs "$n files ($areas areas of $files)" true "$base" "$parvel" -- "$base" "$floor"
-  table[ratio_$n]=$ratio
-  table[rss_$n]=$rss_a
-  table[largest]=$n
+echo "Lists only, warm cache, durable commit included; Parvel against the floor and cat:"
+for shape in "${shapes[@]}"; do
+  read -r areas files lines <<<"$shape"
+  base=$(make_base "$areas" "$files" "$lines")
+  records=$(header_records "$base")
+  (cd "$base" && "$parvel" >/dev/null)
+  sizes=$(output_sizes "$base" ALLFILES.LST NEWFILES.LST)
+  rounds "$runs" true "$base" "$(quoted "$parvel")" "$(floor_command "$base" "$sizes")" \
+    "$(quoted "$cat_floor")"
+  name=$(shape_name "$areas" "$files" "$lines")
+  table[floor_$shape]=${ratio[1]}
+  table[cat_$shape]=${ratio[2]}
+  table[record_$shape]=$(awk -v t="${took[0]}" -v n="$records" 'BEGIN {print t / n * 1e6}')
+  input=$(du -sm "$base/FILES" | cut -f1)
+  output=$(awk -v s="$sizes" 'BEGIN {n = split(s, a, " "); for (i = 1; i <= n; i++) t += a[i]; printf "%d", t / 1048576}')
+  printf '  %-34s %7.4f s; floor %7.4f s, cat %7.4f s: %5.2f x floor, %5.2f x cat; %.3f µs a record; %.1f MiB\n' \
+    "$name" "${took[0]}" "${took[1]}" "${took[2]}" "${ratio[1]}" "${ratio[2]}" \
+    "${table[record_$shape]}" "$(awk -v k="${rss[0]}" 'BEGIN {print k / 1024}')"
+  printf '  %-34s (%s header records, a file base of %s MB, %s MB of lists written)\n' "" \
+    "$(grouped "$records")" "$input" "$output"
 done
-largest=${table[largest]}
-case $largest in 1000000) largest_base=$work/base-1000x1000 ;; *) largest_base=$work/base-100x1000 ;; esac
+per_record() {  # SHAPE: its cost per record against the first shape's
+  awk -v a="${table[record_$1]}" -v b="${table[record_$big]}" 'BEGIN {printf "%.2f", a / b}'
+}
 
-# --- 2. Instructions per listed file ----------------------------------------
+# --- 2. The added outputs, one by one and all at once -----------------------
+
+read -r areas files lines <<<"$big"
+base=$(make_base "$areas" "$files" "$lines")
+echo "Added outputs on $(shape_name "$areas" "$files" "$lines"), against the floor writing the same bytes:"
+add_output() {  # KEY SETTINGS OUTPUT...
+  local key=$1 settings=$2; shift 2
+  printf '%b' "$settings" >"$base/PARVEL.CFG"
+  (cd "$base" && "$parvel" >/dev/null)
+  local sizes
+  sizes=$(output_sizes "$base" ALLFILES.LST NEWFILES.LST "$@")
+  rounds "$output_runs" true "$base" "$(quoted "$parvel")" "$(floor_command "$base" "$sizes")"
+  table[output_$key]=${ratio[1]}
+  table[output_rss_$key]=${rss[0]}
+  local bytes
+  bytes=$(awk -v s="$sizes" 'BEGIN {n = split(s, a, " "); for (i = 1; i <= n; i++) t += a[i]; printf "%d", t / 1048576}')
+  printf '  %-34s %7.4f s; floor %7.4f s: %5.2f x floor; %s MB written\n' \
+    "$key" "${took[0]}" "${took[1]}" "${ratio[1]}" "$bytes"
+  rm -f "$base/PARVEL.CFG" "$base/FILES.HTML" "$base/FILES.JSON"
+}
+add_output "CHARSET UTF-8" 'CHARSET UTF-8\r\n'
+add_output "HTMLFILES FILES.HTML" 'HTMLFILES FILES.HTML\r\n' FILES.HTML
+add_output "JSONFILES FILES.JSON" 'JSONFILES FILES.JSON\r\n' FILES.JSON
+every_output='CHARSET UTF-8\r\nHTMLFILES FILES.HTML\r\nJSONFILES FILES.JSON\r\n'
+add_output "all three" "$every_output" FILES.HTML FILES.JSON
+
+# --- 3. Peak memory of every shape with every output ------------------------
+
+echo "Peak RSS with every output on (one run each):"
+rss_list="" rss_most=0
+for shape in "${shapes[@]}"; do
+  read -r areas files lines <<<"$shape"
+  base=$(make_base "$areas" "$files" "$lines")
+  if [ "$shape" = "$big" ]; then
+    kib=${table[output_rss_all three]}
+  else
+    printf '%b' "$every_output" >"$base/PARVEL.CFG"
+    timed "$base" "$(quoted "$parvel")" >"$work/one"
+    read -r _ kib <"$work/one"
+    rm -f "$base/PARVEL.CFG" "$base/FILES.HTML" "$base/FILES.JSON"
+  fi
+  mib=$(awk -v k="$kib" 'BEGIN {printf "%.1f", k / 1024}')
+  printf '  %-34s %s MiB\n' "$(shape_name "$areas" "$files" "$lines")" "$mib"
+  rss_list="$rss_list${rss_list:+, }$mib"
+  rss_most=$(awk -v a="$rss_most" -v b="$mib" 'BEGIN {print (b > a) ? b : a}')
+done
+
+# --- 4. Instructions per header record --------------------------------------
 
 echo "Instructions of a whole run (callgrind):"
-base=$(make_base 20 500)
-empty=$(make_base 1 0)
+base=$(make_base 20 500 0)
+empty=$(make_base 1 0 0)
+table[per_record]="not measured"
 if command -v valgrind >/dev/null; then
   instructions() {
     (cd "$1" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "$parvel" >/dev/null 2>"$work/cg")
@@ -145,80 +262,86 @@ if command -v valgrind >/dev/null; then
   }
   total=$(instructions "$base")
   start_up=$(instructions "$empty")
-  listed=$(listed_files "$base")
-  per_file=$((total / listed))
-  printf '  %-44s %d instructions, %d files listed: %d a file\n' "10,000 files (20 areas of 500)" \
-    "$total" "$listed" "$per_file"
-  printf '  %-44s %d instructions (%d a file listed above)\n' "a base without files (start and end)" \
-    "$start_up" "$((start_up / listed))"
-  table[per_file]=$per_file
-  table[start_up]=$((start_up / listed))
+  records=$(header_records "$base")
+  read_records=$(cd "$base/FILES/HDR" && sed 's/.*/FDB&.HDR/' "$base.areas" | xargs stat -c %s |
+    awk '{s += $1} END {print s / 194}')
+  printf '  %-34s %d instructions, %d header records: %d a record (%d a record of the areas listed)\n' \
+    "20 × 500" "$total" "$records" "$((total / records))" "$((total / read_records))"
+  printf '  %-34s %d instructions (%d a record above)\n' "a base without files (start, end)" \
+    "$start_up" "$((start_up / records))"
+  table[per_record]="$(grouped $((total / records))) (start and end: $((start_up / records)))"
 else
   echo "  valgrind is not installed: not measured"
-  table[per_file]="not measured"
 fi
 
-# --- 3. On a terminal -------------------------------------------------------
+# --- 5. On a terminal -------------------------------------------------------
 
-echo "On a terminal (under script) against the same run without one, $largest files:"
+read -r areas files lines <<<"$big"
+base=$(make_base "$areas" "$files" "$lines")
+big_name=$(shape_name "$areas" "$files" "$lines")
+echo "On a terminal (under script) against the same run without one, $big_name:"
+table[terminal]="not measured"
 if command -v script >/dev/null; then
   export TERM=xterm
-  pairs "terminal / no terminal" true "$largest_base" script -qec "$parvel" /dev/null -- \
-    "$largest_base" script -qec "$parvel >/dev/null" /dev/null
-  table[terminal]=$ratio
+  rounds "$runs" true "$base" "script -qec $(quoted "$parvel") /dev/null" \
+    "script -qec $(quoted "$(quoted "$parvel") >/dev/null") /dev/null"
+  printf '  %-34s %7.4f s / %7.4f s = %5.3f\n' "terminal / no terminal" "${took[0]}" "${took[1]}" "${ratio[1]}"
+  table[terminal]=$(awk -v r="${ratio[1]}" 'BEGIN {printf "%.2f", r}')
 else
   echo "  script is not installed: not measured"
-  table[terminal]="not measured"
 fi
 
-# --- 4. Cold cache ----------------------------------------------------------
+# --- 6. Cold cache ----------------------------------------------------------
 
 table[cold]="not measured"
 if [ "$quick" = 0 ]; then
-  echo "Cold cache, $largest files, Parvel against the floor, both cold:"
+  echo "Cold cache, $big_name, Parvel against the floor and cat, each cold:"
   drop_caches() { sync; echo 3 >/proc/sys/vm/drop_caches; }
-  evict_inputs() {
-    sync
-    find "$largest_base" -type f \( -name 'FDB*' -o -name '*.RA' \) \
-      -exec dd of=/dev/null iflag=nocache count=0 status=none if={} \;
-  }
+  evict_inputs() { sync; (cd "$base" && "$floor" --evict); }
   cold=""
   if (drop_caches) 2>/dev/null; then
     cold=drop_caches
     how="page cache dropped before each run"
   elif (evict_inputs) 2>/dev/null; then
     cold=evict_inputs
-    how="input files evicted before each run"
+    how="every input file evicted before each run"
     if command -v fincore >/dev/null; then
-      left=$(fincore -b -n -o RES "$largest_base"/FILES/HDR/* 2>/dev/null | awk '{s += $1} END {print s + 0}')
+      left=$(fincore -b -n -o RES "$base"/FILES/HDR/* 2>/dev/null | awk '{s += $1} END {print s + 0}')
       [ "$left" -gt 0 ] && how="$how; $left bytes stayed resident"
     fi
   fi
   if [ -n "$cold" ]; then
     echo "  ($how)"
-    pairs "Parvel / cat, cold" "$cold" "$largest_base" "$parvel" -- "$largest_base" "$floor"
-    table[cold]=$ratio
+    sizes=$(output_sizes "$base" ALLFILES.LST NEWFILES.LST)
+    rounds "$runs" "$cold" "$base" "$(quoted "$parvel")" "$(floor_command "$base" "$sizes")" \
+      "$(quoted "$cat_floor")"
+    printf '  %-34s %7.4f s; floor %7.4f s, cat %7.4f s: %5.2f x floor, %5.2f x cat\n' \
+      "Parvel, cold" "${took[0]}" "${took[1]}" "${took[2]}" "${ratio[1]}" "${ratio[2]}"
+    table[cold]=$(awk -v c="${ratio[2]}" -v f="${ratio[1]}" 'BEGIN {printf "%.2f (Parvel / floor: %.2f)", c, f}')
   else
     echo "  the page cache cannot be dropped here, nor files evicted: not measured"
   fi
 fi
 
-# --- 5. A header directory of 50,000 entries in lower case ------------------
+# --- 7. A header directory of 50,000 entries in lower case ------------------
 
 table[lookup]="not measured"
 if [ "$quick" = 0 ]; then
   echo "50,000 areas, copied in lower case, against the same base as written:"
-  upper=$(make_base 50000 1)
+  upper=$(make_base 50000 1 0)
   lower=$work/lower-50000
   mkdir -p "$lower"
   tar -C "$upper" -cf - . | tar -C "$lower" -xf - --transform 's/.*/\L&/'
-  pairs "lower case / as written" true "$lower" "$parvel" -- "$upper" "$parvel"
-  lookup=$(awk -v a="$time_a" -v b="$time_b" 'BEGIN {print a - b}')
+  rounds "$runs" true / "env -C $(quoted "$lower") $(quoted "$parvel")" \
+    "env -C $(quoted "$upper") $(quoted "$parvel")"
+  printf '  %-34s %7.4f s / %7.4f s = %5.3f\n' "lower case / as written" "${took[0]}" "${took[1]}" "${ratio[1]}"
+  lookup=$(awk -v a="${took[0]}" -v b="${took[1]}" 'BEGIN {print a - b}')
+  as_lower=${took[0]} as_written=${took[1]}
   : >"$work/reads"
-  for _ in $(seq "$runs"); do timed "$lower" ls -f files/hdr >>"$work/reads"; done
+  for _ in $(seq "$runs"); do timed "$lower" "ls -f files/hdr" >>"$work/reads"; done
   one_read=$(awk '{print $1}' "$work/reads" | median)
-  printf '  %-44s %8.4f s\n' "one reading of the header directory (ls -f)" "$one_read"
-  table[lookup]=$(awk -v l="$lookup" -v r="$one_read" -v a="$time_a" -v b="$time_b" 'BEGIN {
+  printf '  %-34s %7.4f s\n' "one reading of the header directory (ls -f)" "$one_read"
+  table[lookup]=$(awk -v l="$lookup" -v r="$one_read" -v a="$as_lower" -v b="$as_written" 'BEGIN {
     if (l <= 0) printf "none: %.2f s, %.2f s as written (a reading: %.3f s)", a, b, r
     else printf "%.1f readings (%.3f s; a reading: %.3f s)", l / r, l, r }')
 fi
@@ -227,26 +350,32 @@ io_pressure
 
 # --- The table --------------------------------------------------------------
 
-cell() { [ -n "${table[$1]:-}" ] && printf '%s' "${table[$1]}" || printf 'not measured'; }
-ratio_cell() {
-  case ${table[$1]:-} in
-    "" | "not measured") printf 'not measured' ;;
-    *) awk -v r="${table[$1]}" 'BEGIN {printf "%.2f", r}' ;;
-  esac
+two() { awk -v r="$1" 'BEGIN {printf "%.2f", r}'; }
+shape_row() {  # SHAPE TARGET
+  local name
+  read -r areas files lines <<<"$1"
+  name=$(shape_name "$areas" "$files" "$lines")
+  echo "| $name: Parvel / floor (/ cat), lists only, warm, durable | $2 | $(two "${table[floor_$1]}") ($(two "${table[cat_$1]}")) |"
 }
-rss() { [ -n "${table[rss_$1]:-}" ] && awk -v k="${table[rss_$1]}" 'BEGIN {printf "%.1f MiB", k / 1024}' || printf 'not measured'; }
-grouped() { echo "$1" | sed -e ':a' -e 's/\B[0-9]\{3\}\>/,&/' -e 'ta'; }
-largest_text=$(grouped "$largest")
-rss_spread=$(awk -v a="${table[rss_1000]}" -v b="${table[rss_$largest]}" 'BEGIN {printf "%+.0f %%", (b - a) * 100 / a}')
 echo
 echo "| Measure | Target | Result |"
 echo "|---|---|---|"
-echo "| 1,000 files: Parvel / cat | | $(ratio_cell ratio_1000) |"
-echo "| 10,000 files: Parvel / cat | | $(ratio_cell ratio_10000) |"
-echo "| 100,000 files: Parvel / cat | | $(ratio_cell ratio_100000) |"
-echo "| 1,000,000 files, warm: Parvel / cat, durable commit included | ≤ 1.0 | $(ratio_cell ratio_1000000) |"
-echo "| Instructions per listed file, whole run, 10,000 files | ≤ 1,200 | $(cell per_file) (start and end: $(cell start_up)) |"
-echo "| Peak RSS, 1,000 and $largest_text files | ≤ 8 MiB, within 10 % | $(rss 1000), $(rss "$largest") ($rss_spread) |"
-echo "| On a terminal / without, $largest_text files | ≤ 1.05 | $(ratio_cell terminal) |"
-echo "| Cold cache: Parvel / cat, $largest_text files | report | $(ratio_cell cold) |"
-echo "| 50,000 lower-case names: their lookup | a few directory readings | $(cell lookup) |"
+shape_row "$big" "≤ 1.3"
+shape_row "$many" ""
+shape_row "$wide" ""
+shape_row "$long" ""
+shape_row "$mid" ""
+for shape in "$many" "$mid" "$wide"; do
+  read -r areas files lines <<<"$shape"
+  target=""
+  case $shape in "$many" | "$mid") target="≤ 1.5" ;; esac
+  echo "| $(shape_name "$areas" "$files" "$lines"): cost per record / that of $big_name | $target | $(per_record "$shape") |"
+done
+for key in "CHARSET UTF-8" "HTMLFILES FILES.HTML" "JSONFILES FILES.JSON" "all three"; do
+  echo "| $big_name, $key: Parvel / floor for the same bytes | ≤ 1.5 | $(two "${table[output_$key]}") |"
+done
+echo "| Instructions per header record, 20 × 500, start included | ≤ 1,000 | ${table[per_record]} |"
+echo "| Peak RSS, every shape above, every output on | ≤ 8 MiB | $rss_most MiB at most ($rss_list) |"
+echo "| On a terminal / without, $big_name | ≤ 1.05 | ${table[terminal]} |"
+echo "| Cold cache, $big_name: Parvel / cat | < 0.6 | ${table[cold]} |"
+echo "| 50,000 lower-case names: their lookup | a few directory readings | ${table[lookup]} |"

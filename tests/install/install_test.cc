@@ -114,6 +114,11 @@ TEST(Completion, OffersWhatEachPlaceTakes) {
   EXPECT_EQ(Completion("mkbbs", {"mkbbs", "board.bbs", ""}), directories);
   EXPECT_EQ(Completion("mkbbs", {"mkbbs", "--scale", "10", ""}), Offer{});
   EXPECT_EQ(Completion("mkbbs", {"mkbbs", "--scale", "10", "100", ""}), directories);
+  EXPECT_EQ(Completion("mkbbs", {"mkbbs", "--scale", "--l"}), Offer{"--long-descriptions"});
+  EXPECT_EQ(Completion("mkbbs", {"mkbbs", "--scale", "--long-descriptions", "20", "10", ""}),
+            Offer{});
+  EXPECT_EQ(Completion("mkbbs", {"mkbbs", "--scale", "--long-descriptions", "20", "10", "100", ""}),
+            directories);
 }
 
 // Every option that parvel --help lists is offered.

@@ -117,6 +117,52 @@ TEST(WriteBbs, PlacesTheFileBaseWhereTheListerLooks) {
   }
 }
 
+// A file that exists in another letter case is written over, not doubled:
+// the name as written where it exists, else the first match in byte order,
+// as the lister finds it.
+TEST(WriteBbs, WritesOverAFileThatExistsInAnotherCase) {
+  struct Case {
+    std::vector<std::string> Existing;  // in the home before the writer runs
+    std::string Written;                // the entry CONFIG.RA is written to
+  };
+  const Case cases[] = {
+      {{}, "CONFIG.RA"},
+      {{"config.ra"}, "config.ra"},
+      {{"config.ra", "Config.RA"}, "Config.RA"},
+      {{"config.ra", "CONFIG.RA", "Config.RA"}, "CONFIG.RA"},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir home;
+    std::vector<std::string> entries = {"CONFIG.RA", "FGROUPS.RA", "FILES", "FILES.RA"};
+    for (const std::string& name : c.Existing) {
+      home.Write(name, "earlier");
+      if (name != "CONFIG.RA") entries.push_back(name);
+    }
+    if (!c.Existing.empty() && c.Written != "CONFIG.RA") std::erase(entries, "CONFIG.RA");
+    std::sort(entries.begin(), entries.end());
+    BbsPlan bbs;
+    bbs.FileBasePath = "FILES\\";
+    bbs.Areas.resize(1);
+    std::string error;
+    ASSERT_TRUE(WriteBbs(bbs, home.path(), &error)) << error;
+    EXPECT_EQ(testing::DirectoryEntries(home.path()), entries) << c.Written;
+    EXPECT_EQ(home.Read(c.Written).size(), kBbsConfigRecordSize) << c.Written;
+  }
+}
+
+TEST(WriteBbs, NamesTheFileItCannotWrite) {
+  testing::TempDir home;
+  home.MakeDirectory("FILES.RA");
+  BbsPlan bbs;
+  bbs.FileBasePath = "FILES\\";
+  bbs.Areas.resize(1);
+  std::string error;
+  EXPECT_FALSE(WriteBbs(bbs, home.path(), &error));
+  EXPECT_EQ(error, "cannot write " + home / "FILES.RA");
+  // Nothing after it is written.
+  EXPECT_FALSE(testing::PathExists(home / "FILES"));
+}
+
 TEST(WriteBbs, DriveWithoutADirectoryIsNamedInTheError) {
   testing::TempDir root;
   BbsPlan bbs;

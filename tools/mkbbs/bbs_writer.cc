@@ -1,11 +1,7 @@
 #include "mkbbs/bbs_writer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 #include "core/limits.h"
 #include "core/text_ops.h"
@@ -40,11 +36,6 @@ void PutText(unsigned char* record, std::size_t offset, std::size_t room, const 
 }
 
 void PutFlags(unsigned char* p, const FlagSet& flags) { std::copy(flags.begin(), flags.end(), p); }
-
-template <class Record>
-std::string Bytes(const Record& record) {
-  return std::string(reinterpret_cast<const char*>(record.Bytes.data()), record.Bytes.size());
-}
 
 constexpr std::size_t kHighestAreaNumber = 65535;
 
@@ -110,32 +101,35 @@ std::string FileBaseDirOf(const BbsPlan& bbs) {
   return dir;
 }
 
-void EncodeAreaFiles(const AreaPlan& area, std::string& header_bytes,
-                     std::string& description_bytes) {
-  header_bytes.clear();
-  description_bytes.clear();
-  header_bytes.reserve(area.Files.size() * kFileHeaderRecordSize);
-  for (const FilePlan& file : area.Files) {
-    std::uint32_t offset = file.HasOffsetOverride
-                               ? file.OffsetOverride
-                               : static_cast<std::uint32_t>(description_bytes.size());
-    description_bytes += file.Description;
-    if (!file.NoFinalZero) description_bytes.push_back('\0');
-    header_bytes += Bytes(EncodeHeader(file, offset));
+void AreaFilesEncoder::Add(const FilePlan& file, std::string& header_bytes,
+                           std::string& description_bytes) {
+  const std::uint32_t offset = file.HasOffsetOverride
+                                   ? file.OffsetOverride
+                                   : static_cast<std::uint32_t>(description_length_);
+  description_bytes += file.Description;
+  description_length_ += file.Description.size();
+  if (!file.NoFinalZero) {
+    description_bytes.push_back('\0');
+    ++description_length_;
   }
+  header_bytes += BytesOf(EncodeHeader(file, offset));
 }
+
+namespace {
 
 std::map<std::string, std::string> BuildBbsHomeFiles(const BbsPlan& bbs) {
   std::map<std::string, std::string> files;
-  files["CONFIG.RA"] = Bytes(EncodeConfig(bbs));
+  files["CONFIG.RA"] = BytesOf(EncodeConfig(bbs));
   std::string& groups = files["FGROUPS.RA"];
   groups.reserve(bbs.Groups.size() * kFileGroupRecordSize);
-  for (const GroupPlan& group : bbs.Groups) groups += Bytes(EncodeGroup(group));
+  for (const GroupPlan& group : bbs.Groups) groups += BytesOf(EncodeGroup(group));
   std::string& areas = files["FILES.RA"];
   areas.reserve(bbs.Areas.size() * kFileAreaRecordSize);
-  for (const AreaPlan& area : bbs.Areas) areas += Bytes(EncodeArea(area));
+  for (const AreaPlan& area : bbs.Areas) areas += BytesOf(EncodeArea(area));
   return files;
 }
+
+}  // namespace
 
 std::map<std::string, std::string> BuildBbsFiles(const BbsPlan& bbs) {
   std::map<std::string, std::string> files = BuildBbsHomeFiles(bbs);
@@ -146,7 +140,9 @@ std::map<std::string, std::string> BuildBbsFiles(const BbsPlan& bbs) {
     const AreaPlan& area = bbs.Areas[index];
     auto number = static_cast<std::uint16_t>(index + 1);
     std::string header_bytes, description_bytes;
-    EncodeAreaFiles(area, header_bytes, description_bytes);
+    header_bytes.reserve(area.Files.size() * kFileHeaderRecordSize);
+    AreaFilesEncoder encoder;
+    for (const FilePlan& file : area.Files) encoder.Add(file, header_bytes, description_bytes);
     if (area.WriteHeader) files[HeaderPath(base, number)] = std::move(header_bytes);
     if (area.WriteDescriptions) files[DescriptionPath(base, number)] = std::move(description_bytes);
   }
@@ -158,69 +154,45 @@ std::string ProcessEnvironment(std::string_view name) {
   return value == nullptr ? std::string() : std::string(value);
 }
 
-namespace {
-
-// The host path of the file of DOS path `key`, as WriteBbsFile places it
-// (before the letter case is looked up); false with `*error` for a drive
-// without a directory.
-bool HostPathOf(const std::string& directory, const std::string& key,
-                const EnvironmentReader& environment, std::string* host_path, std::string* error) {
-  const bool on_drive =
-      key.size() >= 2 && key[1] == ':' && std::isalpha(static_cast<unsigned char>(key[0]));
-  const bool absolute = !key.empty() && (key.front() == '\\' || key.front() == '/');
-  if (!on_drive && !absolute) {
-    std::string relative = key;
-    std::replace(relative.begin(), relative.end(), '\\', '/');
-    *host_path = directory + "/" + relative;
-    return true;
-  }
-  MappedPath mapped = TranslateDosPath(key, environment);
-  if (mapped.Error != 0) {
-    if (error) {
-      const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
-      *error = "cannot write " + key + ": its drive " + key.substr(0, 2) +
-               " has no directory (set PARVEL_DRIVE_" + letter + ")";
-    }
+bool OpenBbsFile(FilePlacer& placer, const std::string& key, BbsFileOutput* file,
+                 std::string* error) {
+  if (!placer.Place(key, &file->Path, error)) return false;
+  file->Stream.open(file->Path, std::ios::binary | std::ios::trunc);
+  if (!file->Stream) {
+    if (error) *error = "cannot write " + file->Path;
     return false;
   }
-  *host_path = mapped.Path;
   return true;
 }
 
-}  // namespace
-
-bool WriteBbsFile(const std::string& directory, const std::string& key, const std::string& bytes,
-                  std::string* error, const EnvironmentReader& environment) {
-  std::string host_path;
-  if (!HostPathOf(directory, key, environment, &host_path, error)) return false;
-  PathMapper mapper(environment);
-  std::filesystem::path target(mapper.ResolveCase(host_path));
-  std::error_code ec;
-  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-  if (ec) {
-    if (error) *error = "cannot make directory " + target.parent_path().string() + ": " + ec.message();
-    return false;
-  }
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    if (error) *error = "cannot write " + target.string();
+bool CloseBbsFile(BbsFileOutput* file, std::string* error) {
+  file->Stream.close();
+  if (!file->Stream) {
+    if (error) *error = "cannot write " + file->Path;
     return false;
   }
   return true;
+}
+
+bool WriteBbsFile(FilePlacer& placer, const std::string& key, std::string_view bytes,
+                  std::string* error) {
+  BbsFileOutput file;
+  if (!OpenBbsFile(placer, key, &file, error)) return false;
+  file.Stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return CloseBbsFile(&file, error);
 }
 
 bool WriteBbs(const BbsPlan& bbs, const std::string& directory, std::string* error,
               const EnvironmentReader& environment) {
   const std::map<std::string, std::string> files = BuildBbsFiles(bbs);
+  FilePlacer placer(directory, environment);
   // A drive without a directory is found before anything is written.
   std::string host_path;
   for (const auto& entry : files) {
-    if (!HostPathOf(directory, entry.first, environment, &host_path, error)) return false;
+    if (!placer.HostPath(entry.first, &host_path, error)) return false;
   }
   for (const auto& [key, bytes] : files) {
-    if (!WriteBbsFile(directory, key, bytes, error, environment)) return false;
+    if (!WriteBbsFile(placer, key, bytes, error)) return false;
   }
   return true;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "core/records.h"
 #include "host/path_mapping.h"
+#include "mkbbs/file_placer.h"
 
 namespace parvel::mkbbs {
 
@@ -87,29 +89,48 @@ std::map<std::string, std::string> BuildBbsFiles(const BbsPlan& bbs);
 // The process's own environment, read with getenv.
 std::string ProcessEnvironment(std::string_view name);
 
-// Writes the files of BuildBbsFiles, making directories as needed, each
-// where the lister will look for it (see WriteBbsFile). Returns false and
-// sets `*error` on failure.
+// Writes the files of BuildBbsFiles below `directory`, the BBS home, making
+// directories as needed, each where the lister will look for it (see
+// FilePlacer). Returns false and sets `*error` on failure.
 bool WriteBbs(const BbsPlan& bbs, const std::string& directory, std::string* error,
               const EnvironmentReader& environment = ProcessEnvironment);
 
 // The pieces BuildBbsFiles is made of, for writers that stream a large base
-// one area at a time.
+// one file at a time.
 
 // FileBaseDir as the lister makes it from `FileBasePath`.
 std::string FileBaseDirOf(const BbsPlan& bbs);
-// CONFIG.RA, FGROUPS.RA and FILES.RA (the areas' file lists are not used).
-std::map<std::string, std::string> BuildBbsHomeFiles(const BbsPlan& bbs);
-// The bytes of one area's FDB<n>.HDR and FDB<n>.TXT.
-void EncodeAreaFiles(const AreaPlan& area, std::string& header_bytes,
-                     std::string& description_bytes);
-// Writes `bytes` to the file of the DOS path `key`, making directories as
-// needed. The path is placed as the lister maps it: a drive ("C:\RA\...")
-// stands for the directory in PARVEL_DRIVE_<LETTER> of `environment`, a path
-// that starts with "\" or "/" is a path of the host, and any other path lies
-// below `directory`, the BBS home. "\" becomes "/", and a directory that
-// exists in another letter case is used as it is.
-bool WriteBbsFile(const std::string& directory, const std::string& key, const std::string& bytes,
-                  std::string* error, const EnvironmentReader& environment = ProcessEnvironment);
+
+// A record image's bytes.
+template <class Record>
+std::string_view BytesOf(const Record& record) {
+  return {reinterpret_cast<const char*>(record.Bytes.data()), record.Bytes.size()};
+}
+
+// The files of one area, a file at a time: each header points at its
+// description in the area's FDB<n>.TXT, where the descriptions before it end.
+class AreaFilesEncoder {
+ public:
+  // Appends the header record of `file` to `header_bytes` and its
+  // description to `description_bytes`.
+  void Add(const FilePlan& file, std::string& header_bytes, std::string& description_bytes);
+
+ private:
+  std::uint64_t description_length_ = 0;  // of the descriptions added so far
+};
+
+// One file of the BBS open for writing.
+struct BbsFileOutput {
+  std::string Path;  // of the host
+  std::ofstream Stream;
+};
+// Opens the file of DOS path `key` at the place `placer` gives it, empty.
+bool OpenBbsFile(FilePlacer& placer, const std::string& key, BbsFileOutput* file,
+                 std::string* error);
+// Closes it; false with `*error` when a write or the close failed.
+bool CloseBbsFile(BbsFileOutput* file, std::string* error);
+// Opens, writes `bytes` and closes.
+bool WriteBbsFile(FilePlacer& placer, const std::string& key, std::string_view bytes,
+                  std::string* error);
 
 }  // namespace parvel::mkbbs

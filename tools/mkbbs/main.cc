@@ -20,13 +20,14 @@ constexpr int kWriteFailed = 1;
 
 const char kUsage[] =
     "usage: mkbbs DESCRIPTION_FILE OUTPUT_DIR\n"
-    "       mkbbs --scale AREAS FILES OUTPUT_DIR [SEED]\n"
+    "       mkbbs --scale [--long-descriptions LINES] AREAS FILES OUTPUT_DIR [SEED]\n"
     "       mkbbs --help | --version\n"
     "Writes CONFIG.RA, FGROUPS.RA, FILES.RA and the file base of a BBS into\n"
     "OUTPUT_DIR: from a description file, or AREAS areas of FILES files each,\n"
-    "made up from SEED (default 1). A file base on a drive (C:\\RA\\FILES\\) goes\n"
-    "where PARVEL_DRIVE_C says, as parvel reads it. Exit codes: 0 done,\n"
-    "1 cannot write, 2 bad arguments or description. See man mkbbs.\n";
+    "made up from SEED (default 1), their descriptions LINES long lines each\n"
+    "if asked. A file base on a drive (C:\\RA\\FILES\\) goes where\n"
+    "PARVEL_DRIVE_C says, as parvel reads it. Exit codes: 0 done, 1 cannot\n"
+    "write, 2 bad arguments or description. See man mkbbs.\n";
 
 int Usage(const char* problem) {
   std::cerr << "mkbbs: " << problem << "\n" << kUsage;
@@ -41,19 +42,38 @@ bool Number(const char* text, std::uint64_t max, std::uint64_t* value) {
 }
 
 int Scale(int argc, char** argv) {
-  if (argc != 5 && argc != 6) return Usage("--scale takes AREAS FILES OUTPUT_DIR [SEED]");
+  // --scale [--long-descriptions LINES] AREAS FILES OUTPUT_DIR [SEED]
+  int first = 2;
+  std::uint64_t lines = 0;
+  if (argc > first && std::strcmp(argv[first], "--long-descriptions") == 0) {
+    if (argc == first + 1 ||
+        !Number(argv[first + 1], parvel::mkbbs::kMaxLongDescriptionLines, &lines) || lines == 0) {
+      return Usage("--long-descriptions takes a number of lines from 1 to 100");
+    }
+    first += 2;
+  }
+  const int given = argc - first;
+  if (given != 3 && given != 4) {
+    return Usage("--scale takes [--long-descriptions LINES] AREAS FILES OUTPUT_DIR [SEED]");
+  }
   std::uint64_t areas = 0, files = 0, seed = 1;
-  if (!Number(argv[2], 65535, &areas)) return Usage("AREAS must be a number from 0 to 65535");
-  if (!Number(argv[3], parvel::mkbbs::kMaxScaleFiles, &files)) {
+  if (!Number(argv[first], 65535, &areas)) return Usage("AREAS must be a number from 0 to 65535");
+  if (!Number(argv[first + 1], parvel::mkbbs::kMaxScaleFiles, &files)) {
     return Usage("FILES must be a number from 0 to 1000000");
   }
-  if (argc == 6 && !Number(argv[5], UINT64_MAX, &seed)) return Usage("SEED must be a number");
+  if (files * lines * parvel::mkbbs::kMaxLongLineBytes > UINT32_MAX) {
+    return Usage("FILES x LINES is too large: an area's descriptions would pass 4 GiB");
+  }
+  if (given == 4 && !Number(argv[first + 3], UINT64_MAX, &seed)) {
+    return Usage("SEED must be a number");
+  }
   parvel::mkbbs::ScaleOptions options;
   options.Areas = static_cast<std::uint32_t>(areas);
   options.FilesPerArea = static_cast<std::uint32_t>(files);
   options.Seed = seed;
+  options.LongDescriptionLines = static_cast<std::uint32_t>(lines);
   std::string error;
-  if (!parvel::mkbbs::WriteScaleBbs(options, argv[4], &error)) {
+  if (!parvel::mkbbs::WriteScaleBbs(options, argv[first + 2], &error)) {
     std::cerr << "mkbbs: " << error << "\n";
     return kWriteFailed;
   }

@@ -34,6 +34,10 @@ const char* const kUploaders[] = {"Sysop", "Ann Archer", "Bob Baker", "Cat Carte
                                   "Dan Dyer", "Eve Evans", "Fay Fisher", "Gus Grant"};
 const char* const kExtensions[] = {".ZIP", ".ARJ", ".LZH", ".TXT", ".EXE", ".GIF"};
 
+// A sentence ends within a word (at most 9 letters and a space) of its
+// length: long lines are 60 to 248 characters, and a list line holds 255.
+constexpr std::uint32_t kLongLineSpread = 180;
+
 template <std::size_t N>
 const char* Pick(Random& random, const char* const (&items)[N]) {
   return items[random.Below(N)];
@@ -66,7 +70,7 @@ DosDateTime RandomDate(Random& random) {
   return when;
 }
 
-FilePlan RandomFile(Random& random, std::uint32_t index) {
+FilePlan RandomFile(Random& random, std::uint32_t index, std::uint32_t long_lines) {
   FilePlan file;
   // Eight characters: four letters and the index in base 36, unique in an area.
   static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -85,12 +89,46 @@ FilePlan RandomFile(Random& random, std::uint32_t index) {
   if (random.OneIn(100)) file.Password = "SECRET";
   if (random.OneIn(10)) file.Cost = static_cast<std::uint16_t>(1 + random.Below(20));
   file.Uploader = Pick(random, kUploaders);
-  std::uint32_t lines = 1 + random.Below(5);
+  const bool long_descriptions = long_lines != 0;
+  std::uint32_t lines = long_descriptions ? long_lines : 1 + random.Below(5);
   for (std::uint32_t line = 0; line < lines; ++line) {
     if (line) file.Description.push_back('\n');
-    file.Description += Sentence(random, 20 + random.Below(40));
+    file.Description += Sentence(
+        random, long_descriptions ? 60 + random.Below(kLongLineSpread) : 20 + random.Below(40));
   }
   return file;
+}
+
+AreaPlan RandomArea(Random& random, std::uint32_t number) {
+  AreaPlan area;
+  area.Name = "Area " + std::to_string(number) + " " + Sentence(random, 10);
+  area.Group = static_cast<std::uint16_t>(random.Below(9));
+  area.Security = static_cast<std::uint16_t>(random.Below(11));
+  if (random.OneIn(20)) area.Flags[0] = 0x01;
+  if (random.OneIn(10)) area.Attributes = kAreaAllFree;
+  area.DefaultCost = static_cast<std::uint16_t>(random.Below(3));
+  return area;
+}
+
+// Writes the header and description files of area `number`, a file at a
+// time.
+bool WriteAreaFiles(Random& random, const ScaleOptions& options, const std::string& base,
+                    std::uint16_t number, FilePlacer& placer, std::string* error) {
+  BbsFileOutput headers, descriptions;
+  if (!OpenBbsFile(placer, HeaderPath(base, number), &headers, error)) return false;
+  if (!OpenBbsFile(placer, DescriptionPath(base, number), &descriptions, error)) return false;
+  AreaFilesEncoder encoder;
+  std::string header_bytes, description_bytes;
+  for (std::uint32_t i = 0; i < options.FilesPerArea; ++i) {
+    header_bytes.clear();
+    description_bytes.clear();
+    encoder.Add(RandomFile(random, i, options.LongDescriptionLines), header_bytes,
+                description_bytes);
+    headers.Stream.write(header_bytes.data(), static_cast<std::streamsize>(header_bytes.size()));
+    descriptions.Stream.write(description_bytes.data(),
+                              static_cast<std::streamsize>(description_bytes.size()));
+  }
+  return CloseBbsFile(&headers, error) && CloseBbsFile(&descriptions, error);
 }
 
 }  // namespace
@@ -102,36 +140,29 @@ bool WriteScaleBbs(const ScaleOptions& options, const std::string& directory, st
   bbs.SysopName = "Sysop";
   bbs.FileBasePath = "FILES\\";
   const std::uint16_t kGroupSecurity[] = {0, 5, 10, 10, 10, 20, 0, 100};
+  std::string groups;
   for (std::uint16_t security : kGroupSecurity) {
     GroupPlan group;
-    group.Name = "Group " + std::to_string(bbs.Groups.size() + 1);
+    group.Name = "Group " + std::to_string(groups.size() / kFileGroupRecordSize + 1);
     group.Security = security;
-    bbs.Groups.push_back(group);
+    groups += BytesOf(EncodeGroup(group));
   }
+  FilePlacer placer(directory, ProcessEnvironment);
+  if (!WriteBbsFile(placer, "CONFIG.RA", BytesOf(EncodeConfig(bbs)), error)) return false;
+  if (!WriteBbsFile(placer, "FGROUPS.RA", groups, error)) return false;
+  // The areas are made before their files, FILES.RA a record at a time.
+  BbsFileOutput areas;
+  if (!OpenBbsFile(placer, "FILES.RA", &areas, error)) return false;
   for (std::uint32_t n = 1; n <= options.Areas; ++n) {
-    AreaPlan area;
-    area.Name = "Area " + std::to_string(n) + " " + Sentence(random, 10);
-    area.Group = static_cast<std::uint16_t>(random.Below(9));
-    area.Security = static_cast<std::uint16_t>(random.Below(11));
-    if (random.OneIn(20)) area.Flags[0] = 0x01;
-    if (random.OneIn(10)) area.Attributes = kAreaAllFree;
-    area.DefaultCost = static_cast<std::uint16_t>(random.Below(3));
-    bbs.Areas.push_back(area);
+    const FileAreaRecord record = EncodeArea(RandomArea(random, n));
+    areas.Stream.write(BytesOf(record).data(), static_cast<std::streamsize>(record.Bytes.size()));
   }
-  for (const auto& [key, bytes] : BuildBbsHomeFiles(bbs)) {
-    if (!WriteBbsFile(directory, key, bytes, error)) return false;
-  }
-  std::string base = FileBaseDirOf(bbs);
-  std::string header_bytes, description_bytes;
+  if (!CloseBbsFile(&areas, error)) return false;
+  const std::string base = FileBaseDirOf(bbs);
   for (std::uint32_t n = 1; n <= options.Areas; ++n) {
-    AreaPlan& area = bbs.Areas[n - 1];
-    area.Files.reserve(options.FilesPerArea);
-    for (std::uint32_t i = 0; i < options.FilesPerArea; ++i) area.Files.push_back(RandomFile(random, i));
-    EncodeAreaFiles(area, header_bytes, description_bytes);
-    area.Files = {};
-    auto number = static_cast<std::uint16_t>(n);
-    if (!WriteBbsFile(directory, HeaderPath(base, number), header_bytes, error)) return false;
-    if (!WriteBbsFile(directory, DescriptionPath(base, number), description_bytes, error)) return false;
+    if (!WriteAreaFiles(random, options, base, static_cast<std::uint16_t>(n), placer, error)) {
+      return false;
+    }
   }
   return true;
 }
