@@ -220,6 +220,43 @@ TEST(RunEnds, FailedListWriteEndsTheRunWithItsNumber) {
   EXPECT_NE(host.Screen.Text.find("Runtime error 005 at WriteList."), std::string::npos);
 }
 
+// The web page's body goes in after its table of contents as a copy of the
+// scratch file: a read of that file that fails ends the run as its own
+// failure, a write of the page as the page's, every earlier file kept.
+TEST(RunEnds, TheCopyOfThePagesBodyFailsAsItsReadOrAsItsWrite) {
+  FakeHost clean;
+  AddBbs(clean);
+  clean.AddFile("PARVEL.CFG", "HTMLFILES P.HTM\r\n");
+  clean.KeepOperationLog = true;
+  ASSERT_EQ(RunParvel(clean), 0);
+  int read = 0;  // the copy's read of the scratch file, then its write of the page
+  while (read < static_cast<int>(clean.OperationLog.size()) &&
+         clean.OperationLog[read].Operation != testing::FileOperation::ReadScratch) {
+    ++read;
+  }
+  ASSERT_LT(read + 1, static_cast<int>(clean.OperationLog.size()));
+  ASSERT_EQ(clean.OperationLog[read + 1].Key, "P.HTM");
+  const struct {
+    int Nth;
+    int Error;
+    const char* Said;
+  } cases[] = {
+      {read + 1, 5, "Runtime error 005 at ReadScratch."},
+      {read + 2, 101, "Runtime error 101 at WriteOutput."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Said);
+    FakeHost host;
+    AddBbs(host);
+    host.AddFile("PARVEL.CFG", "HTMLFILES P.HTM\r\n");
+    host.FailOperation(c.Nth, c.Error);
+    EXPECT_EQ(RunParvel(host), c.Error);
+    EXPECT_NE(host.Screen.Text.find(c.Said), std::string::npos) << host.Screen.Text;
+    ExpectEarlierLists(host);
+    EXPECT_FALSE(host.HasFile("P.HTM"));
+  }
+}
+
 // On a terminal an area's progress is a row without a line end.
 TEST(RunEnds, RunTimeErrorStandsOnALineOfItsOwn) {
   FakeHost host;
