@@ -13,7 +13,7 @@ ssize_t CopyInSystem(int from, std::uint64_t* offset, int to, std::size_t size) 
   off_t at = static_cast<off_t>(*offset);
   const ssize_t copied =
       RetryInterrupted([&] { return copy_file_range(from, &at, to, nullptr, size, 0); });
-  if (copied > 0) *offset += static_cast<std::uint64_t>(copied);
+  *offset = static_cast<std::uint64_t>(at);  // moved by what was copied
   return copied;
 #else
   (void)from;
