@@ -354,10 +354,11 @@ TEST_F(SyscallFaults, AListWithoutAnEarlierOneGoesWhenTheCommitFails) {
 
 // The body of the web page goes from its scratch file into the page in the
 // system (copy_file_range). Where the system will not copy, or its copy
-// stops short, the rest is read and written, and the page is the same;
-// a copy that fails, or a read of the scratch file or write of the page
-// after it, ends the run with the error and place of a failed write of the
-// page (or read of the scratch file), every earlier output kept.
+// stops short, the rest is read and written, and the page is the same. A
+// copy that fails, or a read of the scratch file or write of the page after
+// it, ends the run with the error and place of a failed write of the page
+// (or read of the scratch file), and so does a failed write of the scratch
+// file; every earlier output kept.
 TEST_F(SyscallFaults, TheWebPagesBodyIsCopiedInTheSystemElseReadAndWritten) {
   dir.Write("PARVEL.CFG", dir.Read("PARVEL.CFG") + "\r\nHTMLFILES FILES.HTM\r\n");
   const std::string log = dir / "calls.log";
@@ -371,28 +372,33 @@ TEST_F(SyscallFaults, TheWebPagesBodyIsCopiedInTheSystemElseReadAndWritten) {
   }
   EXPECT_GT(copies, 0) << "the body was not copied in the system";
 
-  // Where the reading and writing begin, once the system has refused: the
-  // first read of the scratch file, the first write of the page after it.
+  // Where the scratch file is written, and where the reading and writing
+  // begin once the system has refused: the first write of the scratch
+  // file, its first read, and the first write of the page after that.
   const std::string refused = "inject=copy_file_range:error=EXDEV";
   ASSERT_EQ(RunUnderStrace({"-e", traced, "-e", refused}, log).ExitCode, 0);
+  const std::vector<std::string> calls = TakeLogLines(log);
   std::string scratch, written;  // the paths strace gives their descriptors
-  int reads = 0, writes = 0, scratch_read = 0, page_write = 0;
-  for (const std::string& line : TakeLogLines(log)) {
-    if (line.find(" copy_file_range(") != std::string::npos && scratch.empty()) {
-      scratch = PathOfDescriptor(line);
-      written = PathOfDescriptor(line.substr(line.find('>') + 1));
-    } else if (line.find(" pread64(") != std::string::npos) {
+  for (const std::string& line : calls) {
+    if (line.find(" copy_file_range(") == std::string::npos) continue;
+    scratch = PathOfDescriptor(line);
+    written = PathOfDescriptor(line.substr(line.find('>') + 1));
+    break;
+  }
+  int reads = 0, writes = 0, scratch_write = 0, scratch_read = 0, page_write = 0;
+  for (const std::string& line : calls) {
+    if (line.find(" pread64(") != std::string::npos) {
       ++reads;
-      if (!scratch.empty() && scratch_read == 0 && PathOfDescriptor(line) == scratch) {
-        scratch_read = reads;
-      }
+      if (scratch_read == 0 && PathOfDescriptor(line) == scratch) scratch_read = reads;
     } else if (line.find(" write(") != std::string::npos) {
       ++writes;
+      if (scratch_write == 0 && PathOfDescriptor(line) == scratch) scratch_write = writes;
       if (scratch_read != 0 && page_write == 0 && PathOfDescriptor(line) == written) {
         page_write = writes;
       }
     }
   }
+  ASSERT_GT(scratch_write, 0);
   ASSERT_GT(scratch_read, 0);
   ASSERT_GT(page_write, 0);
 
@@ -410,6 +416,7 @@ TEST_F(SyscallFaults, TheWebPagesBodyIsCopiedInTheSystemElseReadAndWritten) {
       {{"inject=copy_file_range:retval=0:when=1"}, 0, ""},     // a copy that stops short
       {{"inject=copy_file_range:error=EIO:when=1"}, 162, "WriteOutput"},
       {{"inject=copy_file_range:error=ENOSPC:when=1"}, 101, "WriteOutput"},
+      {{"inject=write:error=ENOSPC:when=" + std::to_string(scratch_write)}, 101, "WriteScratch"},
       {{refused, "inject=pread64:error=EIO:when=" + std::to_string(scratch_read)},
        162,
        "ReadScratch"},

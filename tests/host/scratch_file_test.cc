@@ -106,6 +106,37 @@ TEST(PosixScratchFile, WhereTheSystemCannotCopyTheBytesAreReadAndWritten) {
   }
 }
 
+// A list that cannot take the bytes fails the copy with its own error (a
+// full device), and so does one that was flushed already: its data is
+// synced, and nothing may follow it unsynced.
+TEST(PosixScratchFile, ACopyThatTheListCannotTakeIsTheListsFailure) {
+  TempDir dir;
+  Opened<ScratchFile> opened = CreatePosixScratchFile(dir.path());
+  ASSERT_NE(opened.File, nullptr);
+  ScratchFile& scratch = *opened.File;
+  ASSERT_EQ(scratch.Write("body\r\n"), 0);
+  ASSERT_EQ(scratch.Rewind(), 0);
+
+  const std::string full = testing::DeviceForLists(dir.path(), "full", 7);
+  if (access(full.c_str(), W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  Opened<ListFile> device = CreatePosixListFile(full);
+  ASSERT_NE(device.File, nullptr);
+  ScratchCopy copy = scratch.CopyTo(*device.File, 100);
+  EXPECT_EQ(copy.Error, dos::kDiskFull);
+  EXPECT_TRUE(copy.ListFailed);
+  EXPECT_NE(device.File->Failure().Reason.find("No space left"), std::string::npos);
+
+  Opened<ListFile> flushed = CreatePosixListFile(dir / "PAGE.HTM");
+  ASSERT_NE(flushed.File, nullptr);
+  ASSERT_EQ(flushed.File->Flush(), 0);
+  copy = scratch.CopyTo(*flushed.File, 100);
+  EXPECT_NE(copy.Error, 0);
+  EXPECT_TRUE(copy.ListFailed);
+  EXPECT_EQ(copy.Bytes, 0u);
+  ASSERT_EQ(flushed.File->Commit(), 0);
+  EXPECT_EQ(dir.Read("PAGE.HTM"), "");
+}
+
 TEST(PosixScratchFile, MissingDirectoryIsAnError) {
   TempDir dir;
   Opened<ScratchFile> opened = CreatePosixScratchFile(dir / "none");

@@ -2,6 +2,7 @@
 // the in-memory host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
 
 #include "mkbbs/bbs_writer.h"
@@ -221,9 +222,10 @@ TEST(RunEnds, FailedListWriteEndsTheRunWithItsNumber) {
 }
 
 // The web page's body goes in after its table of contents as a copy of the
-// scratch file: a read of that file that fails ends the run as its own
-// failure, a write of the page as the page's, every earlier file kept.
-TEST(RunEnds, TheCopyOfThePagesBodyFailsAsItsReadOrAsItsWrite) {
+// scratch file, step by step: a read of that file that fails ends the run
+// as its own failure, a write of the page as the page's, and a break that
+// arrives during a step ends it before the next; every earlier file kept.
+TEST(RunEnds, TheCopyOfThePagesBodyEndsOnAFailureOfItsReadOrWriteOrABreak) {
   FakeHost clean;
   AddBbs(clean);
   clean.AddFile("PARVEL.CFG", "HTMLFILES P.HTM\r\n");
@@ -255,6 +257,19 @@ TEST(RunEnds, TheCopyOfThePagesBodyFailsAsItsReadOrAsItsWrite) {
     ExpectEarlierLists(host);
     EXPECT_FALSE(host.HasFile("P.HTM"));
   }
+
+  FakeHost host;
+  AddBbs(host);
+  host.AddFile("PARVEL.CFG", "HTMLFILES P.HTM\r\n");
+  host.KeepOperationLog = true;
+  host.BreakAtOperation(read + 1);
+  EXPECT_EQ(RunParvel(host), 255);
+  EXPECT_EQ(std::count_if(host.OperationLog.begin(), host.OperationLog.end(),
+                          [](const testing::OperationNote& note) {
+                            return note.Operation == testing::FileOperation::ReadScratch;
+                          }),
+            1);
+  ExpectEarlierLists(host);
 }
 
 // On a terminal an area's progress is a row without a line end.
