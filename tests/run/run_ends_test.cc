@@ -258,18 +258,41 @@ TEST(RunEnds, TheCopyOfThePagesBodyEndsOnAFailureOfItsReadOrWriteOrABreak) {
     EXPECT_FALSE(host.HasFile("P.HTM"));
   }
 
-  FakeHost host;
-  AddBbs(host);
-  host.AddFile("PARVEL.CFG", "HTMLFILES P.HTM\r\n");
-  host.KeepOperationLog = true;
-  host.BreakAtOperation(read + 1);
-  EXPECT_EQ(RunParvel(host), 255);
-  EXPECT_EQ(std::count_if(host.OperationLog.begin(), host.OperationLog.end(),
-                          [](const testing::OperationNote& note) {
-                            return note.Operation == testing::FileOperation::ReadScratch;
-                          }),
-            1);
-  ExpectEarlierLists(host);
+  // A body of more than one step, and a break during the first.
+  const auto big = [](FakeHost& host) {
+    mkbbs::BbsPlan bbs;
+    bbs.FileBasePath = "FILES\\";
+    mkbbs::AreaPlan& area = bbs.Areas.emplace_back();
+    area.Name = "Big";
+    for (int n = 0; n < 1500; ++n) {
+      mkbbs::FilePlan& file = area.Files.emplace_back();
+      file.Name = "F" + std::to_string(n) + ".ZIP";
+      for (int line = 0; line < 10; ++line) file.Description += std::string(90, 'd') + "\r\n";
+    }
+    for (auto& [path, bytes] : mkbbs::BuildBbsFiles(bbs)) host.AddFile(path, bytes);
+    host.AddFile("PARVEL.CFG", "HTMLFILES P.HTM\r\n");
+    host.KeepOperationLog = true;
+  };
+  const auto steps = [](const FakeHost& host) {
+    return std::count_if(host.OperationLog.begin(), host.OperationLog.end(),
+                         [](const testing::OperationNote& note) {
+                           return note.Operation == testing::FileOperation::ReadScratch;
+                         });
+  };
+  FakeHost whole;
+  big(whole);
+  ASSERT_EQ(RunParvel(whole), 0);
+  ASSERT_GE(steps(whole), 2);
+  FakeHost broken;
+  big(broken);
+  for (std::size_t nth = 0; nth < whole.OperationLog.size(); ++nth) {
+    if (whole.OperationLog[nth].Operation != testing::FileOperation::ReadScratch) continue;
+    broken.BreakAtOperation(static_cast<int>(nth + 1));
+    break;
+  }
+  EXPECT_EQ(RunParvel(broken), 255);
+  EXPECT_EQ(steps(broken), 1);
+  EXPECT_FALSE(broken.HasFile("P.HTM"));
 }
 
 // On a terminal an area's progress is a row without a line end.
