@@ -263,8 +263,9 @@ class PosixListFile : public ListFile {
           written_ += static_cast<std::uint64_t>(copied);
           continue;
         }
-        if (copied < 0 && !CannotCopyInSystem(errno)) {
-          error_ = Failed(errno, WrittenPath());
+        const int failed = copied < 0 ? errno : 0;
+        if (failed != 0 && !CannotCopyInSystem(failed)) {
+          error_ = Failed(failed, WrittenPath());
           break;
         }
         // The rest is read and written: where the system cannot copy, and
