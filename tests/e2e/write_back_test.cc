@@ -74,19 +74,18 @@ TEST(WriteBack, ThePagesBodyIsCopiedInTheSystemAndItsWriteOutStartedAsItGrows) {
     return RunProgram(strace, arguments, {{"LC_ALL", "C"}, {"PARVEL_TODAY", "2026-12-22"}},
                       dir.path());
   };
-  ASSERT_EQ(run({"-e", "inject=copy_file_range:error=EXDEV"}).ExitCode, 0);
-  const std::string read_and_written = dir.Read("FILES.HTM");
   ProcessResult copied = run({});
   if (copied.ExitCode != 0) GTEST_SKIP() << "strace cannot trace here: " << copied.Error;
   const std::string page = dir.Read("FILES.HTM");
-  EXPECT_EQ(page, read_and_written);
+  std::istringstream lines(dir.Read("trace"));
+  ASSERT_EQ(run({"-e", "inject=copy_file_range:error=EXDEV"}).ExitCode, 0);
+  EXPECT_EQ(page, dir.Read("FILES.HTM"));
   EXPECT_EQ(page.substr(page.size() - 9), "</html>\r\n");
 
   const std::regex copy(R"(copy_file_range\((\d+), \[(\d+)\], (\d+), NULL, \d+, 0\) = (-?\d+))");
   const std::regex read(R"(pread64\((\d+), .*\) = (-?\d+))");
   const std::regex start(R"(sync_file_range\((\d+), (\d+), (\d+), SYNC_FILE_RANGE_WRITE\))");
   const std::regex fsync(R"(fsync\((\d+)\))");
-  std::istringstream lines(dir.Read("trace"));
   int scratch_fd = -1, page_fd = -1;
   unsigned long long body = 0;     // the bytes copied
   unsigned long long started = 0;  // the end of the page's write-out started
