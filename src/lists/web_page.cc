@@ -21,7 +21,9 @@ namespace parvel {
 
 namespace {
 
-constexpr std::size_t kCopyBlock = 64 * 1024;
+// The body goes into the page in steps of this size, so that a break is
+// noticed between them within a millisecond or so.
+constexpr std::size_t kCopyStep = 1024 * 1024;
 
 // What the table of contents shows of an area.
 struct AreaSummary {
@@ -330,30 +332,18 @@ class WebPageWriter : public ListingObserver {
     Page("</nav>");
   }
 
-  // The sections, from the scratch file into the page, line by line.
+  // The sections, from the scratch file into the page as they are.
   void CopyBody() {
     CheckOk(body_->Rewind(), *body_, "WriteScratch");
-    std::vector<unsigned char> block(kCopyBlock);
-    std::string pending;
     for (;;) {
       host_.CheckBreak();
-      std::size_t got = 0;
-      CheckOk(body_->Read(block.data(), block.size(), &got), *body_, "ReadScratch");
-      const char* bytes = reinterpret_cast<const char*>(block.data());
-      std::size_t start = 0;
-      for (std::size_t at = 0; at < got; ++at) {
-        if (bytes[at] != '\n') continue;
-        if (pending.empty()) {
-          Page(std::string_view(bytes + start, at - start));
-        } else {
-          pending.append(bytes + start, at - start);
-          Page(pending);
-          pending.clear();
-        }
-        start = at + 1;
+      const ScratchCopy copy = body_->CopyTo(file_, kCopyStep);
+      if (copy.ListFailed) {
+        CheckOk(copy.Error, file_, "WriteOutput");
+      } else {
+        CheckOk(copy.Error, *body_, "ReadScratch");
       }
-      pending.append(bytes + start, got - start);
-      if (got < block.size()) break;
+      if (copy.Bytes < kCopyStep) break;
     }
     body_.reset();
   }
@@ -381,9 +371,10 @@ class WebPageWriter : public ListingObserver {
 
   void Page(std::string_view line) { CheckOk(file_.WriteLine(line), file_, "WriteOutput"); }
 
-  // Writes line_ and a line end to the scratch file, and empties it.
+  // Writes line_ and the page's line end to the scratch file, and empties
+  // it: the body is copied into the page as it stands there.
   void Body() {
-    line_.push_back('\n');
+    line_.append("\r\n");
     CheckOk(body_->Write(line_), *body_, "WriteScratch");
     line_.clear();
   }

@@ -161,14 +161,19 @@ class FakeListFile : public ListFile {
  public:
   FakeListFile(FakeHost& host, std::string key) : host_(host), key_(std::move(key)) {}
   int WriteLine(std::string_view line) override {
+    if (int error = Append(line); error != 0) return error;
+    buffer_ += "\r\n";
+    return dos::kOk;
+  }
+  // Appends `bytes` as they are: one write, which may fail as a line's.
+  int Append(std::string_view bytes) {
     if (int error = host_.Operate(FileOperation::WriteLine, key_); error != 0) return error;
     ++writes_;
     auto failure = host_.list_write_failures_.find(key_);
     if (failure != host_.list_write_failures_.end() && failure->second.first == writes_) {
       return host_.Failed(key_, failure->second.second);
     }
-    buffer_.append(line);
-    buffer_ += "\r\n";
+    buffer_.append(bytes);
     return dos::kOk;
   }
   int Flush() override {
@@ -250,13 +255,20 @@ class FakeScratchFile : public ScratchFile {
     position_ = 0;
     return dos::kOk;
   }
-  int Read(unsigned char* out, std::size_t size, std::size_t* got) override {
-    *got = 0;
-    if (int error = host_.Operate(FileOperation::ReadScratch, key_); error != 0) return error;
-    *got = std::min(size, bytes_.size() - position_);
-    std::memcpy(out, bytes_.data() + position_, *got);
-    position_ += *got;
-    return dos::kOk;
+  // A read of the scratch file, then a write of the list, each of which
+  // may fail.
+  ScratchCopy CopyTo(ListFile& list, std::size_t most) override {
+    if (int error = host_.Operate(FileOperation::ReadScratch, key_); error != 0) {
+      return {0, error, false};
+    }
+    const std::string_view bytes =
+        std::string_view(bytes_).substr(position_, std::min(most, bytes_.size() - position_));
+    if (bytes.empty()) return {};
+    auto* fake = dynamic_cast<FakeListFile*>(&list);
+    if (fake == nullptr) return {0, dos::kGeneralFailure, true};  // a list of another host
+    if (int error = fake->Append(bytes); error != 0) return {0, error, true};
+    position_ += bytes.size();
+    return {bytes.size(), 0, false};
   }
 
   const HostFailure& Failure() const override { return host_.FailureOf(key_); }
