@@ -272,16 +272,19 @@ class FakeSite : public SiteDirectory {
     if (committed_) return dos::kOk;
     if (int error = host_.Operate(FileOperation::CommitList, key_); error != 0) return error;
     if (int error = host_.ArrangedError(host_.commit_failures_, key_); error != 0) return error;
-    earlier_ = TakeFiles();
-    for (const auto& [key, bytes] : files_) host_.files_[key] = bytes;
+    // Like a rename: every allocation is made before the host's files change.
+    std::map<std::string, std::string> earlier;
+    std::map<std::string, std::string> placed = Replaced(files_, &earlier);
+    host_.files_.swap(placed);
+    earlier_.swap(earlier);
     committed_ = true;
     return dos::kOk;
   }
   int Restore() override {
     if (!committed_) return dos::kOk;
     if (int error = host_.ArrangedError(host_.restore_failures_, key_); error != 0) return error;
-    TakeFiles();
-    for (const auto& [key, bytes] : earlier_) host_.files_[key] = bytes;
+    std::map<std::string, std::string> back = Replaced(earlier_, nullptr);
+    host_.files_.swap(back);
     committed_ = false;
     return dos::kOk;
   }
@@ -300,16 +303,21 @@ class FakeSite : public SiteDirectory {
   const HostFailure& Failure() const override { return host_.FailureOf(key_); }
 
  private:
-  // Takes every file under the site's key out of the host.
-  std::map<std::string, std::string> TakeFiles() {
-    std::map<std::string, std::string> taken;
+  // The host's files with those under the site's key (into `*taken`) in
+  // place of `site`.
+  std::map<std::string, std::string> Replaced(const std::map<std::string, std::string>& site,
+                                              std::map<std::string, std::string>* taken) const {
+    std::map<std::string, std::string> files = site;
     const std::string prefix = key_.empty() ? "" : key_ + "\\";
-    for (auto at = host_.files_.lower_bound(prefix);
-         at != host_.files_.end() && at->first.compare(0, prefix.size(), prefix) == 0;) {
-      taken.insert(*at);
-      at = host_.files_.erase(at);
+    for (const auto& [key, bytes] : host_.files_) {
+      const bool in_site = key.compare(0, prefix.size(), prefix) == 0;
+      if (!in_site) {
+        files.emplace(key, bytes);
+      } else if (taken != nullptr) {
+        taken->emplace(key, bytes);
+      }
     }
-    return taken;
+    return files;
   }
 
   FakeHost& host_;
