@@ -292,9 +292,12 @@ class WebSiteWriter : public ListingObserver {
     StartIndexPage(page);
     bool group_open = false;
     std::uint32_t group = kNoGroup;
+    std::size_t rows = 0;  // of the index page in hand
     for (std::size_t at = 0; at < order.size(); ++at) {
       const AreaPlace& area = areas_[order[at]];
-      if (page_bytes_ >= index_page_bytes_) {
+      // Every index page lists at least one area.
+      if (rows > 0 && page_bytes_ >= index_page_bytes_) {
+        rows = 0;
         if (group_open) EndGroup();
         group_open = false;
         EndIndexPage(page, true, run, new_areas);
@@ -321,6 +324,7 @@ class WebSiteWriter : public ListingObserver {
       AppendNumberText(line_, area.Totals.NewFiles);
       line_.append("</td></tr>");
       Line(line_);
+      ++rows;
     }
     if (group_open) EndGroup();
     if (areas_.empty()) Line("<p class=\"empty\">No areas.</p>");

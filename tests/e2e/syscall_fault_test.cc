@@ -483,6 +483,67 @@ TEST_F(SyscallFaults, OpenFailuresOfFilesARunMayDoWithoutEndItUnlessMissingOrDen
 // brk is left out: the kernel never fails it with an errno (a refused brk
 // returns the old break), and the C library takes an injected error for a
 // new break and wrecks its heap.
+// Whatever call of a run with a web site fails (its directory made, a page
+// created, written or closed, the one sync, the swap, the removal of the
+// earlier site), the earlier site stays whole, byte for byte, unless the
+// run ends well or with 74, when the site is the new one whole (or the
+// earlier one); nothing is left beside it.
+TEST_F(SyscallFaults, AFailedCallLeavesTheEarlierSiteWhole) {
+  dir.Write("PARVEL.CFG", dir.Read("PARVEL.CFG") + "\r\nHTMLDIR SITE\r\nHTMLPAGE 2\r\n");
+  ASSERT_EQ(RunUnderStrace({"-e", "trace=none"}).ExitCode, 0);
+  const std::string site = dir / "SITE";
+  const auto fresh = Snapshot(site);
+  // The earlier site, unlike a new one.
+  dir.Write("SITE/area-99.html", "an area gone since");
+  const auto earlier = Snapshot(site);
+  const auto put_back = [&] {
+    fs::remove_all(site);
+    fs::create_directory(site);
+    for (const auto& [name, bytes] : earlier) dir.Write("SITE/" + name, bytes);
+  };
+  PutEarlierLists();
+  const std::string previous_all = dir.Read("ALLFILES.LST");
+  for (const char* call : {"mkdirat", "openat", "write", "close", "syncfs", "renameat2",
+                           "unlinkat", "getdents64", "fchmod"}) {
+    const auto [first, count] = CallsOfMain(call);
+    put_back();
+    PutEarlierLists();
+    if (count < first) continue;
+    for (const char* error : {"EINTR", "EIO"}) {
+      // The site's calls come last: the first few of the kind, and the
+      // last ones and a spread between.
+      const int step = std::max(1, (count - first + 1) / 10);
+      for (int n = first; n <= count; n += (n - first < 3 || count - n < 12) ? 1 : step) {
+        const std::string what = std::string(call) + " #" + std::to_string(n) + " " + error;
+        ProcessResult run = RunUnderStrace(
+            {"-e", std::string("trace=") + call, "-e",
+             std::string("inject=") + call + ":error=" + error + ":when=" + std::to_string(n)});
+        EXPECT_TRUE(DefinedExitCode(run.ExitCode)) << what << ": " << run.ExitCode << run.Error;
+        const auto now = Snapshot(site);
+        if (std::string(error) == "EINTR") {
+          EXPECT_EQ(run.ExitCode, 0) << what << run.Error;
+        }
+        if (run.ExitCode == 0) {
+          EXPECT_TRUE(now == fresh || run.Error.find("warning:") != std::string::npos) << what;
+        } else if (run.ExitCode == 74) {
+          EXPECT_TRUE(now == fresh || now == earlier) << what;
+        } else {
+          EXPECT_EQ(now, earlier) << what << ": " << run.ExitCode << run.Error;
+          EXPECT_EQ(dir.Read("ALLFILES.LST"), previous_all) << what;
+        }
+        // A name that cannot be removed can only be reported.
+        for (const std::string& left : Temporaries(dir.path())) {
+          EXPECT_NE(run.Error.find(left), std::string::npos) << what << ": " << left << " left";
+          fs::remove_all(dir / left);
+        }
+        put_back();
+        PutEarlierLists();
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Calls, SyscallFaultTest,
                          ::testing::Values("openat", "read", "pread64", "write", "fsync",
                                            "renameat", "renameat2", "linkat", "unlinkat", "close",
