@@ -157,5 +157,22 @@ TEST_F(WebSiteTest, AnEmptyDirectoryOrNoneBecomesTheSite) {
   }
 }
 
+// The check names the site among the outputs, and its refusal as what
+// keeps the run from writing anything.
+TEST_F(WebSiteTest, TheCheckNamesTheSiteAndItsRefusal) {
+  AddSettings("HTMLDIR SITE\r\n");
+  ProcessResult checked = RunParvelIn(dir.path(), {{"RA", dir.path()}}, {"--check"});
+  EXPECT_EQ(checked.ExitCode, 0) << checked.Output;
+  EXPECT_NE(checked.Output.find("Web site: SITE (" + dir / "SITE" + ")\n"), std::string::npos)
+      << checked.Output;
+  EXPECT_FALSE(fs::exists(dir / "SITE"));
+  dir.Write("PARVEL.CFG", "HTMLDIR .\r\n");
+  checked = RunParvelIn(dir.path(), {{"RA", dir.path()}}, {"--check"});
+  EXPECT_NE(checked.Output.find("No list would be written: Cannot write . over the current "
+                                "directory"),
+            std::string::npos)
+      << checked.Output;
+}
+
 }  // namespace
 }  // namespace parvel::testing
