@@ -229,6 +229,7 @@ struct SitePlace {
   bool Empty = false;      // a directory without entries
   bool Marked = false;     // a directory that holds the site mark
   FileIdentity Identity;   // of the directory
+  FileIdentity Parent;     // of the directory that holds it
   std::string HostPath;    // for diagnostics
 };
 

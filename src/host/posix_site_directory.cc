@@ -424,6 +424,8 @@ SitePlace InspectPosixSitePlace(const std::string& written_path) {
   place.HostPath = walked.Path();
   place.Identity = IdentityOf(walked.Info);
   place.Directory = S_ISDIR(walked.Info.st_mode);
+  struct stat parent;
+  if (fstat(walked.DirectoryFd(), &parent) == 0) place.Parent = IdentityOf(parent);
   if (!place.Directory) return place;
   OwnedFd fd;
   if (OpenInWalkedDirectory(walked, walked.Name, O_RDONLY | O_DIRECTORY, &fd) != 0) return place;

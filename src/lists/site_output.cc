@@ -59,10 +59,11 @@ SiteDirectory& SiteOf(ListFile& site_list_file) {
 
 void RefuseSiteOverKeptFiles(Host& host, const std::vector<std::string>& inputs,
                              const std::vector<std::string>& directories,
-                             const std::vector<Output>& planned, std::size_t index) {
-  const Output& site = planned[index];
+                             std::vector<Output>& planned, std::size_t index) {
+  Output& site = planned[index];
   const SitePlace place = host.InspectSitePlace(site.PathText);
   if (!place.Exists) return;
+  site.Target.Directory = place.Parent;
   if (!place.Directory) {
     RefuseSite(site, "a file",
                WithHostPath("the web site is a directory, and the path names a file",

@@ -24,8 +24,10 @@ SiteDirectory& SiteOf(ListFile& site_list_file);
 // path that is no directory, a directory that holds files but no site mark,
 // or one that is or holds the current directory, an input (`inputs` and
 // `directories`, as RefuseDestructiveOutputs takes them) or another output.
+// Where a directory is there, the site's target gets the directory that
+// holds it, so that the commit syncs that directory once with the lists'.
 void RefuseSiteOverKeptFiles(Host& host, const std::vector<std::string>& inputs,
                              const std::vector<std::string>& directories,
-                             const std::vector<Output>& planned, std::size_t index);
+                             std::vector<Output>& planned, std::size_t index);
 
 }  // namespace parvel

@@ -566,6 +566,10 @@ SitePlace FakeHost::InspectSitePlace(std::string_view dos_path) {
   place.Exists = true;
   place.Directory = true;
   place.Identity = IdentityOfDirectoryKey(key);
+  const std::size_t slash = key.find_last_of('\\');
+  // As ResolveListTarget gives the directory of a file's key.
+  place.Parent = {true, 2, std::hash<std::string>{}(slash == std::string::npos ? std::string()
+                                                                              : key.substr(0, slash))};
   const std::string prefix = key.empty() ? "" : key + "\\";
   auto next = files_.lower_bound(prefix);
   place.Empty = next == files_.end() || next->first.compare(0, prefix.size(), prefix) != 0;
