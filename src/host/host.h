@@ -202,6 +202,48 @@ class ScratchFile {
   virtual const HostFailure& Failure() const = 0;
 };
 
+// A web site: a directory of files written beside the one at its path and
+// put in its place whole. Files are written one after another into the new
+// directory; nothing of it is seen at the path before Commit, and a site
+// destroyed without a commit leaves the earlier directory as it was and
+// removes the new one. Flush, Commit, Restore, Settle and Failure mean what
+// they mean for a ListFile.
+class SiteDirectory {
+ public:
+  virtual ~SiteDirectory() = default;
+  // Ends the file written until now and begins the file `name` (a plain
+  // name, no "/") in the new directory. Returns 0 or a DOS error number.
+  virtual int StartFile(std::string_view name) = 0;
+  // Appends `bytes` to the file begun last; writing may be buffered.
+  // Returns 0 or a DOS error number.
+  virtual int Write(std::string_view bytes) = 0;
+  // Ends the last file and syncs the new directory with every file in it.
+  virtual int Flush() = 0;
+  // Puts the new directory in place of the path; the earlier one is kept
+  // aside until Settle.
+  virtual int Commit() = 0;
+  virtual int Restore() = 0;
+  // Removes the earlier directory kept aside, all of it (without
+  // `sync_directory`), or syncs the directory that holds the path.
+  virtual int Settle(bool sync_directory) = 0;
+  virtual const HostFailure& Failure() const = 0;
+};
+
+// The name of the file that marks a directory as a site a run wrote: only
+// such a directory, an empty one, or none at all is ever replaced by one.
+inline constexpr std::string_view kSiteMarkName = ".parvel-site";
+
+// What is at the path of a site now, links followed.
+struct SitePlace {
+  bool Exists = false;     // something is at the path
+  bool Directory = false;  // a directory
+  bool Empty = false;      // a directory without entries
+  bool Marked = false;     // a directory that holds the site mark
+  FileIdentity Identity;   // of the directory
+  FileIdentity Parent;     // of the directory that holds it
+  std::string HostPath;    // for diagnostics
+};
+
 // The console: standard output. Texts are CP437 bytes; the console converts
 // them for the host's terminal. Every output operation first checks for a
 // pending keyboard break and throws KeyboardBreak when there is one; a
@@ -273,6 +315,14 @@ class Host {
   // (where that output goes to a device, in the system's directory for
   // temporary files).
   virtual Opened<ScratchFile> CreateScratchFile(std::string_view beside_dos_path) = 0;
+
+  // The new site at `dos_path`, written beside the directory there.
+  virtual Opened<SiteDirectory> CreateSiteDirectory(std::string_view dos_path) = 0;
+  virtual SitePlace InspectSitePlace(std::string_view dos_path) = 0;
+  // True when `directory` is the file at `dos_path` or a directory above
+  // it, links followed (where nothing is at the path, above the directory
+  // that would hold it).
+  virtual bool DirectoryHolds(const FileIdentity& directory, std::string_view dos_path) = 0;
 
   // For the checks before the lists are created and for diagnostics.
   // The host path of a DOS text, made absolute; empty when its drive has no

@@ -3,7 +3,9 @@
 #include <array>
 
 #include "lists/json_document.h"
+#include "lists/site_output.h"
 #include "lists/web_page.h"
+#include "lists/web_site.h"
 
 namespace parvel {
 
@@ -21,7 +23,13 @@ std::unique_ptr<ListingObserver> MakeJsonDocument(Host&, const ListingInput& inp
   return MakeJsonDocumentWriter(input, today, file);
 }
 
-const std::array<OutputRow, 4> kOutputTable{{
+std::unique_ptr<ListingObserver> MakeWebSite(Host&, const ListingInput& input,
+                                             const CalendarDate& today, ListFile& file,
+                                             std::string_view) {
+  return MakeWebSiteWriter(input, today, SiteOf(file));
+}
+
+const std::array<OutputRow, 5> kOutputTable{{
     {OutputKind::AllFilesList, "ALLFILES", "All-files list", &ListSettings::AllFilesPath, true,
      "CreateList", true, nullptr},
     {OutputKind::NewFilesList, "NEWFILES", "New-files list", &ListSettings::NewFilesPath, true,
@@ -30,6 +38,9 @@ const std::array<OutputRow, 4> kOutputTable{{
      "CreateOutput", false, MakeWebPage},
     {OutputKind::JsonDocument, "JSONFILES", "JSON document", &ListSettings::JsonFilesPath, false,
      "CreateOutput", false, MakeJsonDocument},
+    // Last: the lists' own steps come first in the commit.
+    {OutputKind::WebSite, "HTMLDIR", "Web site", &ListSettings::HtmlDirPath, false,
+     "CreateOutput", false, MakeWebSite},
 }};
 
 }  // namespace

@@ -25,7 +25,14 @@
 
 namespace parvel {
 
-enum class OutputKind : std::uint8_t { AllFilesList, NewFilesList, WebPage, JsonDocument };
+enum class OutputKind : std::uint8_t {
+  AllFilesList,
+  NewFilesList,
+  WebPage,
+  JsonDocument,
+  // A directory of files (site_output.h), created as a SiteDirectory.
+  WebSite,
+};
 
 // Makes the writer of an output that hears of the listing (ListingObserver)
 // into its open `file`, whose path text is `path_text`.

@@ -23,6 +23,21 @@ class DiscardedList : public ListFile {
   HostFailure failure_;
 };
 
+// A site that takes every file and keeps none.
+class DiscardedSite : public SiteDirectory {
+ public:
+  int StartFile(std::string_view) override { return 0; }
+  int Write(std::string_view) override { return 0; }
+  int Flush() override { return 0; }
+  int Commit() override { return 0; }
+  int Restore() override { return 0; }
+  int Settle(bool) override { return 0; }
+  const HostFailure& Failure() const override { return failure_; }
+
+ private:
+  HostFailure failure_;
+};
+
 // A scratch file that keeps nothing, and so copies nothing.
 class DiscardedScratch : public ScratchFile {
  public:
@@ -50,6 +65,16 @@ Opened<ListFile> CheckHost::CreateListFile(std::string_view dos_path) {
             {}};
   }
   return {std::make_unique<DiscardedList>(), 0, {}, {}};
+}
+
+Opened<SiteDirectory> CheckHost::CreateSiteDirectory(std::string_view dos_path) {
+  if (dos_path.empty() || host_.HostPathOf(dos_path).empty()) {
+    return {nullptr,
+            dos::kPathNotFound,
+            {std::string(dos_path), "its drive has no directory", FailureKind::NotThere},
+            {}};
+  }
+  return {std::make_unique<DiscardedSite>(), 0, {}, {}};
 }
 
 Opened<ScratchFile> CheckHost::CreateScratchFile(std::string_view) {

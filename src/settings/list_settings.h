@@ -32,6 +32,12 @@ struct ListSettings {
   bool CharsetWritten = false;
   std::string HtmlFilesPath;
   std::string JsonFilesPath;
+  // A web site, a directory of pages (HTMLDIR); the files of an area page
+  // (HTMLPAGE); the link each file name becomes (HTMLLINK, as written,
+  // letter case kept: a web address is no DOS path), none when empty.
+  std::string HtmlDirPath;
+  std::uint16_t HtmlPageFiles = 500;
+  std::string HtmlLinkPattern;
 };
 
 // The path text a list or added output is created at: its setting, cut to

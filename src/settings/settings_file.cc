@@ -230,6 +230,17 @@ void ApplySetting(ListSettings& values, const std::string& keyword, std::string&
       reading.Note(keyword + " has no path; " +
                    (keyword == "HTMLFILES" ? "no web page" : "no JSON document") + " is written");
     }
+  } else if (keyword == "HTMLDIR") {
+    AssignPath(values.HtmlDirPath, keyword, rest, reading);
+    if (IsBlank(values.HtmlDirPath)) reading.Note(keyword + " has no path; no web site is written");
+  } else if (keyword == "HTMLPAGE") {
+    const std::uint16_t files = NumberValue(keyword, rest, reading);
+    if (files == 0) reading.Note(keyword + " 0 is no number of files; a page holds 500");
+    values.HtmlPageFiles = files == 0 ? 500 : files;
+  } else if (keyword == "HTMLLINK") {
+    // Taken as the line writes it: the upper case would change the address.
+    const std::string written = reading.Written.substr(reading.Written.size() - rest.size());
+    AssignText(values.HtmlLinkPattern, keyword, written, kLineMax, reading);
   } else if (keyword.size() == 6 && keyword.compare(1, 5, "FLAGS") == 0 && keyword[0] >= 'A' &&
              keyword[0] <= 'D') {
     values.Caller.RequiredFlags[static_cast<std::size_t>(keyword[0] - 'A')] =
@@ -319,6 +330,7 @@ std::string UpperCasedPathNote(Host& host, const LineNote& note) {
   if (taken.empty() || taken == HostNameOf(host, ListPathText(note.Written))) return {};
   const char* output = note.Words == "HTMLFILES"   ? "web page"
                        : note.Words == "JSONFILES" ? "JSON document"
+                       : note.Words == "HTMLDIR"   ? "web site"
                                                    : "list";
   return note.Words + " " + note.Written + " is taken in upper case: the " + output +
          " is written as " + taken;

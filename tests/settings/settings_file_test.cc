@@ -34,7 +34,10 @@ Fields FieldsOf(const ListSettings& settings) {
           {"IGNORE", ignored},
           {"CHARSET", settings.Charset == TextCharset::Utf8 ? "UTF-8" : "CP437"},
           {"HTMLFILES", settings.HtmlFilesPath},
-          {"JSONFILES", settings.JsonFilesPath}};
+          {"JSONFILES", settings.JsonFilesPath},
+          {"HTMLDIR", settings.HtmlDirPath},
+          {"HTMLPAGE", std::to_string(settings.HtmlPageFiles)},
+          {"HTMLLINK", settings.HtmlLinkPattern}};
 }
 
 Fields ReadSettings(const std::string& file_bytes) {
@@ -146,6 +149,14 @@ TEST(SettingsFile, LinesSetTheirFields) {
       // The outputs for today's callers.
       {"HTMLFILES www\\files.html\r\n", {{"HTMLFILES", "WWW\\FILES.HTML"}}},
       {"JsonFiles=x.json\r\n", {{"JSONFILES", "=X.JSON"}}},
+      {"HTMLDIR www\\site\r\n", {{"HTMLDIR", "WWW\\SITE"}}},
+      {"HTMLPAGE 50\r\n", {{"HTMLPAGE", "50"}}},
+      {"HTMLPAGE 0\r\n", {}},
+      // An address keeps its letter case, and its bytes in UTF-8 turn CP437.
+      {"htmllink  https://Files.Example/Get/{name}?From=Web\r\n",
+       {{"HTMLLINK", "https://Files.Example/Get/{name}?From=Web"}}},
+      {"CHARSET UTF-8\r\nHTMLLINK https://x/Caf\xC3\xA9/{name}\r\n",
+       {{"HTMLLINK", "https://x/Caf\x82/{name}"}, {"CHARSET", "UTF-8"}}},
   };
   testing::FakeHost host;
   ListSettings initial;
@@ -209,6 +220,14 @@ TEST(SettingsFile, NotesNameTheLineOfWhatItDoesUnexpectedly) {
                 "PARVEL.CFG:13: CHARSET LATIN-1 is no character set (UTF-8 or CP437); "
                 "the lists stay CP437",
                 "PARVEL.CFG:14: HTMLFILES has no path; no web page is written",
+            }));
+}
+
+TEST(SettingsFile, NotesOfTheWebSite) {
+  EXPECT_EQ(NotesOf("HTMLDIR\r\nHTMLPAGE 0\r\n"),
+            (std::vector<std::string>{
+                "PARVEL.CFG:1: HTMLDIR has no path; no web site is written",
+                "PARVEL.CFG:2: HTMLPAGE 0 is no number of files; a page holds 500",
             }));
 }
 

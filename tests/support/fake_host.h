@@ -146,6 +146,15 @@ class FakeHost : public Host {
   Opened<RecordFile> OpenRecordFile(std::string_view dos_path, std::size_t record_size) override;
   Opened<ByteFile> OpenByteFile(std::string_view dos_path) override;
   Opened<ListFile> CreateListFile(std::string_view dos_path) override;
+  // A site in memory: its files are those whose keys lie under its key,
+  // all put in place at its commit (the earlier ones all gone). StartFile
+  // counts as CreateList of the file's key, Write as WriteLine, Flush and
+  // Commit as FlushList and CommitList of the site's key; the failures
+  // arranged for that key hold for it as for a list.
+  Opened<SiteDirectory> CreateSiteDirectory(std::string_view dos_path) override;
+  // A directory's identity stands for its key, as a file's does.
+  SitePlace InspectSitePlace(std::string_view dos_path) override;
+  bool DirectoryHolds(const FileIdentity& directory, std::string_view dos_path) override;
   // Notes the key in ReadAheads; the length of the file, 0 without one.
   std::uint64_t ReadAhead(std::string_view dos_path) override;
   // In memory; the key of each is "SCRATCH" and the output's key.
@@ -202,6 +211,7 @@ class FakeHost : public Host {
   friend class FakeRecordFile;
   friend class FakeByteFile;
   friend class FakeScratchFile;
+  friend class FakeSite;
   // Counts an operation on the file `key`; returns the error it is to fail
   // with, noted as the last failure, or 0.
   int Operate(FileOperation operation, const std::string& key);
