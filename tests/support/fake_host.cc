@@ -160,17 +160,9 @@ class FakeByteFile : public ByteFile {
 class FakeListFile : public ListFile {
  public:
   FakeListFile(FakeHost& host, std::string key) : host_(host), key_(std::move(key)) {}
-  int WriteLine(std::string_view line) override {
-    if (int error = host_.Operate(FileOperation::WriteLine, key_); error != 0) return error;
-    ++writes_;
-    auto failure = host_.list_write_failures_.find(key_);
-    if (failure != host_.list_write_failures_.end() && failure->second.first == writes_) {
-      return host_.Failed(key_, failure->second.second);
-    }
-    buffer_.append(line);
-    buffer_ += "\r\n";
-    return dos::kOk;
-  }
+  int WriteLine(std::string_view line) override { return Put(line, "\r\n"); }
+  // Counts as a line written, for the operations a test fails.
+  int Write(std::string_view bytes) override { return Put(bytes, ""); }
   int Flush() override {
     if (int error = host_.Operate(FileOperation::FlushList, key_); error != 0) return error;
     return host_.ArrangedError(host_.list_flush_failures_, key_);
@@ -228,6 +220,18 @@ class FakeListFile : public ListFile {
   const HostFailure& Failure() const override { return host_.FailureOf(key_); }
 
  private:
+  int Put(std::string_view bytes, std::string_view line_end) {
+    if (int error = host_.Operate(FileOperation::WriteLine, key_); error != 0) return error;
+    ++writes_;
+    auto failure = host_.list_write_failures_.find(key_);
+    if (failure != host_.list_write_failures_.end() && failure->second.first == writes_) {
+      return host_.Failed(key_, failure->second.second);
+    }
+    buffer_.append(bytes);
+    buffer_.append(line_end);
+    return dos::kOk;
+  }
+
   FakeHost& host_;
   std::string key_;
   std::string buffer_;
