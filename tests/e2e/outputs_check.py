@@ -10,7 +10,8 @@ from them equal to the list's line (name, size, date, new mark, downloads,
 notes) and followed by the same description lines; the new ones exactly those
 of NEWFILES.LST. The document's reason for each new file must agree with its
 stamps and the cutoff, and the page must show the stamp that made a file new
-where it is not the date it shows; the page's totals must count its rows.
+where it is not the date it shows; both show byte 0, CR and LF alike (as
+U+FFFD and their glyphs), as no list does; the page's totals must count its rows.
 Lists in UTF-8 must decode to the characters of the CP437 lists of the same
 run.
 
@@ -290,8 +291,8 @@ def text_of(element):
     return "".join(element.itertext())
 
 
-def html_as_list_text(text):
-    # The page shows byte 0 as U+FFFD and CR, LF as their glyphs.
+def shown_as_on_the_page(text):
+    # The page and the JSON show byte 0 as U+FFFD and CR, LF as their glyphs.
     return text.replace("\x00", "\ufffd").replace("\r", "\u266a").replace("\n", "\u25d9")
 
 
@@ -478,8 +479,9 @@ def main():
                 check_page_against_json(options.html, page_files, page_header, document,
                                         json_files, faults)
     for path, files in outputs:
-        # The page shows byte 0, CR and LF otherwise than the lists.
-        seen = html_as_list_text if path == options.html else (lambda text: text)
+        # The page and the JSON show byte 0, CR and LF otherwise than the
+        # lists, and alike.
+        seen = shown_as_on_the_page
         for label, lines, new_only in ((options.all, all_lines, False),
                                        (options.new, new_lines, True)):
             blocks = [(f["line"], f["description"]) for f in files if f["new"] or not new_only]
