@@ -3,6 +3,7 @@
 #include <array>
 
 #include "lists/json_document.h"
+#include "lists/json_lines.h"
 #include "lists/web_page.h"
 
 namespace parvel {
@@ -21,7 +22,13 @@ std::unique_ptr<ListingObserver> MakeJsonDocument(Host&, const ListingInput& inp
   return MakeJsonDocumentWriter(input, today, file);
 }
 
-const std::array<OutputRow, 4> kOutputTable{{
+std::unique_ptr<ListingObserver> MakeJsonLines(Host&, const ListingInput& input,
+                                               const CalendarDate&, ListFile& file,
+                                               std::string_view) {
+  return MakeJsonLinesWriter(input, file);
+}
+
+const auto kOutputTable = std::to_array<OutputRow>({
     {OutputKind::AllFilesList, "ALLFILES", "All-files list", &ListSettings::AllFilesPath, true,
      "CreateList", true, nullptr},
     {OutputKind::NewFilesList, "NEWFILES", "New-files list", &ListSettings::NewFilesPath, true,
@@ -30,7 +37,9 @@ const std::array<OutputRow, 4> kOutputTable{{
      "CreateOutput", false, MakeWebPage},
     {OutputKind::JsonDocument, "JSONFILES", "JSON document", &ListSettings::JsonFilesPath, false,
      "CreateOutput", false, MakeJsonDocument},
-}};
+    {OutputKind::JsonLines, "JSONLINES", "JSON Lines", &ListSettings::JsonLinesPath, false,
+     "CreateOutput", false, MakeJsonLines},
+});
 
 }  // namespace
 

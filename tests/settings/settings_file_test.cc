@@ -34,7 +34,8 @@ Fields FieldsOf(const ListSettings& settings) {
           {"IGNORE", ignored},
           {"CHARSET", settings.Charset == TextCharset::Utf8 ? "UTF-8" : "CP437"},
           {"HTMLFILES", settings.HtmlFilesPath},
-          {"JSONFILES", settings.JsonFilesPath}};
+          {"JSONFILES", settings.JsonFilesPath},
+          {"JSONLINES", settings.JsonLinesPath}};
 }
 
 Fields ReadSettings(const std::string& file_bytes) {
@@ -146,6 +147,8 @@ TEST(SettingsFile, LinesSetTheirFields) {
       // The outputs for today's callers.
       {"HTMLFILES www\\files.html\r\n", {{"HTMLFILES", "WWW\\FILES.HTML"}}},
       {"JsonFiles=x.json\r\n", {{"JSONFILES", "=X.JSON"}}},
+      {"jsonlines www/files.jsonl\r\nHTMLFILES P.HTM\r\n",
+       {{"JSONLINES", "WWW/FILES.JSONL"}, {"HTMLFILES", "P.HTM"}}},
   };
   testing::FakeHost host;
   ListSettings initial;
@@ -246,6 +249,9 @@ TEST(SettingsFile, NotesOfValuesThatReadOtherwiseThanWritten) {
       {"IGNORE=name\r\n", {"PARVEL.CFG:1: IGNORE=NAME" + glued + "=NAME" + space}},
       {"HTMLFILES=\r\n", {"PARVEL.CFG:1: HTMLFILES=" + glued + "=" + space}},
       {"JSONFILES=X.JSON\r\n", {"PARVEL.CFG:1: JSONFILES=X.JSON" + glued + "=X.JSON" + space}},
+      {"JSONLINES\r\nJSONFILES \r\n",
+       {"PARVEL.CFG:1: JSONLINES has no path; no JSON Lines file is written",
+        "PARVEL.CFG:2: JSONFILES has no path; no JSON document is written"}},
       // A number or a word reads the same behind "="; so does a text value
       // behind another delimiter, and a "=" further on is meant.
       {"SECURITY=100\r\nDAYSBACK=7\r\nCHARSET=CP437\r\nALLFILES,X.LST\r\nLISTTEXT a=b\r\n", {}},
