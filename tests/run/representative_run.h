@@ -61,12 +61,14 @@ inline std::map<std::string, std::string> RepresentativeFiles() {
 }
 
 // The same run with every output for today's callers: the lists in UTF-8,
-// the web page and the JSON document, each with an earlier one.
+// the web page, the JSON document and its lines, each with an earlier one.
 inline std::map<std::string, std::string> RepresentativeFilesWithOutputs() {
   std::map<std::string, std::string> files = RepresentativeFiles();
-  files["PARVEL.CFG"] += "CHARSET UTF-8\r\nHTMLFILES FILES.HTML\r\nJSONFILES FILES.JSON\r\n";
+  files["PARVEL.CFG"] +=
+      "CHARSET UTF-8\r\nHTMLFILES FILES.HTML\r\nJSONFILES FILES.JSON\r\nJSONLINES FILES.JSONL\r\n";
   files["FILES.HTML"] = "earlier page\r\n";
   files["FILES.JSON"] = "earlier document\r\n";
+  files["FILES.JSONL"] = "earlier lines\n";
   return files;
 }
 
