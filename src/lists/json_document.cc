@@ -68,7 +68,7 @@ class JsonDocumentWriter : public ListingObserver {
     line_.append("\"flags\":{");
     for (std::size_t set = 0; set < 4; ++set) {
       AppendJsonText(line_, std::string(1, static_cast<char>('A' + set)),
-                   FlagMask(settings_.Caller.RequiredFlags[set]));
+                     FlagMask(settings_.Caller.RequiredFlags[set]));
     }
     line_.back() = '}';
     line_.append("}},");

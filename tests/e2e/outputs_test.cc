@@ -190,8 +190,8 @@ TEST_P(HostileOutputsTest, EveryTextComesOutEscapedAndReadable) {
   EXPECT_EQ(lines.find("Never seen"), std::string::npos);
   CHECK_OUTPUTS(dir.path(), "--bare", "--charset",
                 std::string(GetParam()) == "UTF-8" ? "utf8" : "cp437", "--all", "ALLFILES.LST",
-                "--new", "NEWFILES.LST", "--json", "FILES.JSON", "--lines", "FILES.JSONL",
-                "--html", "FILES.HTML");
+                "--new", "NEWFILES.LST", "--json", "FILES.JSON", "--lines", "FILES.JSONL", "--html",
+                "FILES.HTML");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothCharsets, HostileOutputsTest, ::testing::Values("CP437", "UTF-8"));
@@ -249,8 +249,7 @@ TEST(StampOutputs, EachOutputSaysWhyAFileIsNew) {
     dir.Write("PARVEL.CFG",
               std::string("HTMLFILES FILES.HTML\r\nJSONFILES FILES.JSON\r\nJSONLINES L.JSONL\r\n"
                           "DAYSBACK ") +
-                  days_back +
-                  "\r\n");
+                  days_back + "\r\n");
     ProcessResult run = RunParvelIn(dir.path(), {{"PARVEL_TODAY", "2026-12-22"}});
     ASSERT_EQ(run.ExitCode, 0) << run.Output << run.Error;
     const std::string json = dir.Read("FILES.JSON");
@@ -384,8 +383,10 @@ TEST_F(OutputsTest, APathOverWhatTheRunReadsOrWritesIsRefused) {
             settings + "CHARSET UTF-8\r\nHTMLFILES FILES.HTML\r\nJSONLINES FILES.JSONL\r\n");
   ProcessResult check = RunParvelIn(dir.path(), {{"RA", dir.path()}}, {"--check"});
   EXPECT_EQ(check.ExitCode, 0) << check.Output;
-  EXPECT_NE(check.Output.find("Web page: FILES.HTML (" + (dir / "FILES.HTML") + ")\n"
-                              "JSON Lines: FILES.JSONL (" + (dir / "FILES.JSONL") + ")\n"),
+  EXPECT_NE(check.Output.find("Web page: FILES.HTML (" + (dir / "FILES.HTML") +
+                              ")\n"
+                              "JSON Lines: FILES.JSONL (" +
+                              (dir / "FILES.JSONL") + ")\n"),
             std::string::npos)
       << check.Output;
   EXPECT_NE(check.Output.find("Character set: UTF-8"), std::string::npos);

@@ -103,7 +103,7 @@ TEST_F(AddedOutputsTest, OnlyTheFileLinesOfTheListsAreFiles) {
 // LF alone, and no string holds a line's end.
 TEST_F(AddedOutputsTest, EachLineIsAFileOfTheDocumentWithItsArea) {
   AddGroup("Open \"Q&A\"");
-  AddArea("Grouped", 1).Files = {File(std::string("A\rB\0.ZIP", 8), {1995, 1, 1}, "x"),
+  AddArea("Grouped", 1).Files = {File(std::string("A\rX\0.ZIP", 8), {1995, 1, 1}, "x"),
                                  File("", {1995, 1, 1}, "orphan"),
                                  File("TWO.ZIP", {1995, 1, 1}, "\nz")};
   AddArea("Lost").Files = {File("LOST.ZIP", {1995, 1, 1}, "gone")};
@@ -113,9 +113,10 @@ TEST_F(AddedOutputsTest, EachLineIsAFileOfTheDocumentWithItsArea) {
   const std::string grouped =
       R"({"area":{"number":1,"name":"Grouped","group":{"number":1,"name":"Open \"Q\u0026A\""}},)";
   const std::string plain = R"({"area":{"number":3,"name":"Plain","group":null},)";
-  const std::string shown_name = "\"name\":\"A\xE2\x99\xAA" "B\xEF\xBF\xBD.ZIP\"";
+  const std::string shown_name = "\"name\":\"A\xE2\x99\xAAX\xEF\xBF\xBD.ZIP\"";
   const std::string expected_area[] = {grouped, grouped, plain};
-  const std::string expected_name[] = {shown_name, "\"name\":\"TWO.ZIP\"", "\"name\":\"THREE.ZIP\""};
+  const std::string expected_name[] = {shown_name, "\"name\":\"TWO.ZIP\"",
+                                       "\"name\":\"THREE.ZIP\""};
   ASSERT_TRUE(lines.ends_with("}\n")) << lines;
   EXPECT_EQ(lines.find('\r'), std::string::npos);
   std::size_t count = 0;
@@ -132,7 +133,7 @@ TEST_F(AddedOutputsTest, EachLineIsAFileOfTheDocumentWithItsArea) {
   EXPECT_EQ(count, 3u);
   EXPECT_EQ(lines.find("orphan"), std::string::npos);
   EXPECT_EQ(lines.find("LOST"), std::string::npos);
-  EXPECT_NE(page.find("A\xE2\x99\xAA" "B\xEF\xBF\xBD.ZIP"), std::string::npos);
+  EXPECT_NE(page.find("A\xE2\x99\xAAX\xEF\xBF\xBD.ZIP"), std::string::npos);
 }
 
 // A run without a file writes an empty file of lines: no line of the run,
