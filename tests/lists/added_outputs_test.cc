@@ -336,10 +336,14 @@ TEST_F(AddedOutputsTest, TheContentsComeFirstWithTheCountsOfEachArea) {
 
 // A description of many lines goes out as it comes: no line of the document
 // grows beyond what one file's line of the list can take, many times over.
+// A record without a name before it, as long, leaves nothing behind.
 TEST_F(AddedOutputsTest, LongDescriptionsAreWrittenAsTheyCome) {
   std::string description;
   for (int line = 0; line < 2000; ++line) description += std::string(200, 'd') + "\n";
-  AddArea("Long").Files = {File("LONG.ZIP", {1995, 1, 1}, description)};
+  std::string orphan;
+  for (int line = 0; line < 2000; ++line) orphan += std::string(200, 'o') + "\n";
+  AddArea("Long").Files = {File("", {1995, 1, 1}, orphan),
+                           File("LONG.ZIP", {1995, 1, 1}, description)};
   host.KeepOperationLog = true;
   ListEverything();
   std::size_t longest = 0;
@@ -355,6 +359,8 @@ TEST_F(AddedOutputsTest, LongDescriptionsAreWrittenAsTheyCome) {
   EXPECT_EQ(Count(lines, "\n"), 1);
   EXPECT_TRUE(lines.ends_with("]}\n"));
   EXPECT_EQ(Count(lines, std::string(200, 'd')), 2000);
+  EXPECT_EQ(lines.find(std::string(200, 'o')), std::string::npos);
+  EXPECT_EQ(json.find(std::string(200, 'o')), std::string::npos);
   int line_writes = 0;
   for (const testing::OperationNote& note : host.OperationLog) {
     if (note.Operation == testing::FileOperation::WriteLine && note.Key == "FILES.JSONL") {
