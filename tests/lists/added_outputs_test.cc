@@ -109,6 +109,7 @@ TEST_F(AddedOutputsTest, EachLineIsAFileOfTheDocumentWithItsArea) {
   AddArea("Lost").Files = {File("LOST.ZIP", {1995, 1, 1}, "gone")};
   bbs.Areas.back().WriteHeader = false;
   AddArea("Plain").Files = {File("THREE.ZIP", {1995, 1, 1}, "")};
+  bbs.Areas.back().Files[0].Size = 0;  // a size, if none
   ListEverything();
   const std::string grouped =
       R"({"area":{"number":1,"name":"Grouped","group":{"number":1,"name":"Open \"Q\u0026A\""}},)";
@@ -116,7 +117,7 @@ TEST_F(AddedOutputsTest, EachLineIsAFileOfTheDocumentWithItsArea) {
   const std::string shown_name = "\"name\":\"A\xE2\x99\xAAX\xEF\xBF\xBD.ZIP\"";
   const std::string expected_area[] = {grouped, grouped, plain};
   const std::string expected_name[] = {shown_name, "\"name\":\"TWO.ZIP\"",
-                                       "\"name\":\"THREE.ZIP\""};
+                                       "\"name\":\"THREE.ZIP\",\"size\":0"};
   ASSERT_TRUE(lines.ends_with("}\n")) << lines;
   EXPECT_EQ(lines.find('\r'), std::string::npos);
   std::size_t count = 0;
@@ -288,11 +289,11 @@ TEST_F(AddedOutputsTest, ACutoffBeforeEveryStampMakesEveryFileNew) {
 
 // A file without description lines has the description []: its
 // description file missing, or its description a single empty line; an
-// empty line that other lines follow is a line.
+// empty line that other lines follow is a line, once.
 TEST_F(AddedOutputsTest, AFileWithoutDescriptionLinesHasAnEmptyDescription) {
-  AddArea("Blank").Files = {File("EMPTY.ZIP", {1995, 1, 1}, ""),
-                            File("LINES.ZIP", {1995, 1, 1}, "\n"),
-                            File("LAST.ZIP", {1995, 1, 1}, "\nlast")};
+  AddArea("Blank").Files = {
+      File("EMPTY.ZIP", {1995, 1, 1}, ""), File("LINES.ZIP", {1995, 1, 1}, "\n"),
+      File("LAST.ZIP", {1995, 1, 1}, "\nlast"), File("MORE.ZIP", {1995, 1, 1}, "\nsecond\nthird")};
   mkbbs::AreaPlan& missing = AddArea("No Descriptions");
   missing.Files = {File("NONE.ZIP", {1995, 1, 1}, "lost")};
   missing.WriteDescriptions = false;
@@ -302,6 +303,7 @@ TEST_F(AddedOutputsTest, AFileWithoutDescriptionLinesHasAnEmptyDescription) {
   EXPECT_NE(json.find(R"("name":"NONE.ZIP")"), std::string::npos);
   EXPECT_NE(json.find(R"("description":["",""]})"), std::string::npos);
   EXPECT_NE(json.find(R"("description":["","last"]})"), std::string::npos);
+  EXPECT_NE(json.find(R"("description":["","second","third"]})"), std::string::npos);
   EXPECT_EQ(Count(page, "<td class=\"description\"></td>"), 2);
 }
 
