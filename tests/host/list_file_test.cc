@@ -73,6 +73,9 @@ TEST(PosixListFile, LinesAndBytesArriveWholeAcrossTheBuffersEdges) {
   write("after a long line");
   ASSERT_EQ(list->Commit(), 0);
   EXPECT_EQ(dir.Read("ALLFILES.LST"), expected);
+  // Nothing is written after the flush.
+  EXPECT_NE(list->Write("late"), 0);
+  EXPECT_EQ(dir.Read("ALLFILES.LST"), expected);
 }
 
 TEST(PosixListFile, WithoutCommitTheEarlierListStaysAndNothingIsLeft) {
