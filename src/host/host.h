@@ -176,10 +176,17 @@ class ListFile {
   virtual const HostFailure& Failure() const = 0;
 };
 
-// A file of the run's own, written and then read back in the same run (the
-// body of the web page, which follows its table of contents). It has no
-// name, or loses it at once, so it is never left behind; it goes when it
-// is destroyed.
+// What copying the bytes of a scratch file into a list did.
+struct ScratchCopy {
+  std::size_t Bytes = 0;    // copied
+  int Error = 0;            // 0 or a DOS error number
+  bool ListFailed = false;  // the error is the list's (its Failure()), else the scratch file's
+};
+
+// A file of the run's own, written and then copied into a list in the same
+// run (the body of the web page, which follows its table of contents). It
+// has no name, or loses it at once, so it is never left behind; it goes
+// when it is destroyed.
 class ScratchFile {
  public:
   virtual ~ScratchFile() = default;
@@ -187,9 +194,13 @@ class ScratchFile {
   virtual int Write(std::string_view bytes) = 0;
   // Ends the writing and goes back to the first byte. Returns 0 or a DOS error.
   virtual int Rewind() = 0;
-  // Reads up to `size` bytes into `out`, `*got` receiving the count read
-  // (fewer than asked only at the end). Returns 0 or a DOS error.
-  virtual int Read(unsigned char* out, std::size_t size, std::size_t* got) = 0;
+  // Appends the next bytes, at most `most`, to `list` after the lines
+  // written to it so far, as they are: their line ends are those written
+  // here, and none is added. Fewer than `most` are copied only at the end
+  // of the file or on a failure. The host copies in the system where it
+  // can, so that the bytes never pass through the run. `list` is a list
+  // of the same host.
+  virtual ScratchCopy CopyTo(ListFile& list, std::size_t most) = 0;
   // What the last failed call on the file was.
   virtual const HostFailure& Failure() const = 0;
 };

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "host/path_walk.h"
 #include "host/posix_directory.h"
 #include "host/posix_temp_file.h"
+#include "host/system_copy.h"
 #include "host/write_back.h"
 
 namespace parvel {
@@ -261,6 +263,52 @@ class PosixListFile : public ListFile {
   // What the sysop should hear of the file made, or nothing.
   const std::string& Note() const { return note_; }
 
+  // AppendToPosixList.
+  AppendedBytes AppendFrom(int from, std::uint64_t offset, std::size_t most) {
+    AppendedBytes appended;
+    if (error_ == dos::kOk && flushed_) {
+      appended.Error = dos::kGeneralFailure;  // written after its flush
+      return appended;
+    }
+    WriteOut();  // the lines before go first
+    while (error_ == dos::kOk && appended.Bytes < most) {
+      const std::size_t wanted = most - appended.Bytes;
+      if (copy_in_system_) {
+        const ssize_t copied = CopyInSystem(from, &offset, file_.Fd.get(), wanted);
+        if (copied > 0) {
+          appended.Bytes += static_cast<std::size_t>(copied);
+          written_ += static_cast<std::uint64_t>(copied);
+          continue;
+        }
+        const int failed = copied < 0 ? errno : 0;
+        if (failed != 0 && !CannotCopyInSystem(failed)) {
+          error_ = Failed(failed, WrittenPath());
+          break;
+        }
+        // The rest is read and written: where the system cannot copy, and
+        // where its copy stopped, which a read confirms as the end or not.
+        copy_in_system_ = false;
+        continue;
+      }
+      const ssize_t got = RetryInterrupted([&] {
+        return pread(from, buffer_.get(), std::min(wanted, kBufferSize),
+                     static_cast<off_t>(offset));
+      });
+      if (got < 0) {
+        appended.ReadErrno = errno;
+        break;
+      }
+      if (got == 0) break;
+      WriteBytes({buffer_.get(), static_cast<std::size_t>(got)});
+      if (error_ != dos::kOk) break;
+      offset += static_cast<std::uint64_t>(got);
+      appended.Bytes += static_cast<std::size_t>(got);
+    }
+    StartDueWriteBack();
+    appended.Error = error_;
+    return appended;
+  }
+
  private:
   // WriteLine when the buffer has no room for the line, or the list cannot
   // take it. Kept apart, so that the common case has little to set up.
@@ -281,6 +329,10 @@ class PosixListFile : public ListFile {
   void WriteOut() {
     WriteBytes({buffer_.get(), used_});
     used_ = 0;
+    StartDueWriteBack();
+  }
+
+  void StartDueWriteBack() {
     // Only a file that is synced at the end gains from an early start.
     if (!in_place_ && written_ - write_back_from_ >= kWriteBackStep) {
       StartWriteBack(file_.Fd.get(), write_back_from_, written_ - write_back_from_);
@@ -408,6 +460,7 @@ class PosixListFile : public ListFile {
   std::uint64_t write_back_from_ = 0;  // where the write-out not yet started begins
   int error_ = dos::kOk;
   bool flushed_ = false;
+  bool copy_in_system_ = true;  // until the system says it cannot, for AppendFrom
   // Where the commit has got to: not yet (Open), the file at the path
   // (Placed), the earlier list renamed aside but the new one not in
   // (EarlierAside), or a restore that failed left the path mixed (Mixed:
@@ -517,6 +570,12 @@ Opened<ListFile> CreatePosixListFile(const std::string& host_path) {
 
 bool NamesStandardOutput(const std::string& host_path) {
   return host_path == "/dev/stdout" || host_path == "/dev/fd/1" || host_path == "/proc/self/fd/1";
+}
+
+AppendedBytes AppendToPosixList(ListFile& list, int from, std::uint64_t offset, std::size_t most) {
+  auto* posix = dynamic_cast<PosixListFile*>(&list);
+  if (posix == nullptr) return {0, 0, dos::kGeneralFailure};  // a list of another host
+  return posix->AppendFrom(from, offset, most);
 }
 
 Opened<ListFile> CreateStandardOutputList(const std::string& host_path) {

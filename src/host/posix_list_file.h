@@ -5,6 +5,8 @@
 // which is what gets replaced; a device or FIFO is written in place.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "host/host.h"
@@ -26,5 +28,19 @@ bool NamesStandardOutput(const std::string& host_path);
 
 // A list written in place to standard output.
 Opened<ListFile> CreateStandardOutputList(const std::string& host_path);
+
+// What appending the bytes of another file to a list did.
+struct AppendedBytes {
+  std::size_t Bytes = 0;  // appended
+  int ReadErrno = 0;      // the errno of a failed read of the other file
+  int Error = 0;          // 0, or the list's DOS error (its Failure())
+};
+
+// Appends up to `most` bytes of the file open at `from`, from `offset` on,
+// to `list` after the lines written to it, fewer only at the end of
+// `from` or on a failure: copied in the system where it copies between
+// the two files, else read and written through the list's own buffer.
+// `list` is one that CreatePosixListFile or CreateStandardOutputList made.
+AppendedBytes AppendToPosixList(ListFile& list, int from, std::uint64_t offset, std::size_t most);
 
 }  // namespace parvel

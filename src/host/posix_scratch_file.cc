@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include "host/dos_error.h"
@@ -13,6 +14,7 @@
 #include "host/owned_fd.h"
 #include "host/path_walk.h"
 #include "host/posix_directory.h"
+#include "host/posix_list_file.h"
 #include "host/posix_temp_file.h"
 
 namespace parvel {
@@ -37,24 +39,18 @@ class PosixScratchFile : public ScratchFile {
 
   int Rewind() override {
     WriteOut();
-    if (error_ == dos::kOk && lseek(fd_.get(), 0, SEEK_SET) != 0) Fail(errno, IoKind::Read);
+    offset_ = 0;
     return error_;
   }
 
-  int Read(unsigned char* out, std::size_t size, std::size_t* got) override {
-    *got = 0;
-    if (error_ != dos::kOk) return error_;
-    while (*got < size) {
-      const ssize_t read_now = read(fd_.get(), out + *got, size - *got);
-      if (read_now > 0) {
-        *got += static_cast<std::size_t>(read_now);
-      } else if (read_now == 0) {
-        break;
-      } else if (errno != EINTR) {
-        return Fail(errno, IoKind::Read);
-      }
+  ScratchCopy CopyTo(ListFile& list, std::size_t most) override {
+    if (error_ != dos::kOk) return {0, error_, false};
+    const AppendedBytes appended = AppendToPosixList(list, fd_.get(), offset_, most);
+    offset_ += appended.Bytes;
+    if (appended.ReadErrno != 0) {
+      return {appended.Bytes, Fail(appended.ReadErrno, IoKind::Read), false};
     }
-    return dos::kOk;
+    return {appended.Bytes, appended.Error, appended.Error != dos::kOk};
   }
 
   const HostFailure& Failure() const override { return failure_; }
@@ -75,6 +71,7 @@ class PosixScratchFile : public ScratchFile {
   OwnedFd fd_;
   std::string directory_;  // for the sysop: where the file lies
   std::string buffer_;
+  std::uint64_t offset_ = 0;  // of the next byte to copy
   HostFailure failure_;
   int error_ = dos::kOk;
 };

@@ -21,14 +21,20 @@ namespace parvel {
 
 namespace {
 
-constexpr std::size_t kCopyBlock = 64 * 1024;
+// The body goes into the page in steps of this size, so that a break is
+// noticed between them within a millisecond or so.
+constexpr std::size_t kCopyStep = 1024 * 1024;
 
-// What the table of contents shows of an area.
+// What the table of contents keeps of an area while the listing goes on:
+// its number, its group and its counts. Its name is taken again from the
+// area list when the table is written, so that a file base of 65,000 areas
+// keeps a megabyte for its table, not the names twice.
+constexpr std::uint32_t kNoGroup = 0xFFFFFFFF;
 struct AreaSummary {
+  std::uint32_t Files = 0;
+  std::uint32_t NewFiles = 0;
+  std::uint32_t Group = kNoGroup;  // its index in the group list
   std::uint16_t Number = 0;
-  std::string Name;   // CP437
-  std::string Group;  // CP437; empty without a group
-  OutputTotals Totals;
 };
 
 void AppendCount(std::string& out, std::int64_t count, std::string_view one,
@@ -71,6 +77,9 @@ class WebPageWriter : public ListingObserver {
       : host_(host), settings_(input.Settings), bbs_(input.Bbs), cutoff_(input.CutoffStamp),
         today_(today), file_(file), path_text_(path_text) {
     line_.reserve(4096);
+    // Room for every area at once: a table that grew by doubling would
+    // hold its last two sizes.
+    areas_.reserve(bbs_.AreaList.size());
   }
 
   void Begin() override {
@@ -138,8 +147,8 @@ class WebPageWriter : public ListingObserver {
   void BeginArea(const ListedArea& area) override {
     AreaSummary& summary = areas_.emplace_back();
     summary.Number = area.Number;
-    summary.Name = AreaName(area.Record);
-    if (area.Group) summary.Group = GroupName(bbs_.GroupList[*area.Group]);
+    if (area.Group) summary.Group = static_cast<std::uint32_t>(*area.Group);
+    area_ = {};
     table_open_ = false;
 
     line_ = "<section id=\"area-";
@@ -149,10 +158,10 @@ class WebPageWriter : public ListingObserver {
     line_ = "<h2><span class=\"number\">";
     AppendNumberText(line_, area.Number);
     line_.append("</span> ");
-    AppendHtmlText(summary.Name, line_);
-    if (!summary.Group.empty()) {
+    AppendHtmlText(AreaName(area.Record), line_);
+    if (summary.Group != kNoGroup) {
       line_.append(" <span class=\"group\">");
-      AppendHtmlText(summary.Group, line_);
+      AppendHtmlText(GroupName(bbs_.GroupList[summary.Group]), line_);
       line_.append("</span>");
     }
     line_.append("</h2>");
@@ -176,7 +185,7 @@ class WebPageWriter : public ListingObserver {
     }
     const FileHeaderRecord& header = record.Record;
     const std::int32_t size = FileSize(header);
-    areas_.back().Totals.Count(size, record.IsNew());
+    area_.Count(size, record.IsNew());
 
     line_ = record.IsNew() ? "<tr class=\"file new\">" : "<tr class=\"file\">";
     line_.append("<td class=\"name\">");
@@ -214,7 +223,11 @@ class WebPageWriter : public ListingObserver {
 
   void EndArea() override {
     EndRow();
-    const AreaSummary& summary = areas_.back();
+    AreaSummary& summary = areas_.back();
+    summary.Files = static_cast<std::uint32_t>(area_.Files);
+    summary.NewFiles = static_cast<std::uint32_t>(area_.NewFiles);
+    run_.Add(area_);
+    if (area_.NewFiles > 0) ++new_areas_;
     if (table_open_) {
       line_ = "</tbody>";
       Body();
@@ -225,11 +238,11 @@ class WebPageWriter : public ListingObserver {
       Body();
     }
     line_ = "<p class=\"area-totals\">";
-    AppendCount(line_, summary.Totals.Files, "file", "files");
+    AppendCount(line_, area_.Files, "file", "files");
     line_.append(", ");
-    AppendKilobytes(line_, summary.Totals.Bytes);
+    AppendKilobytes(line_, area_.Bytes);
     line_.append(" \xC2\xB7 ");
-    AppendNumberText(line_, summary.Totals.NewFiles);
+    AppendNumberText(line_, area_.NewFiles);
     line_.append(" new</p>");
     Body();
     line_ = "</section>";
@@ -300,90 +313,84 @@ class WebPageWriter : public ListingObserver {
          "<th scope=\"col\" class=\"number\">Files</th><th scope=\"col\" class=\"number\">New</th>"
          "</tr></thead>");
     Page("<tbody>");
-    OutputTotals run;
+    const std::vector<std::uint32_t> entries = EntriesByNumber();
     for (const AreaSummary& area : areas_) {
-      run.Add(area.Totals);
-      line_ = area.Totals.NewFiles > 0 ? "<tr class=\"has-new\">" : "<tr>";
+      line_ = area.NewFiles > 0 ? "<tr class=\"has-new\">" : "<tr>";
       line_.append("<td><a href=\"#area-");
       AppendNumberText(line_, area.Number);
       line_.append("\"><span class=\"number\">");
       AppendNumberText(line_, area.Number);
       line_.append("</span> ");
-      AppendHtmlText(area.Name, line_);
+      if (const std::uint32_t entry = entries[area.Number]; entry != kNoEntry) {
+        AppendHtmlText(AreaName(AreaRecordOf(bbs_.AreaList[entry])), line_);
+      }
       line_.append("</a></td><td>");
-      AppendHtmlText(area.Group, line_);
+      if (area.Group != kNoGroup) AppendHtmlText(GroupName(bbs_.GroupList[area.Group]), line_);
       line_.append("</td><td class=\"number\">");
-      AppendNumberText(line_, area.Totals.Files);
+      AppendNumberText(line_, area.Files);
       line_.append("</td><td class=\"number\">");
-      AppendNumberText(line_, area.Totals.NewFiles);
+      AppendNumberText(line_, area.NewFiles);
       line_.append("</td></tr>");
       Page(line_);
     }
     Page("</tbody>");
     line_ = "<tfoot><tr><th scope=\"row\">All areas</th><td></td><td class=\"number\">";
-    AppendNumberText(line_, run.Files);
+    AppendNumberText(line_, run_.Files);
     line_.append("</td><td class=\"number\">");
-    AppendNumberText(line_, run.NewFiles);
+    AppendNumberText(line_, run_.NewFiles);
     line_.append("</td></tr></tfoot>");
     Page(line_);
     Page("</table>");
     Page("</nav>");
   }
 
-  // The sections, from the scratch file into the page, line by line.
+  // The sections, from the scratch file into the page as they are.
   void CopyBody() {
     CheckOk(body_->Rewind(), *body_, "WriteScratch");
-    std::vector<unsigned char> block(kCopyBlock);
-    std::string pending;
     for (;;) {
       host_.CheckBreak();
-      std::size_t got = 0;
-      CheckOk(body_->Read(block.data(), block.size(), &got), *body_, "ReadScratch");
-      const char* bytes = reinterpret_cast<const char*>(block.data());
-      std::size_t start = 0;
-      for (std::size_t at = 0; at < got; ++at) {
-        if (bytes[at] != '\n') continue;
-        if (pending.empty()) {
-          Page(std::string_view(bytes + start, at - start));
-        } else {
-          pending.append(bytes + start, at - start);
-          Page(pending);
-          pending.clear();
-        }
-        start = at + 1;
+      const ScratchCopy copy = body_->CopyTo(file_, kCopyStep);
+      if (copy.ListFailed) {
+        CheckOk(copy.Error, file_, "WriteOutput");
+      } else {
+        CheckOk(copy.Error, *body_, "ReadScratch");
       }
-      pending.append(bytes + start, got - start);
-      if (got < block.size()) break;
+      if (copy.Bytes < kCopyStep) break;
     }
     body_.reset();
   }
 
-  void AppendTotals() {
-    OutputTotals run;
-    std::int64_t new_areas = 0;
-    for (const AreaSummary& area : areas_) {
-      run.Add(area.Totals);
-      if (area.Totals.NewFiles > 0) ++new_areas;
+  // The area list's entry of each area number, for the names of the table.
+  static constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
+  std::vector<std::uint32_t> EntriesByNumber() const {
+    std::vector<std::uint32_t> entries(std::size_t{1} << 16, kNoEntry);
+    for (std::size_t i = 0; i < bbs_.AreaList.size(); ++i) {
+      entries[bbs_.AreaList[i].AreaNumber] = static_cast<std::uint32_t>(i);
     }
-    AppendCount(line_, run.Files, "file", "files");
+    return entries;
+  }
+
+  void AppendTotals() {
+    AppendCount(line_, run_.Files, "file", "files");
     line_.append(", ");
-    AppendKilobytes(line_, run.Bytes);
+    AppendKilobytes(line_, run_.Bytes);
     line_.append(" in ");
     AppendCount(line_, static_cast<std::int64_t>(areas_.size()), "area", "areas");
     line_.append("; ");
-    AppendCount(line_, run.NewFiles, "new file", "new files");
+    AppendCount(line_, run_.NewFiles, "new file", "new files");
     line_.append(", ");
-    AppendKilobytes(line_, run.NewBytes);
+    AppendKilobytes(line_, run_.NewBytes);
     line_.append(" in ");
-    AppendCount(line_, new_areas, "area", "areas");
+    AppendCount(line_, new_areas_, "area", "areas");
     line_.append(".");
   }
 
   void Page(std::string_view line) { CheckOk(file_.WriteLine(line), file_, "WriteOutput"); }
 
-  // Writes line_ and a line end to the scratch file, and empties it.
+  // Writes line_ and the page's line end to the scratch file, and empties
+  // it: the body is copied into the page as it stands there.
   void Body() {
-    line_.push_back('\n');
+    line_.append("\r\n");
     CheckOk(body_->Write(line_), *body_, "WriteScratch");
     line_.clear();
   }
@@ -397,6 +404,9 @@ class WebPageWriter : public ListingObserver {
   std::string path_text_;
   std::unique_ptr<ScratchFile> body_;
   std::vector<AreaSummary> areas_;
+  OutputTotals area_;  // the area in hand
+  OutputTotals run_;   // the areas ended
+  std::int64_t new_areas_ = 0;
   std::string line_;
   bool table_open_ = false;
   bool in_row_ = false;

@@ -24,15 +24,12 @@ class DiscardedList : public ListFile {
   HostFailure failure_;
 };
 
-// A scratch file that keeps nothing, and so reads back nothing.
+// A scratch file that keeps nothing, and so copies nothing.
 class DiscardedScratch : public ScratchFile {
  public:
   int Write(std::string_view) override { return 0; }
   int Rewind() override { return 0; }
-  int Read(unsigned char*, std::size_t, std::size_t* got) override {
-    *got = 0;
-    return 0;
-  }
+  ScratchCopy CopyTo(ListFile&, std::size_t) override { return {}; }
   const HostFailure& Failure() const override { return failure_; }
 
  private:

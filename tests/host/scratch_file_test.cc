@@ -1,11 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 
 #include "host/dos_error.h"
+#include "host/posix_list_file.h"
 #include "host/posix_scratch_file.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace parvel {
@@ -13,35 +17,124 @@ namespace {
 
 using testing::TempDir;
 
-std::string ReadAll(ScratchFile& file) {
+// Lines of many lengths, more than the scratch file's buffer and the
+// list's, each with the line end the list would give it.
+std::string ManyLines() {
   std::string bytes;
-  unsigned char block[5000];
-  for (;;) {
-    std::size_t got = 0;
-    EXPECT_EQ(file.Read(block, sizeof block, &got), 0);
-    bytes.append(reinterpret_cast<const char*>(block), got);
-    if (got < sizeof block) return bytes;
+  for (int i = 0; i < 30000; ++i) {
+    bytes += "line " + std::to_string(i) + std::string(i % 50, '-') + "\r\n";
+  }
+  return bytes;
+}
+
+// Writes `body` to a scratch file in `dir`, then copies it into `list`
+// between two lines of its own, in steps of an odd size: only the last
+// step may come short. Returns 0, or what failed.
+int CopyBetweenTwoLines(const std::string& dir, const std::string& body, ListFile& list) {
+  Opened<ScratchFile> opened = CreatePosixScratchFile(dir);
+  if (!opened.File) return 1;
+  ScratchFile& scratch = *opened.File;
+  if (scratch.Write(body) != 0 || list.WriteLine("before") != 0 || scratch.Rewind() != 0) return 2;
+  constexpr std::size_t kStep = 100'003;
+  for (std::size_t copied = 0;;) {
+    const ScratchCopy copy = scratch.CopyTo(list, kStep);
+    if (copy.Error != 0) return 3;
+    copied += copy.Bytes;
+    if (copy.Bytes < kStep) {
+      if (copied != body.size()) return 4;
+      break;
+    }
+  }
+  return list.WriteLine("after") == 0 && list.Flush() == 0 ? 0 : 5;
+}
+
+// What goes in comes out in the list as it was written, after the lines
+// before it, and no name of the scratch file is ever seen in the directory.
+TEST(PosixScratchFile, IsCopiedIntoAListAsWrittenAndLeavesNothing) {
+  TempDir dir;
+  Opened<ListFile> list = CreatePosixListFile(dir / "PAGE.HTM");
+  ASSERT_NE(list.File, nullptr);
+  const std::string body = ManyLines();
+  ASSERT_EQ(CopyBetweenTwoLines(dir.path(), body, *list.File), 0);
+  EXPECT_EQ(dir.Listing(), "");
+  ASSERT_EQ(list.File->Commit(), 0);
+  EXPECT_EQ(dir.Read("PAGE.HTM"), "before\r\n" + body + "after\r\n");
+  list.File.reset();
+  EXPECT_EQ(dir.Listing(), "PAGE.HTM ");
+}
+
+// Where the system will not copy into the list, the bytes go by read and
+// write: a FIFO (no regular file), and standard output sent to a file for
+// appending.
+TEST(PosixScratchFile, WhereTheSystemCannotCopyTheBytesAreReadAndWritten) {
+  const std::string body = ManyLines();
+  const std::string expected = "before\r\n" + body + "after\r\n";
+  {
+    SCOPED_TRACE("FIFO");
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "PAGE.HTM").c_str(), 0600), 0);
+    const int reader = open((dir / "PAGE.HTM").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    Opened<ListFile> list = CreatePosixListFile(dir / "PAGE.HTM");
+    ASSERT_NE(list.File, nullptr);
+    fcntl(reader, F_SETFL, 0);
+    std::string received;
+    std::thread reading([&] {
+      char block[4096];
+      for (ssize_t got; (got = read(reader, block, sizeof block)) > 0;) received.append(block, got);
+    });
+    EXPECT_EQ(CopyBetweenTwoLines(dir.path(), body, *list.File), 0);
+    list.File.reset();
+    reading.join();
+    close(reader);
+    EXPECT_EQ(received, expected);
+  }
+  {
+    SCOPED_TRACE("standard output for appending");
+    TempDir dir;
+    dir.Write("PAGE.HTM", "earlier\r\n");
+    const std::string path = dir / "PAGE.HTM";
+    const testing::ChildEnd end = testing::RunInChild([&] {
+      const int file = open(path.c_str(), O_WRONLY | O_APPEND);
+      if (file < 0 || dup2(file, STDOUT_FILENO) != STDOUT_FILENO) return 10;
+      Opened<ListFile> list = CreateStandardOutputList("/dev/stdout");
+      if (!list.File) return 11;
+      return CopyBetweenTwoLines(dir.path(), body, *list.File);
+    });
+    EXPECT_EQ(end.ExitCode, 0);
+    EXPECT_EQ(dir.Read("PAGE.HTM"), "earlier\r\n" + expected);
   }
 }
 
-// More than the write buffer goes in, comes back whole, and no name of it
-// is ever seen in the directory.
-TEST(PosixScratchFile, GivesBackWhatWasWrittenAndLeavesNothing) {
+// A list that cannot take the bytes fails the copy with its own error (a
+// full device), and so does one that was flushed already: its data is
+// synced, and nothing may follow it unsynced.
+TEST(PosixScratchFile, ACopyThatTheListCannotTakeIsTheListsFailure) {
   TempDir dir;
   Opened<ScratchFile> opened = CreatePosixScratchFile(dir.path());
-  ASSERT_EQ(opened.Error, 0);
-  ScratchFile& file = *opened.File;
-  std::string written;
-  for (int i = 0; i < 30000; ++i) {
-    const std::string line = "line " + std::to_string(i) + std::string(i % 50, '-') + "\n";
-    ASSERT_EQ(file.Write(line), 0);
-    written += line;
-  }
-  EXPECT_EQ(dir.Listing(), "");
-  ASSERT_EQ(file.Rewind(), 0);
-  EXPECT_EQ(ReadAll(file), written);
-  opened.File.reset();
-  EXPECT_EQ(dir.Listing(), "");
+  ASSERT_NE(opened.File, nullptr);
+  ScratchFile& scratch = *opened.File;
+  ASSERT_EQ(scratch.Write("body\r\n"), 0);
+  ASSERT_EQ(scratch.Rewind(), 0);
+
+  const std::string full = testing::DeviceForLists(dir.path(), "full", 7);
+  if (access(full.c_str(), W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  Opened<ListFile> device = CreatePosixListFile(full);
+  ASSERT_NE(device.File, nullptr);
+  ScratchCopy copy = scratch.CopyTo(*device.File, 100);
+  EXPECT_EQ(copy.Error, dos::kDiskFull);
+  EXPECT_TRUE(copy.ListFailed);
+  EXPECT_NE(device.File->Failure().Reason.find("No space left"), std::string::npos);
+
+  Opened<ListFile> flushed = CreatePosixListFile(dir / "PAGE.HTM");
+  ASSERT_NE(flushed.File, nullptr);
+  ASSERT_EQ(flushed.File->Flush(), 0);
+  copy = scratch.CopyTo(*flushed.File, 100);
+  EXPECT_NE(copy.Error, 0);
+  EXPECT_TRUE(copy.ListFailed);
+  EXPECT_EQ(copy.Bytes, 0u);
+  ASSERT_EQ(flushed.File->Commit(), 0);
+  EXPECT_EQ(dir.Read("PAGE.HTM"), "");
 }
 
 TEST(PosixScratchFile, MissingDirectoryIsAnError) {

@@ -326,7 +326,8 @@ TEST_F(AddedOutputsTest, TheContentsComeFirstWithTheCountsOfEachArea) {
                       "<td class=\"number\">1</td></tr>"),
             std::string::npos)
       << page;
-  EXPECT_NE(page.find("<tr><td><a href=\"#area-3\">"), std::string::npos);
+  EXPECT_NE(page.find("<tr><td><a href=\"#area-3\"><span class=\"number\">3</span> Third</a>"),
+            std::string::npos);
   EXPECT_NE(page.find("<p class=\"empty\">No files.</p>"), std::string::npos);
   EXPECT_NE(page.find("3 files, 9k in 3 areas; 1 new file, 3k in 1 area."), std::string::npos);
   int scratch_writes = 0;

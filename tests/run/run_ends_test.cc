@@ -2,6 +2,7 @@
 // the in-memory host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
 
 #include "mkbbs/bbs_writer.h"
@@ -218,6 +219,80 @@ TEST(RunEnds, FailedListWriteEndsTheRunWithItsNumber) {
   EXPECT_EQ(RunParvel(host), 5);
   ExpectEarlierLists(host);
   EXPECT_NE(host.Screen.Text.find("Runtime error 005 at WriteList."), std::string::npos);
+}
+
+// The web page's body goes in after its table of contents as a copy of the
+// scratch file, step by step: a read of that file that fails ends the run
+// as its own failure, a write of the page as the page's, and a break that
+// arrives during a step ends it before the next; every earlier file kept.
+TEST(RunEnds, TheCopyOfThePagesBodyEndsOnAFailureOfItsReadOrWriteOrABreak) {
+  FakeHost clean;
+  AddBbs(clean);
+  clean.AddFile("PARVEL.CFG", "HTMLFILES P.HTM\r\n");
+  clean.KeepOperationLog = true;
+  ASSERT_EQ(RunParvel(clean), 0);
+  int read = 0;  // the copy's read of the scratch file, then its write of the page
+  while (read < static_cast<int>(clean.OperationLog.size()) &&
+         clean.OperationLog[read].Operation != testing::FileOperation::ReadScratch) {
+    ++read;
+  }
+  ASSERT_LT(read + 1, static_cast<int>(clean.OperationLog.size()));
+  ASSERT_EQ(clean.OperationLog[read + 1].Key, "P.HTM");
+  const struct {
+    int Nth;
+    int Error;
+    const char* Said;
+  } cases[] = {
+      {read + 1, 5, "Runtime error 005 at ReadScratch."},
+      {read + 2, 101, "Runtime error 101 at WriteOutput."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Said);
+    FakeHost host;
+    AddBbs(host);
+    host.AddFile("PARVEL.CFG", "HTMLFILES P.HTM\r\n");
+    host.FailOperation(c.Nth, c.Error);
+    EXPECT_EQ(RunParvel(host), c.Error);
+    EXPECT_NE(host.Screen.Text.find(c.Said), std::string::npos) << host.Screen.Text;
+    ExpectEarlierLists(host);
+    EXPECT_FALSE(host.HasFile("P.HTM"));
+  }
+
+  // A body of more than one step, and a break during the first.
+  const auto big = [](FakeHost& host) {
+    mkbbs::BbsPlan bbs;
+    bbs.FileBasePath = "FILES\\";
+    mkbbs::AreaPlan& area = bbs.Areas.emplace_back();
+    area.Name = "Big";
+    for (int n = 0; n < 1500; ++n) {
+      mkbbs::FilePlan& file = area.Files.emplace_back();
+      file.Name = "F" + std::to_string(n) + ".ZIP";
+      for (int line = 0; line < 10; ++line) file.Description += std::string(90, 'd') + "\r\n";
+    }
+    for (auto& [path, bytes] : mkbbs::BuildBbsFiles(bbs)) host.AddFile(path, bytes);
+    host.AddFile("PARVEL.CFG", "HTMLFILES P.HTM\r\n");
+    host.KeepOperationLog = true;
+  };
+  const auto steps = [](const FakeHost& host) {
+    return std::count_if(host.OperationLog.begin(), host.OperationLog.end(),
+                         [](const testing::OperationNote& note) {
+                           return note.Operation == testing::FileOperation::ReadScratch;
+                         });
+  };
+  FakeHost whole;
+  big(whole);
+  ASSERT_EQ(RunParvel(whole), 0);
+  ASSERT_GE(steps(whole), 2);
+  FakeHost broken;
+  big(broken);
+  for (std::size_t nth = 0; nth < whole.OperationLog.size(); ++nth) {
+    if (whole.OperationLog[nth].Operation != testing::FileOperation::ReadScratch) continue;
+    broken.BreakAtOperation(static_cast<int>(nth + 1));
+    break;
+  }
+  EXPECT_EQ(RunParvel(broken), 255);
+  EXPECT_EQ(steps(broken), 1);
+  EXPECT_FALSE(broken.HasFile("P.HTM"));
 }
 
 // On a terminal an area's progress is a row without a line end.

@@ -160,9 +160,23 @@ class FakeByteFile : public ByteFile {
 class FakeListFile : public ListFile {
  public:
   FakeListFile(FakeHost& host, std::string key) : host_(host), key_(std::move(key)) {}
-  int WriteLine(std::string_view line) override { return Put(line, "\r\n"); }
-  // Counts as a line written, for the operations a test fails.
-  int Write(std::string_view bytes) override { return Put(bytes, ""); }
+  int WriteLine(std::string_view line) override {
+    if (int error = Append(line); error != 0) return error;
+    buffer_ += "\r\n";
+    return dos::kOk;
+  }
+  int Write(std::string_view bytes) override { return Append(bytes); }
+  // Appends `bytes` as they are: one write, which may fail as a line's.
+  int Append(std::string_view bytes) {
+    if (int error = host_.Operate(FileOperation::WriteLine, key_); error != 0) return error;
+    ++writes_;
+    auto failure = host_.list_write_failures_.find(key_);
+    if (failure != host_.list_write_failures_.end() && failure->second.first == writes_) {
+      return host_.Failed(key_, failure->second.second);
+    }
+    buffer_.append(bytes);
+    return dos::kOk;
+  }
   int Flush() override {
     if (int error = host_.Operate(FileOperation::FlushList, key_); error != 0) return error;
     return host_.ArrangedError(host_.list_flush_failures_, key_);
@@ -220,18 +234,6 @@ class FakeListFile : public ListFile {
   const HostFailure& Failure() const override { return host_.FailureOf(key_); }
 
  private:
-  int Put(std::string_view bytes, std::string_view line_end) {
-    if (int error = host_.Operate(FileOperation::WriteLine, key_); error != 0) return error;
-    ++writes_;
-    auto failure = host_.list_write_failures_.find(key_);
-    if (failure != host_.list_write_failures_.end() && failure->second.first == writes_) {
-      return host_.Failed(key_, failure->second.second);
-    }
-    buffer_.append(bytes);
-    buffer_.append(line_end);
-    return dos::kOk;
-  }
-
   FakeHost& host_;
   std::string key_;
   std::string buffer_;
@@ -254,13 +256,20 @@ class FakeScratchFile : public ScratchFile {
     position_ = 0;
     return dos::kOk;
   }
-  int Read(unsigned char* out, std::size_t size, std::size_t* got) override {
-    *got = 0;
-    if (int error = host_.Operate(FileOperation::ReadScratch, key_); error != 0) return error;
-    *got = std::min(size, bytes_.size() - position_);
-    std::memcpy(out, bytes_.data() + position_, *got);
-    position_ += *got;
-    return dos::kOk;
+  // A read of the scratch file, then a write of the list, each of which
+  // may fail.
+  ScratchCopy CopyTo(ListFile& list, std::size_t most) override {
+    if (int error = host_.Operate(FileOperation::ReadScratch, key_); error != 0) {
+      return {0, error, false};
+    }
+    const std::string_view bytes =
+        std::string_view(bytes_).substr(position_, std::min(most, bytes_.size() - position_));
+    if (bytes.empty()) return {};
+    auto* fake = dynamic_cast<FakeListFile*>(&list);
+    if (fake == nullptr) return {0, dos::kGeneralFailure, true};  // a list of another host
+    if (int error = fake->Append(bytes); error != 0) return {0, error, true};
+    position_ += bytes.size();
+    return {bytes.size(), 0, false};
   }
 
   const HostFailure& Failure() const override { return host_.FailureOf(key_); }
