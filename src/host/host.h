@@ -152,6 +152,9 @@ class ListFile {
   virtual ~ListFile() = default;
   // Writes `line` and CR LF. Returns 0 or a DOS error number.
   virtual int WriteLine(std::string_view line) = 0;
+  // Writes `bytes` as they are, for an output whose lines end otherwise
+  // (JSON Lines ends them in LF alone). Returns 0 or a DOS error number.
+  virtual int Write(std::string_view bytes) = 0;
   // Flushes, syncs and closes the file. Returns 0 or a DOS error number.
   virtual int Flush() = 0;
   // Puts the flushed file in place of the path. The earlier file at the

@@ -166,6 +166,23 @@ class PosixListFile : public ListFile {
     return WriteLineAfterWriteOut(line);
   }
 
+  int Write(std::string_view bytes) override {
+    if (error_ != dos::kOk) return error_;
+    if (flushed_) return dos::kGeneralFailure;  // written after its flush
+    if (bytes.size() > kBufferSize - used_) {
+      WriteOut();
+      if (error_ != dos::kOk) return error_;
+      if (bytes.size() > kBufferSize) {
+        // More than the buffer holds goes out as it is.
+        WriteBytes(bytes);
+        return error_;
+      }
+    }
+    if (!bytes.empty()) std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+    return dos::kOk;
+  }
+
   int Flush() override {
     if (flushed_) return error_;
     flushed_ = true;

@@ -4,6 +4,7 @@
 
 #include "lists/json_document.h"
 #include "lists/site_output.h"
+#include "lists/json_lines.h"
 #include "lists/web_page.h"
 #include "lists/web_site.h"
 
@@ -29,7 +30,13 @@ std::unique_ptr<ListingObserver> MakeWebSite(Host&, const ListingInput& input,
   return MakeWebSiteWriter(input, today, SiteOf(file));
 }
 
-const std::array<OutputRow, 5> kOutputTable{{
+std::unique_ptr<ListingObserver> MakeJsonLines(Host&, const ListingInput& input,
+                                               const CalendarDate&, ListFile& file,
+                                               std::string_view) {
+  return MakeJsonLinesWriter(input, file);
+}
+
+const auto kOutputTable = std::to_array<OutputRow>({
     {OutputKind::AllFilesList, "ALLFILES", "All-files list", &ListSettings::AllFilesPath, true,
      "CreateList", true, nullptr},
     {OutputKind::NewFilesList, "NEWFILES", "New-files list", &ListSettings::NewFilesPath, true,
@@ -38,10 +45,12 @@ const std::array<OutputRow, 5> kOutputTable{{
      "CreateOutput", false, MakeWebPage},
     {OutputKind::JsonDocument, "JSONFILES", "JSON document", &ListSettings::JsonFilesPath, false,
      "CreateOutput", false, MakeJsonDocument},
+    {OutputKind::JsonLines, "JSONLINES", "JSON Lines", &ListSettings::JsonLinesPath, false,
+     "CreateOutput", false, MakeJsonLines},
     // Last: the lists' own steps come first in the commit.
     {OutputKind::WebSite, "HTMLDIR", "Web site", &ListSettings::HtmlDirPath, false,
      "CreateOutput", false, MakeWebSite},
-}};
+});
 
 }  // namespace
 

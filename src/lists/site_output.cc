@@ -18,6 +18,7 @@ class SiteListFile : public ListFile {
 
   // The site's writer writes its files itself.
   int WriteLine(std::string_view) override { return dos::kGeneralFailure; }
+  int Write(std::string_view) override { return dos::kGeneralFailure; }
   int Flush() override { return site_->Flush(); }
   int Commit() override { return site_->Commit(); }
   int Restore() override { return site_->Restore(); }

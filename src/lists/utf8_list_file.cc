@@ -23,6 +23,11 @@ class Utf8ListFile : public ListFile {
     AppendUtf8OfCp437(line, converted_);
     return list_->WriteLine(converted_);
   }
+  int Write(std::string_view bytes) override {
+    converted_.clear();
+    AppendUtf8OfCp437(bytes, converted_);
+    return list_->Write(converted_);
+  }
   int Flush() override { return list_->Flush(); }
   int Commit() override { return list_->Commit(); }
   int Restore() override { return list_->Restore(); }

@@ -13,6 +13,7 @@ namespace {
 class DiscardedList : public ListFile {
  public:
   int WriteLine(std::string_view) override { return 0; }
+  int Write(std::string_view) override { return 0; }
   int Flush() override { return 0; }
   int Commit() override { return 0; }
   int Restore() override { return 0; }

@@ -199,6 +199,15 @@ bool ShowUploaderValue(const std::string& keyword, std::string& rest, LineReadin
   return true;
 }
 
+// What the run calls the output of a path's keyword, in its notes.
+std::string_view OutputWords(std::string_view keyword) {
+  if (keyword == "HTMLFILES") return "web page";
+  if (keyword == "JSONFILES") return "JSON document";
+  if (keyword == "JSONLINES") return "JSON Lines file";
+  if (keyword == "HTMLDIR") return "web site";
+  return "list";
+}
+
 void ApplySetting(ListSettings& values, const std::string& keyword, std::string& rest,
                   LineReading& reading) {
   if (keyword == "ALLFILES") {
@@ -223,12 +232,14 @@ void ApplySetting(ListSettings& values, const std::string& keyword, std::string&
     const std::optional<TextCharset> named = CharsetValue(keyword, rest, reading);
     values.Charset = named.value_or(TextCharset::Cp437);
     values.CharsetWritten = named.has_value();
-  } else if (keyword == "HTMLFILES" || keyword == "JSONFILES") {
-    std::string& path = keyword == "HTMLFILES" ? values.HtmlFilesPath : values.JsonFilesPath;
+  } else if (keyword == "HTMLFILES" || keyword == "JSONFILES" || keyword == "JSONLINES") {
+    std::string& path = keyword == "HTMLFILES"   ? values.HtmlFilesPath
+                        : keyword == "JSONFILES" ? values.JsonFilesPath
+                                                 : values.JsonLinesPath;
     AssignPath(path, keyword, rest, reading);
     if (IsBlank(path)) {
-      reading.Note(keyword + " has no path; " +
-                   (keyword == "HTMLFILES" ? "no web page" : "no JSON document") + " is written");
+      reading.Note(keyword + " has no path; no " + std::string(OutputWords(keyword)) +
+                   " is written");
     }
   } else if (keyword == "HTMLDIR") {
     AssignPath(values.HtmlDirPath, keyword, rest, reading);
@@ -328,12 +339,8 @@ std::string HostNameOf(Host& host, const std::string& path_text) {
 std::string UpperCasedPathNote(Host& host, const LineNote& note) {
   const std::string taken = HostNameOf(host, ListPathText(note.Taken));
   if (taken.empty() || taken == HostNameOf(host, ListPathText(note.Written))) return {};
-  const char* output = note.Words == "HTMLFILES"   ? "web page"
-                       : note.Words == "JSONFILES" ? "JSON document"
-                       : note.Words == "HTMLDIR"   ? "web site"
-                                                   : "list";
-  return note.Words + " " + note.Written + " is taken in upper case: the " + output +
-         " is written as " + taken;
+  return note.Words + " " + note.Written + " is taken in upper case: the " +
+         std::string(OutputWords(note.Words)) + " is written as " + taken;
 }
 
 // Gives each note of the reading that holds, `values` as it left them, to

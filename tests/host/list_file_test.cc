@@ -44,9 +44,10 @@ TEST(PosixListFile, ReplacesThePathOnlyAtCommit) {
 }
 
 // Lines are gathered into large writes: lines of every length up to 255
-// across many fillings of the buffer, and one longer than any buffer,
-// arrive whole and in order.
-TEST(PosixListFile, LinesArriveWholeAcrossTheBuffersEdges) {
+// across many fillings of the buffer, with bytes written as they are
+// between them, and a line and bytes longer than any buffer, arrive whole
+// and in order.
+TEST(PosixListFile, LinesAndBytesArriveWholeAcrossTheBuffersEdges) {
   TempDir dir;
   auto list = Create(dir / "ALLFILES.LST");
   ASSERT_NE(list, nullptr);
@@ -55,12 +56,25 @@ TEST(PosixListFile, LinesArriveWholeAcrossTheBuffersEdges) {
     ASSERT_EQ(list->WriteLine(line), 0);
     expected += line + "\r\n";
   };
+  auto write_bytes = [&](const std::string& bytes) {
+    ASSERT_EQ(list->Write(bytes), 0);
+    expected += bytes;
+  };
   for (std::size_t length = 0; expected.size() < 3 * 256 * 1024; length = (length + 37) % 256) {
-    write(std::string(length, static_cast<char>('a' + expected.size() % 26)));
+    const std::string text(length, static_cast<char>('a' + expected.size() % 26));
+    if (length % 2 == 0) {
+      write(text);
+    } else {
+      write_bytes(text + "\n");
+    }
   }
   write(std::string(600 * 1024, 'L'));
+  write_bytes(std::string(700 * 1024, 'B'));
   write("after a long line");
   ASSERT_EQ(list->Commit(), 0);
+  EXPECT_EQ(dir.Read("ALLFILES.LST"), expected);
+  // Nothing is written after the flush.
+  EXPECT_NE(list->Write("late"), 0);
   EXPECT_EQ(dir.Read("ALLFILES.LST"), expected);
 }
 

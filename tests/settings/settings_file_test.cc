@@ -35,6 +35,7 @@ Fields FieldsOf(const ListSettings& settings) {
           {"CHARSET", settings.Charset == TextCharset::Utf8 ? "UTF-8" : "CP437"},
           {"HTMLFILES", settings.HtmlFilesPath},
           {"JSONFILES", settings.JsonFilesPath},
+          {"JSONLINES", settings.JsonLinesPath},
           {"HTMLDIR", settings.HtmlDirPath},
           {"HTMLPAGE", std::to_string(settings.HtmlPageFiles)},
           {"HTMLLINK", settings.HtmlLinkPattern}};
@@ -149,6 +150,8 @@ TEST(SettingsFile, LinesSetTheirFields) {
       // The outputs for today's callers.
       {"HTMLFILES www\\files.html\r\n", {{"HTMLFILES", "WWW\\FILES.HTML"}}},
       {"JsonFiles=x.json\r\n", {{"JSONFILES", "=X.JSON"}}},
+      {"jsonlines www/files.jsonl\r\nHTMLFILES P.HTM\r\n",
+       {{"JSONLINES", "WWW/FILES.JSONL"}, {"HTMLFILES", "P.HTM"}}},
       {"HTMLDIR www\\site\r\n", {{"HTMLDIR", "WWW\\SITE"}}},
       {"HTMLPAGE 50\r\n", {{"HTMLPAGE", "50"}}},
       {"HTMLPAGE 0\r\n", {}},
@@ -265,6 +268,9 @@ TEST(SettingsFile, NotesOfValuesThatReadOtherwiseThanWritten) {
       {"IGNORE=name\r\n", {"PARVEL.CFG:1: IGNORE=NAME" + glued + "=NAME" + space}},
       {"HTMLFILES=\r\n", {"PARVEL.CFG:1: HTMLFILES=" + glued + "=" + space}},
       {"JSONFILES=X.JSON\r\n", {"PARVEL.CFG:1: JSONFILES=X.JSON" + glued + "=X.JSON" + space}},
+      {"JSONLINES\r\nJSONFILES \r\n",
+       {"PARVEL.CFG:1: JSONLINES has no path; no JSON Lines file is written",
+        "PARVEL.CFG:2: JSONFILES has no path; no JSON document is written"}},
       // A number or a word reads the same behind "="; so does a text value
       // behind another delimiter, and a "=" further on is meant.
       {"SECURITY=100\r\nDAYSBACK=7\r\nCHARSET=CP437\r\nALLFILES,X.LST\r\nLISTTEXT a=b\r\n", {}},

@@ -177,6 +177,7 @@ class FakeListFile : public ListFile {
     buffer_ += "\r\n";
     return dos::kOk;
   }
+  int Write(std::string_view bytes) override { return Append(bytes); }
   // Appends `bytes` as they are: one write, which may fail as a line's.
   int Append(std::string_view bytes) {
     if (int error = host_.Operate(FileOperation::WriteLine, key_); error != 0) return error;
