@@ -15,7 +15,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "host/short_copy.h"
 
 namespace parvel {
 
@@ -150,8 +153,20 @@ class ByteFile {
 class ListFile {
  public:
   virtual ~ListFile() = default;
-  // Writes `line` and CR LF. Returns 0 or a DOS error number.
-  virtual int WriteLine(std::string_view line) = 0;
+  // Writes `line` and CR LF. Returns 0 or a DOS error number. A line that
+  // fits the room the list has lent (Lend) is put there without a call, as
+  // a list of millions of lines asks; any other goes to PutLine.
+  int WriteLine(std::string_view line) {
+    const std::size_t size = line.size();
+    if (size + 2 <= static_cast<std::size_t>(room_end_ - room_)) [[likely]] {
+      CopyShortBytes(room_, line.data(), size);
+      room_[size] = '\r';
+      room_[size + 1] = '\n';
+      room_ += size + 2;
+      return 0;
+    }
+    return PutLine(line);
+  }
   // Flushes, syncs and closes the file. Returns 0 or a DOS error number.
   virtual int Flush() = 0;
   // Puts the flushed file in place of the path. The earlier file at the
@@ -171,6 +186,23 @@ class ListFile {
   virtual int Settle(bool sync_directory) = 0;
   // What the last failed call on the list was.
   virtual const HostFailure& Failure() const = 0;
+
+ protected:
+  // Lends [begin, end) to WriteLine, in place of any room lent before:
+  // each line that fits is appended at RoomAt(), which moves on past it,
+  // and the list takes the bytes before RoomAt() as its own. A list that
+  // lends nothing, or an empty room, gets every line through PutLine.
+  void Lend(char* begin, char* end) {
+    room_ = begin;
+    room_end_ = end;
+  }
+  char* RoomAt() const { return room_; }
+  // Writes a line that the room cannot take, as WriteLine says.
+  virtual int PutLine(std::string_view line) = 0;
+
+ private:
+  char* room_ = nullptr;
+  char* room_end_ = nullptr;
 };
 
 // A file of the run's own, written and then read back in the same run (the

@@ -18,11 +18,6 @@ class Utf8ListFile : public ListFile {
     converted_.reserve(3 * kLineMax);
   }
 
-  int WriteLine(std::string_view line) override {
-    converted_.clear();
-    AppendUtf8OfCp437(line, converted_);
-    return list_->WriteLine(converted_);
-  }
   int Flush() override { return list_->Flush(); }
   int Commit() override { return list_->Commit(); }
   int Restore() override { return list_->Restore(); }
@@ -30,6 +25,13 @@ class Utf8ListFile : public ListFile {
   const HostFailure& Failure() const override { return list_->Failure(); }
 
  private:
+  // Lends no room: every line is converted.
+  int PutLine(std::string_view line) override {
+    converted_.clear();
+    AppendUtf8OfCp437(line, converted_);
+    return list_->WriteLine(converted_);
+  }
+
   std::unique_ptr<ListFile> list_;
   std::string converted_;
 };

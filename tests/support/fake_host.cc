@@ -160,7 +160,8 @@ class FakeByteFile : public ByteFile {
 class FakeListFile : public ListFile {
  public:
   FakeListFile(FakeHost& host, std::string key) : host_(host), key_(std::move(key)) {}
-  int WriteLine(std::string_view line) override {
+  // Lends no room: each line is an operation of its own, which may fail.
+  int PutLine(std::string_view line) override {
     if (int error = host_.Operate(FileOperation::WriteLine, key_); error != 0) return error;
     ++writes_;
     auto failure = host_.list_write_failures_.find(key_);
