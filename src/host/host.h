@@ -242,9 +242,18 @@ class Console {
   // "Processing   " and the name, clear to the end of the row, then light red.
   // Without a terminal, one line "Processing   <name>".
   virtual void ShowProgress(std::string_view area_name) = 0;
-  // The spinner character at column 13 of the progress row. On a terminal the
-  // screen is refreshed at most every ~50 ms; without a terminal nothing shows.
-  virtual void ShowSpinner(char spinner) = 0;
+  // The spinner character at column 13 of the progress row, turned for
+  // every record: only kept, without a call, and shown by whatever draws
+  // the row next (RefreshProgress, or any other output on a terminal).
+  // Without a terminal nothing shows.
+  void TurnSpinner(char spinner) {
+    spinner_ = spinner;
+    spinner_turned_ = true;
+  }
+  // Polled while listing: notices a pending break, as every output does,
+  // and on a terminal draws the progress row when a refresh is due (at
+  // most every ~50 ms) and there is something new to show.
+  virtual void RefreshProgress() = 0;
   // Sounds the beep (BEL on a terminal) and waits its duration.
   virtual void Beep(std::uint16_t hertz, std::uint16_t milliseconds) = 0;
   // Starts a new row unless the cursor is at the start of one.
@@ -254,6 +263,18 @@ class Console {
   virtual void ShowBreak() = 0;
   // End of the run: flush and, on a terminal, reset the attributes.
   virtual void Close() = 0;
+
+ protected:
+  // The spinner as last turned (0 before the first record).
+  char Spinner() const { return spinner_; }
+  // Whether the spinner has turned since the last TakeSpinnerTurn, which
+  // says it and starts the next wait for a turn.
+  bool SpinnerTurned() const { return spinner_turned_; }
+  bool TakeSpinnerTurn() { return std::exchange(spinner_turned_, false); }
+
+ private:
+  char spinner_ = 0;
+  bool spinner_turned_ = false;
 };
 
 template <class FileType>

@@ -40,10 +40,10 @@ void FakeConsole::ShowProgress(std::string_view area_name) {
   Transcript += ">";
 }
 
-void FakeConsole::ShowSpinner(char spinner) {
+void FakeConsole::RefreshProgress() {
   CheckBreak();
   Transcript += "<spin ";
-  Transcript.push_back(spinner);
+  if (Spinner() != 0) Transcript.push_back(Spinner());
   Transcript += ">";
 }
 
