@@ -81,7 +81,9 @@ inline void CountWork(AreaWork& work, std::int32_t weight) {
   }
 }
 
-void WriteTo(ListFile& list, std::string_view line) {
+// Inline, as the list's own writing of a line that fits is: a call would
+// cost as much as the writing.
+[[gnu::always_inline]] inline void WriteTo(ListFile& list, std::string_view line) {
   CheckOk(list.WriteLine(line), list, "WriteList");
 }
 
