@@ -100,10 +100,19 @@ class RecordFile {
  public:
   virtual ~RecordFile() = default;
   // True while any byte of the file has not been read.
-  virtual bool BytesRemain() = 0;
+  bool BytesRemain() { return lent_ != lent_end_ || BytesRemainBeyondLent(); }
   // Reads the next record into `out` (record-size bytes). Returns 0, or a DOS
-  // error number: 100 when fewer bytes than a record remain.
-  virtual int ReadRecord(unsigned char* out) = 0;
+  // error number: 100 when fewer bytes than a record remain. A record that
+  // the file has lent (LendRecords) is copied without a call, as a header
+  // file of many thousand records asks.
+  int ReadRecord(unsigned char* out) {
+    if (lent_ != lent_end_) [[likely]] {
+      std::memcpy(out, lent_, lent_record_size_);
+      lent_ += lent_record_size_;
+      return 0;
+    }
+    return ReadRecordBeyondLent(out);
+  }
   // The file's length in bytes when it was opened.
   virtual std::uint64_t Length() = 0;
   // The file that was opened.
@@ -112,6 +121,26 @@ class RecordFile {
   virtual int Close() = 0;
   // What the last failed call on the file was.
   virtual const HostFailure& Failure() const = 0;
+
+ protected:
+  // Lends the `count` whole records of `record_size` bytes at `begin` to
+  // ReadRecord, in place of any lent before: each is read from there,
+  // LentAt() moving past it. A file that lends nothing, or no record, gets
+  // every call through the two below.
+  void LendRecords(const unsigned char* begin, std::size_t count, std::size_t record_size) {
+    lent_ = begin;
+    lent_end_ = begin + count * record_size;
+    lent_record_size_ = record_size;
+  }
+  const unsigned char* LentAt() const { return lent_; }
+  // BytesRemain and ReadRecord once the records lent are read.
+  virtual bool BytesRemainBeyondLent() = 0;
+  virtual int ReadRecordBeyondLent(unsigned char* out) = 0;
+
+ private:
+  const unsigned char* lent_ = nullptr;
+  const unsigned char* lent_end_ = nullptr;
+  std::size_t lent_record_size_ = 0;
 };
 
 // A file of bytes, opened for reading, positioned at 32-bit offsets.

@@ -95,8 +95,9 @@ class FakeRecordFile : public RecordFile {
  public:
   FakeRecordFile(FakeHost& host, std::string key, std::size_t record_size)
       : host_(host), key_(std::move(key)), bytes_(host.files_[key_]), record_size_(record_size) {}
-  bool BytesRemain() override { return position_ < bytes_.size(); }
-  int ReadRecord(unsigned char* out) override {
+  // Lends no record: each read is an operation of its own, which may fail.
+  bool BytesRemainBeyondLent() override { return position_ < bytes_.size(); }
+  int ReadRecordBeyondLent(unsigned char* out) override {
     if (int error = host_.Operate(FileOperation::ReadRecord, key_); error != 0) return error;
     if (bytes_.size() - position_ < record_size_) {
       position_ = bytes_.size();
