@@ -26,11 +26,20 @@ inline std::size_t FindByteBelow(const unsigned char* bytes, std::size_t size,
   // A byte is at least `limit` when the larger of it and `limit` is the
   // byte itself.
   const __m128i floor = _mm_set1_epi8(static_cast<char>(limit));
-  for (; i + 16 <= size; i += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    const __m128i at_least = _mm_cmpeq_epi8(_mm_max_epu8(block, floor), block);
-    const unsigned below = ~static_cast<unsigned>(_mm_movemask_epi8(at_least)) & 0xFFFFu;
+  auto at_least = [&](std::size_t at) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(block, floor), block)));
+  };
+  // Two blocks at a step, a line's length, with one test for both.
+  for (; i + 32 <= size; i += 32) {
+    const unsigned below = ~(at_least(i) | at_least(i + 16) << 16);
     if (below != 0) return i + static_cast<std::size_t>(std::countr_zero(below));
+  }
+  if (i + 16 <= size) {
+    const unsigned below = ~at_least(i) & 0xFFFFu;
+    if (below != 0) return i + static_cast<std::size_t>(std::countr_zero(below));
+    i += 16;
   }
 #endif
   if constexpr (std::endian::native == std::endian::little) {

@@ -7,15 +7,16 @@
 namespace parvel {
 namespace {
 
-// Every position in runs long enough for each step width, between text
-// bytes that lie on either side of the limit's neighbours and of the sign
-// bit (a scan that compares bytes as signed, or lets a borrow from one
-// byte flag the next, finds the wrong one).
+// Every position in runs long enough for each step width (two blocks, one,
+// a word, a byte), between text bytes that lie on either side of the
+// limit's neighbours and of the sign bit (a scan that compares bytes as
+// signed, or lets a borrow from one byte flag the next, finds the wrong
+// one).
 TEST(FindByteBelow, FindsTheFirstByteBelowTheLimitAtEveryPosition) {
   const unsigned char fillers[] = {28, 29, ' ', 0x7F, 0x80, 0x9B, 0xFF};
   const unsigned char stops[] = {0, 1, 10, 27};
   for (unsigned char filler : fillers) {
-    for (std::size_t size : {0u, 1u, 7u, 8u, 15u, 16u, 17u, 40u}) {
+    for (std::size_t size : {0u, 1u, 7u, 8u, 15u, 16u, 17u, 31u, 32u, 40u, 48u, 57u}) {
       const std::basic_string<unsigned char> text(size, filler);
       EXPECT_EQ(FindByteBelow(text.data(), size, 28), size) << int(filler) << " " << size;
       for (unsigned char stop : stops) {
