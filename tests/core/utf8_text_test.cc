@@ -59,6 +59,12 @@ TEST(Utf8Text, LinesConvertAsTheirCharactersDo) {
     AppendUtf8OfCp437(std::string(1, static_cast<char>(byte)), out);
     EXPECT_EQ(out, "x" + character(static_cast<unsigned char>(byte))) << byte;
   }
+  // A long text of characters of three bytes each, after what is there.
+  std::string blocks = "x";
+  AppendUtf8OfCp437(std::string(300, '\xDB'), blocks);
+  std::string expected_blocks = "x";
+  for (int i = 0; i < 300; ++i) expected_blocks += "\xE2\x96\x88";
+  EXPECT_EQ(blocks, expected_blocks);
   const std::string changed = "\x01\xB3\x82\xFF\x7F";
   for (std::size_t size : {1u, 8u, 15u, 16u, 17u, 33u, 40u}) {
     for (std::size_t at = 0; at < size; ++at) {

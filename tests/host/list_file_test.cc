@@ -55,6 +55,9 @@ TEST(PosixListFile, LinesArriveWholeAcrossTheBuffersEdges) {
     ASSERT_EQ(list->WriteLine(line), 0);
     expected += line + "\r\n";
   };
+  // A line that fits the buffer but for one byte of its line end.
+  write(std::string(65000, 'E'));
+  write(std::string(65536 - 65002 - 1, 'F'));
   for (std::size_t length = 0; expected.size() < 3 * 256 * 1024; length = (length + 37) % 256) {
     write(std::string(length, static_cast<char>('a' + expected.size() % 26)));
   }

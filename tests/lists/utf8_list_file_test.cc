@@ -11,14 +11,20 @@
 namespace parvel {
 namespace {
 
+std::string Times(std::string_view text, int count) {
+  std::string repeated;
+  for (int i = 0; i < count; ++i) repeated += text;
+  return repeated;
+}
+
 TEST(Utf8ListFile, EachLineGoesToTheListBeneathInUtf8) {
   testing::FakeHost host;
   host.FailListWrite("NEWFILES.LST", 2, 101);
   std::unique_ptr<ListFile> all = MakeUtf8ListFile(host.CreateListFile("ALLFILES.LST").File);
   std::unique_ptr<ListFile> fresh = MakeUtf8ListFile(host.CreateListFile("NEWFILES.LST").File);
   std::string expected;
-  // ASCII alone, nothing, CP437 after ASCII and before it, and the longest
-  // line of characters of three bytes.
+  // ASCII alone, nothing, CP437 after ASCII and before it, and lines of
+  // characters of three bytes, the longest a list makes and a longer one.
   const struct {
     std::string Line;
     std::string Utf8;
@@ -27,12 +33,8 @@ TEST(Utf8ListFile, EachLineGoesToTheListBeneathInUtf8) {
       {"", ""},
       {"caf\x82 au lait \xB3|", "caf\xC3\xA9 au lait \xE2\x94\x82|"},
       {"\xC4\xC4 box \x01", "\xE2\x94\x80\xE2\x94\x80 box \xE2\x98\xBA"},
-      {std::string(255, '\xDB'),
-       [] {
-         std::string blocks;
-         for (int i = 0; i < 255; ++i) blocks += "\xE2\x96\x88";
-         return blocks;
-       }()},
+      {std::string(255, '\xDB'), Times("\xE2\x96\x88", 255)},
+      {std::string(1000, '\xDB'), Times("\xE2\x96\x88", 1000)},
   };
   for (const auto& line : lines) {
     EXPECT_EQ(all->WriteLine(line.Line), 0) << line.Line;
