@@ -17,7 +17,6 @@ class SiteListFile : public ListFile {
   explicit SiteListFile(std::unique_ptr<SiteDirectory> site) : site_(std::move(site)) {}
 
   // The site's writer writes its files itself.
-  int WriteLine(std::string_view) override { return dos::kGeneralFailure; }
   int Write(std::string_view) override { return dos::kGeneralFailure; }
   int Flush() override { return site_->Flush(); }
   int Commit() override { return site_->Commit(); }
@@ -28,6 +27,8 @@ class SiteListFile : public ListFile {
   SiteDirectory& Site() { return *site_; }
 
  private:
+  int PutLine(std::string_view) override { return dos::kGeneralFailure; }
+
   std::unique_ptr<SiteDirectory> site_;
 };
 

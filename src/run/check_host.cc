@@ -12,7 +12,6 @@ namespace {
 // An output that takes every line and keeps none.
 class DiscardedList : public ListFile {
  public:
-  int WriteLine(std::string_view) override { return 0; }
   int Write(std::string_view) override { return 0; }
   int Flush() override { return 0; }
   int Commit() override { return 0; }
@@ -21,6 +20,8 @@ class DiscardedList : public ListFile {
   const HostFailure& Failure() const override { return failure_; }
 
  private:
+  int PutLine(std::string_view) override { return 0; }
+
   HostFailure failure_;
 };
 

@@ -74,7 +74,7 @@ class CheckHost : public Host {
     void WriteLineEnd() override { host_.CheckBreak(); }
     void Flush() override {}
     void ShowProgress(std::string_view) override { host_.CheckBreak(); }
-    void ShowSpinner(char) override { host_.CheckBreak(); }
+    void RefreshProgress() override { host_.CheckBreak(); }
     void Beep(std::uint16_t, std::uint16_t) override {}
     void EnsureLineStart() override {}
     void ShowBreak() override {}

@@ -40,10 +40,10 @@ void FakeConsole::ShowProgress(std::string_view area_name) {
   Transcript += ">";
 }
 
-void FakeConsole::ShowSpinner(char spinner) {
+void FakeConsole::RefreshProgress() {
   CheckBreak();
   Transcript += "<spin ";
-  Transcript.push_back(spinner);
+  if (Spinner() != 0) Transcript.push_back(Spinner());
   Transcript += ">";
 }
 
@@ -107,8 +107,9 @@ class FakeRecordFile : public RecordFile {
  public:
   FakeRecordFile(FakeHost& host, std::string key, std::size_t record_size)
       : host_(host), key_(std::move(key)), bytes_(host.files_[key_]), record_size_(record_size) {}
-  bool BytesRemain() override { return position_ < bytes_.size(); }
-  int ReadRecord(unsigned char* out) override {
+  // Lends no record: each read is an operation of its own, which may fail.
+  bool BytesRemainBeyondLent() override { return position_ < bytes_.size(); }
+  int ReadRecordBeyondLent(unsigned char* out) override {
     if (int error = host_.Operate(FileOperation::ReadRecord, key_); error != 0) return error;
     if (bytes_.size() - position_ < record_size_) {
       position_ = bytes_.size();
@@ -172,7 +173,8 @@ class FakeByteFile : public ByteFile {
 class FakeListFile : public ListFile {
  public:
   FakeListFile(FakeHost& host, std::string key) : host_(host), key_(std::move(key)) {}
-  int WriteLine(std::string_view line) override {
+  // Lends no room: each line is an operation of its own, which may fail.
+  int PutLine(std::string_view line) override {
     if (int error = Append(line); error != 0) return error;
     buffer_ += "\r\n";
     return dos::kOk;

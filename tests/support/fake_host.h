@@ -61,7 +61,9 @@ class FakeConsole : public Console {
   void WriteLineEnd() override;
   void Flush() override {}
   void ShowProgress(std::string_view area_name) override;
-  void ShowSpinner(char spinner) override;
+  void RefreshProgress() override;
+  // The spinner as the listing last turned it (0 before the first record).
+  char LatestSpinner() const { return Spinner(); }
   void Beep(std::uint16_t hertz, std::uint16_t milliseconds) override;
   void EnsureLineStart() override;
   // As a console without a terminal: "^C" on a line of its own.
@@ -69,7 +71,8 @@ class FakeConsole : public Console {
   void Close() override { Closed = true; }
 
   // Everything in order: texts as written, "\n" for line ends, and markers
-  // "<c FG,BG>", "<progress NAME>", "<spin C>", "<beep HZ,MS>".
+  // "<c FG,BG>", "<progress NAME>", "<spin C>" (a refresh of the progress
+  // row, C the spinner last turned), "<beep HZ,MS>".
   std::string Transcript;
   // The texts and line ends alone.
   std::string Text;
