@@ -108,16 +108,19 @@ class PosixHost : public Host {
   std::uint64_t ReadAhead(std::string_view dos_path) override {
     if (auto held = held_.find(dos_path); held != held_.end()) return held->second.File.Length;
     if (held_.size() >= most_held_files_) return 0;
-    MappedPath mapped = MapForReading(dos_path);
+    DirectoryCase* directory = nullptr;
+    MappedPath mapped = MapForReading(dos_path, &directory);
     if (mapped.Error != 0) return 0;
     HeldFile file = OpenForReadAhead(mapped.Path, &walked_);
     if (!file.Fd) {
+      if (directory != nullptr && directory->NamesInOtherCase) return 0;
       // Not there as written: perhaps in another case.
       std::string written = std::move(mapped.Path);
       mapped = paths_.Map(dos_path);
       if (mapped.Error != 0 || mapped.Path == written) return 0;
       file = OpenForReadAhead(mapped.Path, &walked_);
       if (!file.Fd) return 0;
+      if (directory != nullptr) directory->NamesInOtherCase = true;
     }
     const std::uint64_t length = file.Length;
     held_.emplace(std::string(dos_path), HeldHostFile{std::move(mapped.Path), std::move(file)});
@@ -246,24 +249,38 @@ class PosixHost : public Host {
     return {std::string(dos_path), reason, FailureKind::NotThere};
   }
 
+  // A directory of the files read: its path in the letter case found on
+  // disk, and whether its names have turned out to be in another case than
+  // written (a file base copied from DOS in lower case, say).
+  struct DirectoryCase {
+    std::string Path;
+    bool NamesInOtherCase = false;
+  };
+
   // The host path that a file to be read is looked for at first: its
   // directory in the letter case found on disk (looked up once for each
   // directory of the run, as the walk keeps the directory once walked),
-  // its name as written. A file base names thousands of files in a few
-  // directories, and nearly all are there as written.
-  MappedPath MapForReading(std::string_view dos_path) {
+  // and its name as written, or, in a directory whose names are in another
+  // case, as its listing has it. A file base names thousands of files in a
+  // few directories, all of them in the one case or the other. `*directory`
+  // is the directory's record, null for a bare name.
+  MappedPath MapForReading(std::string_view dos_path, DirectoryCase** directory) {
+    *directory = nullptr;
     MappedPath mapped = paths_.Translate(dos_path);
     if (mapped.Error != 0) return mapped;
     const std::size_t slash = mapped.Path.rfind('/');
     if (slash == std::string::npos || slash == 0) return mapped;
-    const std::string_view directory(mapped.Path.data(), slash);
-    auto found = directory_cases_.find(directory);
+    const std::string_view written(mapped.Path.data(), slash);
+    auto found = directory_cases_.find(written);
     if (found == directory_cases_.end()) {
       found = directory_cases_
-                  .emplace(std::string(directory), paths_.ResolveCase(std::string(directory)))
+                  .emplace(std::string(written),
+                           DirectoryCase{paths_.ResolveCase(std::string(written)), false})
                   .first;
     }
-    mapped.Path.replace(0, slash, found->second);
+    *directory = &found->second;
+    if (found->second.NamesInOtherCase) return paths_.Map(dos_path);
+    mapped.Path.replace(0, slash, found->second.Path);
     return mapped;
   }
 
@@ -271,13 +288,17 @@ class PosixHost : public Host {
   // and, where nothing is there, at the one its name has in another case.
   template <typename File, typename Open>
   Opened<File> OpenForReading(std::string_view dos_path, Open open) {
-    MappedPath mapped = MapForReading(dos_path);
+    DirectoryCase* directory = nullptr;
+    MappedPath mapped = MapForReading(dos_path, &directory);
     if (mapped.Error != 0) return FailedOpen<File>(mapped.Error, UnmappedDrive(dos_path));
     Opened<File> opened = open(mapped.Path);
     if (opened.File || opened.Failure.Kind != FailureKind::NotThere) return opened;
+    if (directory != nullptr && directory->NamesInOtherCase) return opened;
     MappedPath other_case = paths_.Map(dos_path);
     if (other_case.Error != 0 || other_case.Path == mapped.Path) return opened;
-    return open(other_case.Path);
+    Opened<File> found = open(other_case.Path);
+    if (found.File && directory != nullptr) directory->NamesInOtherCase = true;
+    return found;
   }
 
   // A file opened by ReadAhead and its host path, until it is opened.
@@ -305,8 +326,8 @@ class PosixHost : public Host {
   }
 
   PathMapper paths_;
-  // Directory parts of paths read, as written, and as found on disk.
-  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> directory_cases_;
+  // The directories of the files read, by their part of the path as written.
+  std::unordered_map<std::string, DirectoryCase, TextHash, std::equal_to<>> directory_cases_;
   // The directories the run has read from, walked once.
   WalkedDirectories walked_;
   std::unordered_map<std::string, HeldHostFile, TextHash, std::equal_to<>> held_;
