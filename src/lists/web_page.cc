@@ -57,6 +57,18 @@ void AppendTime(std::string& out, std::string_view iso_datetime, std::string_vie
   out.append("</time>");
 }
 
+// A file's size as the lists show it, the exact bytes in the data and on
+// hover.
+void AppendSize(std::string& out, std::int32_t bytes) {
+  out.append("<data value=\"");
+  AppendNumberText(out, bytes);
+  out.append("\" title=\"");
+  AppendCount(out, bytes, "byte", "bytes");
+  out.append("\">");
+  AppendKilobytes(out, bytes);
+  out.append("</data>");
+}
+
 void AppendNote(std::string& out, std::string_view kind, std::string_view text,
                 std::string_view title = {}) {
   out.append("<span class=\"note ");
@@ -176,9 +188,11 @@ class WebPageWriter : public ListingObserver {
       line_ = "<table class=\"files\">";
       Body();
       line_ =
-          "<thead><tr><th scope=\"col\">File</th><th scope=\"col\" class=\"number\">Size</th>"
-          "<th scope=\"col\">Date</th><th scope=\"col\" class=\"number\">Downloads</th>"
-          "<th scope=\"col\">Notes</th><th scope=\"col\">Description</th></tr></thead>";
+          "<thead><tr><th scope=\"col\" class=\"name\">File</th>"
+          "<th scope=\"col\" class=\"size\">Size</th><th scope=\"col\" class=\"date\">Date</th>"
+          "<th scope=\"col\" class=\"downloads\">Downloads</th>"
+          "<th scope=\"col\" class=\"notes\">Notes</th>"
+          "<th scope=\"col\" class=\"description\">Description</th></tr></thead>";
       Body();
       line_ = "<tbody>";
       Body();
@@ -190,11 +204,9 @@ class WebPageWriter : public ListingObserver {
     line_ = record.IsNew() ? "<tr class=\"file new\">" : "<tr class=\"file\">";
     line_.append("<td class=\"name\">");
     AppendHtmlText(record.Name, line_);
-    line_.append("</td><td class=\"size\"><data value=\"");
-    AppendNumberText(line_, size);
-    line_.append("\">");
-    AppendKilobytes(line_, size);
-    line_.append("</data></td><td class=\"date\">");
+    line_.append("</td><td class=\"size\">");
+    AppendSize(line_, size);
+    line_.append("</td><td class=\"date\">");
     AppendStamp(FileStamp(header));
     if (record.IsNew()) line_.append("<span class=\"mark\">new</span>");
     // Where only the other stamp made the file new, the date shown would
@@ -250,10 +262,12 @@ class WebPageWriter : public ListingObserver {
   }
 
   void Finish() override {
+    // The box stands in front of what it filters, its siblings in <main>,
+    // so that its rule needs no script and the box is inside a landmark.
+    Page("<main>");
     Page("<input type=\"checkbox\" id=\"new-only\" class=\"filter\">");
     Page("<label for=\"new-only\" class=\"filter\">Show only the new files</label>");
     WriteContents();
-    Page("<main>");
     CopyBody();
     Page("</main>");
     Page("<footer>");
@@ -288,11 +302,15 @@ class WebPageWriter : public ListingObserver {
     }
   }
 
-  // A stamp's day as a <time> of its date and time, or a dash for a stamp
-  // that is no date the calendar knows.
+  // A stamp as a <time> of its date and its time of day to the minute
+  // ("2026-12-20 23:59"), or a dash for a stamp that is no date the
+  // calendar knows.
   void AppendStamp(std::uint32_t stamp) {
     if (IsValidStamp(stamp)) {
-      AppendTime(line_, IsoDateTimeOfStamp(stamp), IsoDateOfStamp(stamp));
+      const std::string iso = IsoDateTimeOfStamp(stamp);  // 2026-12-20T23:59:58
+      std::string shown = iso.substr(0, 16);
+      shown[10] = ' ';
+      AppendTime(line_, iso, shown);
     } else {
       line_.append("\xE2\x80\x94");
     }

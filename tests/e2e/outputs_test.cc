@@ -112,13 +112,18 @@ TEST_F(OutputsTest, TheUtf8VariantOfTheSampleListsTheSameCharacters) {
 }
 
 // Every text of the BBS tries to break out of its place: markup, quotes,
-// ampersands, backslashes, control bytes and every byte from 128 to 255.
+// ampersands, backslashes, control bytes and every byte from 128 to 255;
+// and every text is as long as its record lets it be, one word of the
+// widest letter where it can, so that nothing can make the page wider.
 mkbbs::BbsPlan HostileBbs() {
+  const std::string wide(60, 'W');
   mkbbs::BbsPlan bbs;
-  bbs.BbsName = "<script>alert('bbs')</script> & \"Friends\"\x01\x7F";
-  bbs.SysopName = "Tom & Jerry's <b>Sysop</b>";
+  bbs.BbsName = "<script>alert('bbs')</script> & \"Friends\"\x01\x7F " + wide;
+  bbs.SysopName = "Tom & Jerry's <b>Sysop</b> " + wide;
   bbs.FileBasePath = "FILES\\";
-  bbs.Groups = {{"Q&A \"quoted\" <i>", 0, {}, {}}, {"Never seen </td>", 100, {}, {}}};
+  bbs.Groups = {{"Q&A \"quoted\" <i>", 0, {}, {}},
+                {"Never seen </td>", 100, {}, {}},
+                {std::string(40, 'W'), 0, {}, {}}};
   std::string upper_half;
   for (int byte = 128; byte < 256; ++byte) upper_half.push_back(static_cast<char>(byte));
 
@@ -149,6 +154,26 @@ mkbbs::BbsPlan HostileBbs() {
   area.Files[2].Password = "X";
   area.Files[1].FileDate = {1996, 2, 29, 12, 0, 0};
   area.Files[1].OtherDate = area.Files[1].FileDate;
+
+  mkbbs::AreaPlan& longest = bbs.Areas.emplace_back();
+  longest.Name = std::string(40, 'W');
+  longest.Group = 3;
+  // The longest line of a description (the lists cut it there), a word
+  // longer still, a run of spaces, and a CP437 picture of box characters.
+  longest.Files = {file("WWWWWWWW.WWW", std::string(35, 'W'),
+                        std::string(255, 'W') + "\n" + std::string(300, 'M') + "\n" +
+                            std::string(120, ' ') + "spaces\n" + std::string(80, '\xDB'))};
+  longest.Files[0].Size = std::numeric_limits<std::int32_t>::max();
+  longest.Files[0].TimesDownloaded = 65535;
+  longest.Files[0].Attributes = 0x40 | 0x04 | 0x08;
+  longest.Files[0].Password = "X";
+  longest.Files.push_back(longest.Files[0]);
+  longest.Files[1].Name = "MMMMMMMM.MMM";
+  longest.Files[1].Size = std::numeric_limits<std::int32_t>::min();
+  longest.Files[1].Attributes = 0;
+  longest.Files[1].Cost = 65535;
+  longest.Files[1].OtherDate = {2026, 12, 21, 23, 59, 58};
+  longest.Files[1].FileDate = {2025, 12, 31, 22, 22, 22};
 
   mkbbs::AreaPlan& hidden = bbs.Areas.emplace_back();
   hidden.Name = "Hidden";
@@ -260,36 +285,155 @@ TEST(StampOutputs, EachOutputSaysWhyAFileIsNew) {
   }
 }
 
-// How wide the page at `page` lays out in a window `width` pixels wide, as
-// headless Chromium draws it: "<content> of <window>;" in CSS pixels, and
-// the elements that reach beyond the window.
-std::string LaidOutWidth(const TempDir& dir, const std::string& page, int width) {
+// The layouts a page is checked in: each of kWidths pixels wide on a
+// screen, once as printed on A4 (720 pixels between the margins), and
+// once with the box "Show only the new files" ticked.
+constexpr int kWidths[] = {320, 375, 414, 600, 768, 1024, 1280, 1920, 2560};
+constexpr int kPrintWidth = 720;
+
+// Measures each page of `frames` in an iframe of its width, as headless
+// Chromium lays it out, and writes one line for each into the report:
+// "<page> <width> <mode>: ok" or the faults found. A page must not scroll
+// sideways, no element may stand beyond the window or hold more than its
+// box shows (whether the rest spills or is clipped), and every element with
+// text must be drawn; only the column heads of the file tables give way
+// on a phone, where each value says what it is. Printed (the sheet's print
+// rules made to apply to the screen, where they stand in the cascade), the
+// filter must not show. The rows of all areas' file tables share their
+// columns.
+// Filtered, exactly the new files, the areas that
+// have some and their entries in the contents are drawn.
+constexpr const char* kLayoutProbe = R"js(
+function describe(e) {
+  return e.tagName.toLowerCase() + (e.className ? '.' + String(e.className).split(' ').join('.') : '');
+}
+function drawn(e) { return e.getClientRects().length > 0; }
+function faultsOf(frame, mode) {
+  var doc = frame.contentDocument, win = frame.contentWindow, root = doc.documentElement;
+  var faults = [], print = mode == 'print', filter = mode == 'filter';
+  if (filter) {
+    doc.getElementById('new-only').checked = true;
+    var shown = {
+      'main tr.file': function (e) { return e.classList.contains('new'); },
+      'main section': function (e) { return e.querySelector('tr.new') != null; },
+      'nav tbody tr': function (e) { return e.classList.contains('has-new'); }
+    };
+    Object.keys(shown).forEach(function (selector) {
+      doc.querySelectorAll(selector).forEach(function (e) {
+        if (drawn(e) != shown[selector](e)) {
+          faults.push((drawn(e) ? 'drawn' : 'not drawn') + ' with the filter: ' + describe(e));
+        }
+      });
+    });
+  }
+  if (print) {
+    for (var i = 0; i < doc.styleSheets.length; ++i) {
+      for (var rule of doc.styleSheets[i].cssRules) {
+        if (rule.media && rule.media.mediaText == 'print') rule.media.mediaText = 'all';
+      }
+    }
+    doc.querySelectorAll('.filter').forEach(function (e) {
+      if (win.getComputedStyle(e).display != 'none') faults.push('printed: ' + describe(e));
+    });
+  }
+  if (root.scrollWidth > root.clientWidth) {
+    faults.push('scrolls sideways: ' + root.scrollWidth + ' px in ' + root.clientWidth);
+  }
+  doc.querySelectorAll('body *').forEach(function (e) {
+    var box = e.getBoundingClientRect();
+    if (box.right > root.clientWidth + 0.5 || box.left < -0.5) {
+      faults.push('beyond the window: ' + describe(e));
+    }
+    if (win.getComputedStyle(e).display != 'inline' && e.clientWidth > 0 &&
+        e.scrollWidth > e.clientWidth + 1) {
+      faults.push('holds more than it shows: ' + describe(e) + ' ' + e.scrollWidth + ' px in ' +
+                  e.clientWidth);
+    }
+    if (!filter && e.textContent.trim() != '' && !drawn(e) && !e.closest('table.files thead') &&
+        !(print && e.closest('.filter'))) {
+      faults.push('not drawn: ' + describe(e));
+    }
+  });
+  // Every row of every area's table has the same columns, wherever the
+  // column heads are drawn.
+  var columns = null;
+  doc.querySelectorAll('table.files tr').forEach(function (row) {
+    if (!drawn(row) || !drawn(row.closest('table').querySelector('thead'))) return;
+    var edges = Array.from(row.children, function (cell) {
+      var box = cell.getBoundingClientRect();
+      return Math.round(box.left) + '-' + Math.round(box.right);
+    }).join(' ');
+    if (columns == null) columns = edges;
+    if (edges != columns) faults.push('columns ' + edges + ' after ' + columns);
+  });
+  var seen = {};
+  return faults.filter(function (f) { return seen[f] ? false : (seen[f] = true); }).slice(0, 8);
+}
+var pending = frames.length, lines = [];
+frames.forEach(function (f, n) {
+  var frame = document.createElement('iframe');
+  frame.style.cssText = 'display:block;border:0;height:700px;width:' + f.width + 'px';
+  frame.onload = function () {
+    var faults = faultsOf(frame, f.mode);
+    lines[n] = f.page + ' ' + f.width + ' ' + f.mode + ': ' +
+               (faults.length ? faults.join('; ') : 'ok');
+    if (--pending == 0) document.getElementById('report').textContent = lines.join('\n');
+  };
+  frame.src = f.page;
+  document.body.appendChild(frame);
+});
+)js";
+
+struct LaidOut {
+  std::string Page;
+  int Width = 0;
+  std::string Mode;  // "screen", "print" or "filter"
+  std::string Key() const { return Page + " " + std::to_string(Width) + " " + Mode; }
+};
+
+// The probe's line of each layout, by its Key(), or one
+// entry "" with what Chromium said where it wrote no report.
+std::map<std::string, std::string> LayOut(const TempDir& dir, const std::vector<LaidOut>& layouts) {
+  std::string frames = "var frames = [";
+  for (const LaidOut& layout : layouts) {
+    frames += "{page: '" + layout.Page + "', width: " + std::to_string(layout.Width) + ", mode: '" +
+              layout.Mode + "'},";
+  }
+  frames += "];";
   dir.Write("probe.html",
-            "<!DOCTYPE html><html><head><title>waiting</title></head><body style=\"margin:0\">"
-            "<iframe id=\"page\" src=\"" + page + "\" style=\"width:" + std::to_string(width) +
-            "px;height:700px;border:0\"></iframe><script>"
-            "document.getElementById('page').onload = function () {"
-            "  var d = this.contentDocument.documentElement, wide = '';"
-            "  this.contentDocument.querySelectorAll('body *').forEach(function (e) {"
-            "    if (e.getBoundingClientRect().right > d.clientWidth) wide += ' ' + e.tagName"
-            "        + '.' + e.className; });"
-            "  document.title = d.scrollWidth + ' of ' + d.clientWidth + ';' + wide; };"
-            "</script></body></html>");
-  ProcessResult shown = RunProgram(
-      "/usr/bin/chromium",
-      {"--headless", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
-       "--virtual-time-budget=5000", "--window-size=1400,900", "--dump-dom",
-       "file://" + (dir / "probe.html")},
-      {{"HOME", dir.path()}}, dir.path());
-  const std::size_t start = shown.Output.find("<title>");
-  const std::size_t end = shown.Output.find("</title>");
-  if (start == std::string::npos || end == std::string::npos) return "no title: " + shown.Error;
-  return shown.Output.substr(start + 7, end - start - 7);
+            "<!DOCTYPE html><html><head><title>probe</title></head>"
+            "<body style=\"margin:0\"><pre id=\"report\"></pre><script>" +
+                frames + kLayoutProbe + "</script></body></html>");
+  ProcessResult shown =
+      RunProgram("/usr/bin/chromium",
+                 {"--headless", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
+                  "--virtual-time-budget=10000", "--window-size=2600,900", "--dump-dom",
+                  "file://" + (dir / "probe.html")},
+                 {{"HOME", dir.path()}}, dir.path());
+  const std::string open = "<pre id=\"report\">";
+  const std::size_t start = shown.Output.find(open);
+  const std::size_t end = shown.Output.find("</pre>");
+  std::map<std::string, std::string> lines;
+  if (start == std::string::npos || end == std::string::npos || end == start + open.size()) {
+    lines[""] = "no report: " + shown.Output.substr(0, 2000) + shown.Error.substr(0, 2000);
+    return lines;
+  }
+  std::string report = shown.Output.substr(start + open.size(), end - start - open.size());
+  for (std::size_t at = 0; at < report.size();) {
+    const std::size_t line_end = std::min(report.find('\n', at), report.size());
+    const std::string line = report.substr(at, line_end - at);
+    const std::size_t colon = line.find(": ");
+    if (colon != std::string::npos) lines[line.substr(0, colon)] = line.substr(colon + 2);
+    at = line_end + 1;
+  }
+  return lines;
 }
 
-// Neither a phone of 375 pixels nor a desktop has to scroll sideways, even
-// for the hostile BBS's longest lines.
-TEST(PageLayout, ThePageFitsAPhoneAndADesktop) {
+// From a phone of 320 pixels to a screen of 2560, the sample's page and the
+// page of the hostile BBS's longest texts neither scroll sideways nor hide
+// or clip anything to fit; printed, they leave the filter out, and the
+// filter works without a script.
+TEST(PageLayout, ThePageFitsEveryWidthWithoutHidingAnything) {
   if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "no Chromium: the layout is not checked";
   TempDir dir;
   std::string error;
@@ -300,15 +444,17 @@ TEST(PageLayout, ThePageFitsAPhoneAndADesktop) {
               "HTMLFILES FILES.HTML\r\n");
     ASSERT_EQ(RunParvelIn(directory, {{"PARVEL_TODAY", "2026-12-22"}}).ExitCode, 0);
   }
+  std::vector<LaidOut> layouts;
   for (const char* page : {"FILES.HTML", "sample/FILES.HTML"}) {
-    for (int width : {375, 1280}) {
-      const std::string laid_out = LaidOutWidth(dir, page, width);
-      const std::size_t of = laid_out.find(" of ");
-      const std::size_t end = laid_out.find(';');
-      ASSERT_NE(end, std::string::npos) << laid_out;
-      EXPECT_EQ(laid_out.substr(0, of), laid_out.substr(of + 4, end - of - 4))
-          << page << " at " << width << ":" << laid_out.substr(end + 1);
-    }
+    for (int width : kWidths) layouts.push_back({page, width, "screen"});
+    layouts.push_back({page, kPrintWidth, "print"});
+    layouts.push_back({page, 1280, "filter"});
+  }
+  const std::map<std::string, std::string> lines = LayOut(dir, layouts);
+  ASSERT_FALSE(lines.contains("")) << lines.at("");
+  for (const LaidOut& layout : layouts) {
+    ASSERT_TRUE(lines.contains(layout.Key())) << layout.Key();
+    EXPECT_EQ(lines.at(layout.Key()), "ok") << layout.Key();
   }
 }
 
