@@ -6,7 +6,10 @@
 // jsonschema those checks are skipped (.ci/run installs them).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -391,8 +394,38 @@ struct LaidOut {
   std::string Key() const { return Page + " " + std::to_string(Width) + " " + Mode; }
 };
 
-// The probe's line of each layout, by its Key(), or one
-// entry "" with what Chromium said where it wrote no report.
+// Runs `script` in a page of `dir` in headless Chromium, which may reach
+// the files there, and returns the lines it writes into the element
+// `report`; "no report: " and what Chromium said where it wrote none.
+std::vector<std::string> ChromiumReport(const TempDir& dir, const std::string& script) {
+  dir.Write("probe.html",
+            "<!DOCTYPE html><html><head><title>probe</title></head>"
+            "<body style=\"margin:0\"><pre id=\"report\"></pre><script>" +
+                script + "</script></body></html>");
+  ProcessResult shown =
+      RunProgram("/usr/bin/chromium",
+                 {"--headless", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
+                  "--virtual-time-budget=30000", "--window-size=2600,900", "--dump-dom",
+                  "file://" + (dir / "probe.html")},
+                 {{"HOME", dir.path()}}, dir.path());
+  const std::string open = "<pre id=\"report\">";
+  const std::size_t start = shown.Output.find(open);
+  const std::size_t end = shown.Output.find("</pre>");
+  if (start == std::string::npos || end == std::string::npos || end == start + open.size()) {
+    return {"no report: " + shown.Output.substr(0, 2000) + shown.Error.substr(0, 2000)};
+  }
+  const std::string report = shown.Output.substr(start + open.size(), end - start - open.size());
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < report.size();) {
+    const std::size_t line_end = std::min(report.find('\n', at), report.size());
+    lines.push_back(report.substr(at, line_end - at));
+    at = line_end + 1;
+  }
+  return lines;
+}
+
+// The probe's line of each layout, by its Key(), or one entry "" with what
+// Chromium said where it wrote no report.
 std::map<std::string, std::string> LayOut(const TempDir& dir, const std::vector<LaidOut>& layouts) {
   std::string frames = "var frames = [";
   for (const LaidOut& layout : layouts) {
@@ -400,31 +433,14 @@ std::map<std::string, std::string> LayOut(const TempDir& dir, const std::vector<
               layout.Mode + "'},";
   }
   frames += "];";
-  dir.Write("probe.html",
-            "<!DOCTYPE html><html><head><title>probe</title></head>"
-            "<body style=\"margin:0\"><pre id=\"report\"></pre><script>" +
-                frames + kLayoutProbe + "</script></body></html>");
-  ProcessResult shown =
-      RunProgram("/usr/bin/chromium",
-                 {"--headless", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
-                  "--virtual-time-budget=10000", "--window-size=2600,900", "--dump-dom",
-                  "file://" + (dir / "probe.html")},
-                 {{"HOME", dir.path()}}, dir.path());
-  const std::string open = "<pre id=\"report\">";
-  const std::size_t start = shown.Output.find(open);
-  const std::size_t end = shown.Output.find("</pre>");
   std::map<std::string, std::string> lines;
-  if (start == std::string::npos || end == std::string::npos || end == start + open.size()) {
-    lines[""] = "no report: " + shown.Output.substr(0, 2000) + shown.Error.substr(0, 2000);
-    return lines;
-  }
-  std::string report = shown.Output.substr(start + open.size(), end - start - open.size());
-  for (std::size_t at = 0; at < report.size();) {
-    const std::size_t line_end = std::min(report.find('\n', at), report.size());
-    const std::string line = report.substr(at, line_end - at);
+  for (const std::string& line : ChromiumReport(dir, frames + kLayoutProbe)) {
     const std::size_t colon = line.find(": ");
-    if (colon != std::string::npos) lines[line.substr(0, colon)] = line.substr(colon + 2);
-    at = line_end + 1;
+    if (line.starts_with("no report: ") || colon == std::string::npos) {
+      lines[""] = line;
+    } else {
+      lines[line.substr(0, colon)] = line.substr(colon + 2);
+    }
   }
   return lines;
 }
@@ -433,9 +449,10 @@ std::map<std::string, std::string> LayOut(const TempDir& dir, const std::vector<
 // page of the hostile BBS's longest texts neither scroll sideways nor hide
 // or clip anything to fit; printed, they leave the filter out, and the
 // filter works without a script.
-TEST(PageLayout, ThePageFitsEveryWidthWithoutHidingAnything) {
-  if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "no Chromium: the layout is not checked";
-  TempDir dir;
+// The pages of the checks in a browser: the hostile BBS's, and the
+// sample's below "sample/".
+constexpr const char* kPages[] = {"FILES.HTML", "sample/FILES.HTML"};
+void WritePages(const TempDir& dir) {
   std::string error;
   ASSERT_TRUE(mkbbs::WriteBbs(HostileBbs(), dir.path(), &error)) << error;
   WriteSampleBbs(dir / "sample");
@@ -444,8 +461,14 @@ TEST(PageLayout, ThePageFitsEveryWidthWithoutHidingAnything) {
               "HTMLFILES FILES.HTML\r\n");
     ASSERT_EQ(RunParvelIn(directory, {{"PARVEL_TODAY", "2026-12-22"}}).ExitCode, 0);
   }
+}
+
+TEST(PageLayout, ThePageFitsEveryWidthWithoutHidingAnything) {
+  if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "no Chromium: the layout is not checked";
+  TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(WritePages(dir));
   std::vector<LaidOut> layouts;
-  for (const char* page : {"FILES.HTML", "sample/FILES.HTML"}) {
+  for (const char* page : kPages) {
     for (int width : kWidths) layouts.push_back({page, width, "screen"});
     layouts.push_back({page, kPrintWidth, "print"});
     layouts.push_back({page, 1280, "filter"});
@@ -455,6 +478,92 @@ TEST(PageLayout, ThePageFitsEveryWidthWithoutHidingAnything) {
   for (const LaidOut& layout : layouts) {
     ASSERT_TRUE(lines.contains(layout.Key())) << layout.Key();
     EXPECT_EQ(lines.at(layout.Key()), "ok") << layout.Key();
+  }
+}
+
+// The folder of the packages that npm installs for every user, or "" where
+// there is no npm.
+std::string NpmPackages() {
+  const char* path = std::getenv("PATH");
+  ProcessResult root = RunProgram("/usr/bin/env", {"npm", "root", "-g"},
+                                  {{"PATH", path ? path : "/usr/bin:/bin"}}, ".");
+  if (root.ExitCode != 0) return {};
+  while (!root.Output.empty() && std::isspace(static_cast<unsigned char>(root.Output.back()))) {
+    root.Output.pop_back();
+  }
+  return root.Output;
+}
+
+// axe-core, run in each page as Chromium draws it on a desktop: its
+// violations, "<impact> <rule> <elements>" a line, then "done".
+constexpr const char* kAxeProbe = R"js(
+var pending = pages.length, lines = [];
+function finish(n, text) {
+  lines[n] = text;
+  if (--pending == 0) document.getElementById('report').textContent = lines.join('\n');
+}
+pages.forEach(function (page, n) {
+  var frame = document.createElement('iframe');
+  frame.style.cssText = 'display:block;border:0;height:700px;width:1280px';
+  frame.onload = function () {
+    var doc = frame.contentDocument, script = doc.createElement('script');
+    script.src = axe;
+    script.onerror = function () { finish(n, page + ': axe-core not loaded'); };
+    script.onload = function () {
+      frame.contentWindow.axe.run(doc, {resultTypes: ['violations']}).then(function (result) {
+        finish(n, result.violations.map(function (v) {
+          return page + ': ' + v.impact + ' ' + v.id + ' ' + v.nodes.length + '\n';
+        }).join('') + page + ': done');
+      }, function (error) { finish(n, page + ': ' + error); });
+    };
+    doc.head.appendChild(script);
+  };
+  frame.src = page;
+  document.body.appendChild(frame);
+});
+)js";
+
+// Nothing critical or serious for axe-core's rules of accessibility, on the
+// sample's page and on the hostile one (the contrast of every text, names
+// for the box and the tables), and no content outside a landmark.
+TEST(PageTools, AxeCoreFindsNothingCriticalOrSerious) {
+  if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "no Chromium: axe-core is not run";
+  const std::string axe = NpmPackages() + "/axe-core/axe.min.js";
+  if (!fs::exists(axe)) GTEST_SKIP() << "no axe-core (npm install -g axe-core): it is not run";
+  TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(WritePages(dir));
+  std::string script = "var axe = 'file://" + axe + "', pages = [";
+  for (const char* page : kPages) script += std::string("'") + page + "',";
+  const std::vector<std::string> lines = ChromiumReport(dir, script + "];" + kAxeProbe);
+  for (const char* page : kPages) {
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(page) + ": done"), lines.end())
+        << page << ": " << ::testing::PrintToString(lines);
+  }
+  for (const std::string& line : lines) {
+    for (const char* fault : {": critical ", ": serious ", " region "}) {
+      EXPECT_EQ(line.find(fault), std::string::npos) << line;
+    }
+  }
+}
+
+// No error under html-validate's recommended rules on the sample's page and
+// the hostile one; only the hostile BBS's name, which the page's title
+// holds, may be longer than the 70 characters that rule advises.
+TEST(PageTools, HtmlValidateFindsNoError) {
+  const std::string validate = NpmPackages() + "/html-validate/bin/html-validate.mjs";
+  if (!fs::exists(validate)) {
+    GTEST_SKIP() << "no html-validate (npm install -g html-validate): it is not run";
+  }
+  TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(WritePages(dir));
+  const char* path = std::getenv("PATH");
+  for (const char* page : kPages) {
+    std::vector<std::string> arguments = {"node",        validate, "--preset", "recommended",
+                                          "--formatter", "text",   page};
+    if (std::string(page) == "FILES.HTML") arguments.push_back("--rule=long-title:off");
+    ProcessResult checked = RunProgram("/usr/bin/env", arguments,
+                                       {{"PATH", path ? path : "/usr/bin:/bin"}}, dir.path());
+    EXPECT_EQ(checked.ExitCode, 0) << page << ":\n" << checked.Output << checked.Error;
   }
 }
 
