@@ -26,7 +26,7 @@ tr.new td.name { color: var(--new); }
 .mark { display: inline-block; margin-left: .35rem; padding: 0 .35rem; border-radius: .3rem; background: var(--new); color: var(--page); font-size: .75rem; font-weight: 700; letter-spacing: .03em; }
 .by { display: block; color: var(--dim); font-size: .8rem; }
 .by time { white-space: nowrap; }
-.note { display: inline-block; max-width: 100%; margin-right: .5rem; }
+.note { display: inline-block; margin-right: .5rem; }
 .note.free, .note.no-ratio { color: var(--accent); font-weight: 600; }
 .note.unavailable { color: var(--new); font-weight: 600; }
 .empty, .area-totals, footer { color: var(--dim); }

@@ -153,6 +153,7 @@ mkbbs::BbsPlan HostileBbs() {
       file("ZERO.ZIP", std::string("nul\0here", 8), "a stamp that is no date"),
   };
   area.Files[2].FileDate = {1980, 0, 0};
+  area.Files[2].Size = 1;
   area.Files[2].Attributes = 0x40 | 0x04 | 0x08;
   area.Files[2].Password = "X";
   area.Files[1].FileDate = {1996, 2, 29, 12, 0, 0};
