@@ -220,11 +220,12 @@ add_output() {  # KEY SETTINGS OUTPUT...
   bytes=$(awk -v s="$sizes" 'BEGIN {n = split(s, a, " "); for (i = 1; i <= n; i++) t += a[i]; printf "%d", t / 1048576}')
   printf '  %-34s %7.4f s; floor %7.4f s: %5.2f x floor; %s MB written\n' \
     "$key" "${took[0]}" "${took[1]}" "${ratio[1]}" "$bytes"
-  rm -f "$base/PARVEL.CFG" "$base/FILES.HTML" "$base/FILES.JSON"
+  rm -f "$base/PARVEL.CFG" "$base/FILES.HTML" "$base/FILES.JSON" "$base/FILES.JSONL"
 }
 add_output "CHARSET UTF-8" 'CHARSET UTF-8\r\n'
 add_output "HTMLFILES FILES.HTML" 'HTMLFILES FILES.HTML\r\n' FILES.HTML
 add_output "JSONFILES FILES.JSON" 'JSONFILES FILES.JSON\r\n' FILES.JSON
+add_output "JSONLINES FILES.JSONL" 'JSONLINES FILES.JSONL\r\n' FILES.JSONL
 every_output='CHARSET UTF-8\r\nHTMLFILES FILES.HTML\r\nJSONFILES FILES.JSON\r\n'
 add_output "all three" "$every_output" FILES.HTML FILES.JSON
 
@@ -241,7 +242,7 @@ for shape in "${shapes[@]}"; do
     printf '%b' "$every_output" >"$base/PARVEL.CFG"
     timed "$base" "$(quoted "$parvel")" >"$work/one"
     read -r _ kib <"$work/one"
-    rm -f "$base/PARVEL.CFG" "$base/FILES.HTML" "$base/FILES.JSON"
+    rm -f "$base/PARVEL.CFG" "$base/FILES.HTML" "$base/FILES.JSON" "$base/FILES.JSONL"
   fi
   mib=$(awk -v k="$kib" 'BEGIN {printf "%.1f", k / 1024}')
   printf '  %-34s %s MiB\n' "$(shape_name "$areas" "$files" "$lines")" "$mib"
@@ -371,7 +372,8 @@ for shape in "$many" "$mid" "$wide"; do
   case $shape in "$many" | "$mid") target="≤ 1.5" ;; esac
   echo "| $(shape_name "$areas" "$files" "$lines"): cost per record / that of $big_name | $target | $(per_record "$shape") |"
 done
-for key in "CHARSET UTF-8" "HTMLFILES FILES.HTML" "JSONFILES FILES.JSON" "all three"; do
+for key in "CHARSET UTF-8" "HTMLFILES FILES.HTML" "JSONFILES FILES.JSON" "JSONLINES FILES.JSONL" \
+  "all three"; do
   echo "| $big_name, $key: Parvel / floor for the same bytes | ≤ 1.5 | $(two "${table[output_$key]}") |"
 done
 echo "| Instructions per header record, 20 × 500, start included | ≤ 1,000 | ${table[per_record]} |"

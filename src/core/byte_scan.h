@@ -26,11 +26,20 @@ inline std::size_t FindByteBelow(const unsigned char* bytes, std::size_t size,
   // A byte is at least `limit` when the larger of it and `limit` is the
   // byte itself.
   const __m128i floor = _mm_set1_epi8(static_cast<char>(limit));
-  for (; i + 16 <= size; i += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    const __m128i at_least = _mm_cmpeq_epi8(_mm_max_epu8(block, floor), block);
-    const unsigned below = ~static_cast<unsigned>(_mm_movemask_epi8(at_least)) & 0xFFFFu;
+  auto at_least = [&](std::size_t at) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(block, floor), block)));
+  };
+  // Two blocks at a step, a line's length, with one test for both.
+  for (; i + 32 <= size; i += 32) {
+    const unsigned below = ~(at_least(i) | at_least(i + 16) << 16);
     if (below != 0) return i + static_cast<std::size_t>(std::countr_zero(below));
+  }
+  if (i + 16 <= size) {
+    const unsigned below = ~at_least(i) & 0xFFFFu;
+    if (below != 0) return i + static_cast<std::size_t>(std::countr_zero(below));
+    i += 16;
   }
 #endif
   if constexpr (std::endian::native == std::endian::little) {
@@ -48,6 +57,64 @@ inline std::size_t FindByteBelow(const unsigned char* bytes, std::size_t size,
     }
   }
   while (i < size && bytes[i] >= limit) ++i;
+  return i;
+}
+
+// The index of the first of the `size` bytes at `bytes` whose value lies
+// outside `low` to `high` (both below 128, `low` at most `high`), or `size`
+// when there is none: the end of a run of plain ASCII.
+inline std::size_t FindByteOutside(const unsigned char* bytes, std::size_t size, unsigned char low,
+                                   unsigned char high) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Compared as signed bytes, every byte of the upper half lies below `low`.
+  const __m128i floor = _mm_set1_epi8(static_cast<char>(low));
+  const __m128i ceiling = _mm_set1_epi8(static_cast<char>(high));
+  auto block_outside = [&](std::size_t at) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    const __m128i outside =
+        _mm_or_si128(_mm_cmplt_epi8(block, floor), _mm_cmpgt_epi8(block, ceiling));
+    return static_cast<unsigned>(_mm_movemask_epi8(outside));
+  };
+  if (size >= 16) {
+    for (; i + 16 <= size; i += 16) {
+      if (unsigned found = block_outside(i); found != 0) {
+        return i + static_cast<std::size_t>(std::countr_zero(found));
+      }
+    }
+    // The last block ends at the end; what it shares with the one before
+    // is inside the range, so its first find is the first.
+    if (i == size) return size;
+    const unsigned found = block_outside(size - 16);
+    return found == 0 ? size : size - 16 + static_cast<std::size_t>(std::countr_zero(found));
+  }
+#endif
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    auto word_outside = [&](std::size_t at) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + at, 8);
+      // Below `low` as in FindByteBelow (a borrow only runs upwards, from a
+      // byte that is flagged itself); above `high`, or in the upper half,
+      // byte by byte, as no sum carries out of its byte.
+      const std::uint64_t below = (word - kOnes * low) & ~word;
+      const std::uint64_t above = ((word & ~kHighBits) + kOnes * (127 - high)) | word;
+      return (below | above) & kHighBits;
+    };
+    if (size >= 8) {
+      for (; i + 8 <= size; i += 8) {
+        if (std::uint64_t flags = word_outside(i); flags != 0) {
+          return i + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+        }
+      }
+      if (i == size) return size;
+      // As the last block above.
+      const std::uint64_t flags = word_outside(size - 8);
+      return flags == 0 ? size : size - 8 + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+    }
+  }
+  while (i < size && bytes[i] >= low && bytes[i] <= high) ++i;
   return i;
 }
 

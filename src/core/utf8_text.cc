@@ -1,18 +1,76 @@
 #include "core/utf8_text.h"
 
+#include <array>
+#include <cstring>
+
 #include "core/byte_scan.h"
 #include "host/cp437_unicode.h"
+#include "host/short_copy.h"
 
 namespace parvel {
 
+namespace {
+
+// Printable ASCII, the same in CP437 and UTF-8.
+constexpr unsigned char kFirstPlain = 32;
+constexpr unsigned char kLastPlain = 126;
+
+// The UTF-8 bytes of each CP437 byte as the lists write it, in the first
+// three of four and their count in the last. ASCII, the bytes that end a
+// line or a text among it, stays as it is.
+using Utf8Code = std::array<char, 4>;
+
+std::array<Utf8Code, 256> MakeUtf8Codes() {
+  std::array<Utf8Code, 256> codes{};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    const bool kept =
+        byte == 0 || byte == '\r' || byte == '\n' || (byte >= kFirstPlain && byte <= kLastPlain);
+    std::string utf8;
+    AppendUtf8(kept ? byte : UnicodeOfCp437(static_cast<unsigned char>(byte)), utf8);
+    std::memcpy(codes[byte].data(), utf8.data(), utf8.size());
+    codes[byte][3] = static_cast<char>(utf8.size());
+  }
+  return codes;
+}
+
+const std::array<Utf8Code, 256>& Utf8Codes() {
+  static const std::array<Utf8Code, 256> codes = MakeUtf8Codes();
+  return codes;
+}
+
+}  // namespace
+
+std::size_t PlainAsciiLength(std::string_view cp437) {
+  return FindByteOutside(reinterpret_cast<const unsigned char*>(cp437.data()), cp437.size(),
+                         kFirstPlain, kLastPlain);
+}
+
+char* PutUtf8OfCp437(std::string_view cp437, char* out) {
+  const auto& codes = Utf8Codes();
+  const auto* at = reinterpret_cast<const unsigned char*>(cp437.data());
+  const auto* const end = at + cp437.size();
+  while (at < end) {
+    // Printable ASCII, most of any list, is copied a run at a time.
+    const std::size_t run =
+        FindByteOutside(at, static_cast<std::size_t>(end - at), kFirstPlain, kLastPlain);
+    CopyShortBytes(out, reinterpret_cast<const char*>(at), run);
+    out += run;
+    at += run;
+    // Then every byte up to the next printable one from the table.
+    for (; at < end && (*at < kFirstPlain || *at > kLastPlain); ++at) {
+      const Utf8Code& code = codes[*at];
+      std::memcpy(out, code.data(), 4);
+      out += code[3];
+    }
+  }
+  return out;
+}
+
 void AppendUtf8OfCp437(std::string_view cp437, std::string& out) {
-  // ASCII and the bytes that end a line or a text stay as they are.
-  AppendInRuns(
-      cp437, out,
-      [](unsigned char byte) {
-        return (byte >= 32 && byte < 127) || byte == 0 || byte == '\r' || byte == '\n';
-      },
-      [](unsigned char byte, std::string& to) { AppendUtf8(UnicodeOfCp437(byte), to); });
+  const std::size_t start = out.size();
+  out.resize(start + 3 * cp437.size() + 1);
+  const char* const end = PutUtf8OfCp437(cp437, out.data() + start);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 void Utf8Check::Take(unsigned char byte) {

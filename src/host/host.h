@@ -15,7 +15,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "host/short_copy.h"
 
 namespace parvel {
 
@@ -97,10 +100,19 @@ class RecordFile {
  public:
   virtual ~RecordFile() = default;
   // True while any byte of the file has not been read.
-  virtual bool BytesRemain() = 0;
+  bool BytesRemain() { return lent_ != lent_end_ || BytesRemainBeyondLent(); }
   // Reads the next record into `out` (record-size bytes). Returns 0, or a DOS
-  // error number: 100 when fewer bytes than a record remain.
-  virtual int ReadRecord(unsigned char* out) = 0;
+  // error number: 100 when fewer bytes than a record remain. A record that
+  // the file has lent (LendRecords) is copied without a call, as a header
+  // file of many thousand records asks.
+  int ReadRecord(unsigned char* out) {
+    if (lent_ != lent_end_) [[likely]] {
+      std::memcpy(out, lent_, lent_record_size_);
+      lent_ += lent_record_size_;
+      return 0;
+    }
+    return ReadRecordBeyondLent(out);
+  }
   // The file's length in bytes when it was opened.
   virtual std::uint64_t Length() = 0;
   // The file that was opened.
@@ -109,6 +121,26 @@ class RecordFile {
   virtual int Close() = 0;
   // What the last failed call on the file was.
   virtual const HostFailure& Failure() const = 0;
+
+ protected:
+  // Lends the `count` whole records of `record_size` bytes at `begin` to
+  // ReadRecord, in place of any lent before: each is read from there,
+  // LentAt() moving past it. A file that lends nothing, or no record, gets
+  // every call through the two below.
+  void LendRecords(const unsigned char* begin, std::size_t count, std::size_t record_size) {
+    lent_ = begin;
+    lent_end_ = begin + count * record_size;
+    lent_record_size_ = record_size;
+  }
+  const unsigned char* LentAt() const { return lent_; }
+  // BytesRemain and ReadRecord once the records lent are read.
+  virtual bool BytesRemainBeyondLent() = 0;
+  virtual int ReadRecordBeyondLent(unsigned char* out) = 0;
+
+ private:
+  const unsigned char* lent_ = nullptr;
+  const unsigned char* lent_end_ = nullptr;
+  std::size_t lent_record_size_ = 0;
 };
 
 // A file of bytes, opened for reading, positioned at 32-bit offsets.
@@ -150,8 +182,23 @@ class ByteFile {
 class ListFile {
  public:
   virtual ~ListFile() = default;
-  // Writes `line` and CR LF. Returns 0 or a DOS error number.
-  virtual int WriteLine(std::string_view line) = 0;
+  // Writes `line` and CR LF. Returns 0 or a DOS error number. A line that
+  // fits the room the list has lent (Lend) is put there without a call, as
+  // a list of millions of lines asks; any other goes to PutLine.
+  int WriteLine(std::string_view line) {
+    const std::size_t size = line.size();
+    if (size + 2 <= static_cast<std::size_t>(room_end_ - room_)) [[likely]] {
+      CopyShortBytes(room_, line.data(), size);
+      room_[size] = '\r';
+      room_[size + 1] = '\n';
+      room_ += size + 2;
+      return 0;
+    }
+    return PutLine(line);
+  }
+  // Writes `bytes` as they are, for an output whose lines end otherwise
+  // (JSON Lines ends them in LF alone). Returns 0 or a DOS error number.
+  virtual int Write(std::string_view bytes) = 0;
   // Flushes, syncs and closes the file. Returns 0 or a DOS error number.
   virtual int Flush() = 0;
   // Puts the flushed file in place of the path. The earlier file at the
@@ -171,6 +218,23 @@ class ListFile {
   virtual int Settle(bool sync_directory) = 0;
   // What the last failed call on the list was.
   virtual const HostFailure& Failure() const = 0;
+
+ protected:
+  // Lends [begin, end) to WriteLine, in place of any room lent before:
+  // each line that fits is appended at RoomAt(), which moves on past it,
+  // and the list takes the bytes before RoomAt() as its own. A list that
+  // lends nothing, or an empty room, gets every line through PutLine.
+  void Lend(char* begin, char* end) {
+    room_ = begin;
+    room_end_ = end;
+  }
+  char* RoomAt() const { return room_; }
+  // Writes a line that the room cannot take, as WriteLine says.
+  virtual int PutLine(std::string_view line) = 0;
+
+ private:
+  char* room_ = nullptr;
+  char* room_end_ = nullptr;
 };
 
 // What copying the bytes of a scratch file into a list did.
@@ -202,6 +266,48 @@ class ScratchFile {
   virtual const HostFailure& Failure() const = 0;
 };
 
+// A web site: a directory of files written beside the one at its path and
+// put in its place whole. Files are written one after another into the new
+// directory; nothing of it is seen at the path before Commit, and a site
+// destroyed without a commit leaves the earlier directory as it was and
+// removes the new one. Flush, Commit, Restore, Settle and Failure mean what
+// they mean for a ListFile.
+class SiteDirectory {
+ public:
+  virtual ~SiteDirectory() = default;
+  // Ends the file written until now and begins the file `name` (a plain
+  // name, no "/") in the new directory. Returns 0 or a DOS error number.
+  virtual int StartFile(std::string_view name) = 0;
+  // Appends `bytes` to the file begun last; writing may be buffered.
+  // Returns 0 or a DOS error number.
+  virtual int Write(std::string_view bytes) = 0;
+  // Ends the last file and syncs the new directory with every file in it.
+  virtual int Flush() = 0;
+  // Puts the new directory in place of the path; the earlier one is kept
+  // aside until Settle.
+  virtual int Commit() = 0;
+  virtual int Restore() = 0;
+  // Removes the earlier directory kept aside, all of it (without
+  // `sync_directory`), or syncs the directory that holds the path.
+  virtual int Settle(bool sync_directory) = 0;
+  virtual const HostFailure& Failure() const = 0;
+};
+
+// The name of the file that marks a directory as a site a run wrote: only
+// such a directory, an empty one, or none at all is ever replaced by one.
+inline constexpr std::string_view kSiteMarkName = ".parvel-site";
+
+// What is at the path of a site now, links followed.
+struct SitePlace {
+  bool Exists = false;     // something is at the path
+  bool Directory = false;  // a directory
+  bool Empty = false;      // a directory without entries
+  bool Marked = false;     // a directory that holds the site mark
+  FileIdentity Identity;   // of the directory
+  FileIdentity Parent;     // of the directory that holds it
+  std::string HostPath;    // for diagnostics
+};
+
 // The console: standard output. Texts are CP437 bytes; the console converts
 // them for the host's terminal. Every output operation first checks for a
 // pending keyboard break and throws KeyboardBreak when there is one; a
@@ -221,9 +327,18 @@ class Console {
   // "Processing   " and the name, clear to the end of the row, then light red.
   // Without a terminal, one line "Processing   <name>".
   virtual void ShowProgress(std::string_view area_name) = 0;
-  // The spinner character at column 13 of the progress row. On a terminal the
-  // screen is refreshed at most every ~50 ms; without a terminal nothing shows.
-  virtual void ShowSpinner(char spinner) = 0;
+  // The spinner character at column 13 of the progress row, turned for
+  // every record: only kept, without a call, and shown by whatever draws
+  // the row next (RefreshProgress, or any other output on a terminal).
+  // Without a terminal nothing shows.
+  void TurnSpinner(char spinner) {
+    spinner_ = spinner;
+    spinner_turned_ = true;
+  }
+  // Polled while listing: notices a pending break, as every output does,
+  // and on a terminal draws the progress row when a refresh is due (at
+  // most every ~50 ms) and there is something new to show.
+  virtual void RefreshProgress() = 0;
   // Sounds the beep (BEL on a terminal) and waits its duration.
   virtual void Beep(std::uint16_t hertz, std::uint16_t milliseconds) = 0;
   // Starts a new row unless the cursor is at the start of one.
@@ -233,6 +348,18 @@ class Console {
   virtual void ShowBreak() = 0;
   // End of the run: flush and, on a terminal, reset the attributes.
   virtual void Close() = 0;
+
+ protected:
+  // The spinner as last turned (0 before the first record).
+  char Spinner() const { return spinner_; }
+  // Whether the spinner has turned since the last TakeSpinnerTurn, which
+  // says it and starts the next wait for a turn.
+  bool SpinnerTurned() const { return spinner_turned_; }
+  bool TakeSpinnerTurn() { return std::exchange(spinner_turned_, false); }
+
+ private:
+  char spinner_ = 0;
+  bool spinner_turned_ = false;
 };
 
 template <class FileType>
@@ -273,6 +400,14 @@ class Host {
   // (where that output goes to a device, in the system's directory for
   // temporary files).
   virtual Opened<ScratchFile> CreateScratchFile(std::string_view beside_dos_path) = 0;
+
+  // The new site at `dos_path`, written beside the directory there.
+  virtual Opened<SiteDirectory> CreateSiteDirectory(std::string_view dos_path) = 0;
+  virtual SitePlace InspectSitePlace(std::string_view dos_path) = 0;
+  // True when `directory` is the file at `dos_path` or a directory above
+  // it, links followed (where nothing is at the path, above the directory
+  // that would hold it).
+  virtual bool DirectoryHolds(const FileIdentity& directory, std::string_view dos_path) = 0;
 
   // For the checks before the lists are created and for diagnostics.
   // The host path of a DOS text, made absolute; empty when its drive has no

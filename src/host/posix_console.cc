@@ -44,18 +44,19 @@ bool PosixConsole::BeginOutput() {
   return true;
 }
 
-void PosixConsole::RefreshProgress() {
+void PosixConsole::RefreshWhenDue() {
   if (!throttle_.Due(clock_())) return;
   DrawPendingProgress();
   WriteOut();
 }
 
 void PosixConsole::DrawPendingProgress() {
-  if (!progress_pending_) return;
+  if (!ProgressPending()) return;
   progress_pending_ = false;
+  TakeSpinnerTurn();
   if (TakeResize()) encoder_.SetWidth(TerminalWidth(fd_));
   if (has_area_) encoder_.AppendProgress(area_name_, &buffer_);
-  if (spinner_ != 0) encoder_.AppendSpinner(spinner_, &buffer_);
+  if (Spinner() != 0) encoder_.AppendSpinner(Spinner(), &buffer_);
   at_line_start_ = false;
 }
 
@@ -129,16 +130,15 @@ void PosixConsole::ShowProgress(std::string_view area_name) {
   area_name_.assign(area_name);
   has_area_ = true;
   progress_pending_ = true;
-  RefreshProgress();
+  RefreshWhenDue();
 }
 
-void PosixConsole::ShowSpinner(char spinner) {
+void PosixConsole::RefreshProgress() {
   if (closed_) return;
   CheckBreak();
-  if (encoder_.mode().Quiet || !encoder_.mode().Terminal) return;
-  spinner_ = spinner;
-  progress_pending_ = true;
-  RefreshProgress();
+  // Nothing new (and nothing at all without a terminal, or when quiet)
+  // takes no turn of the refresh limit.
+  if (ProgressPending()) RefreshWhenDue();
 }
 
 void PosixConsole::Beep(std::uint16_t hertz, std::uint16_t milliseconds) {
@@ -160,6 +160,7 @@ void PosixConsole::ShowBreak() {
     // The terminal has put "^C" where the cursor stood; a held-back row drawn
     // now would wipe it.
     progress_pending_ = false;
+    TakeSpinnerTurn();
     WriteLineEnd();
     return;
   }

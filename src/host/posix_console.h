@@ -31,11 +31,11 @@ class PosixConsole : public Console {
   void WriteBbsText(std::string_view cp437) override;
   void WriteLineEnd() override;
   void Flush() override;
-  // On a terminal these two only note the state of the progress row; the row
-  // is drawn, whole, when a refresh is due, and before any other output, a
-  // flush or the close.
+  // On a terminal these two, and TurnSpinner, only note the state of the
+  // progress row; the row is drawn, whole, when a refresh is due, and
+  // before any other output, a flush or the close.
   void ShowProgress(std::string_view area_name) override;
-  void ShowSpinner(char spinner) override;
+  void RefreshProgress() override;
   void Beep(std::uint16_t hertz, std::uint16_t milliseconds) override;
   void EnsureLineStart() override;
   void ShowBreak() override;
@@ -43,7 +43,7 @@ class PosixConsole : public Console {
 
   // True when nothing has been written since the last line end; a progress
   // row that is still held back counts as written.
-  bool AtLineStart() const { return at_line_start_ && !progress_pending_; }
+  bool AtLineStart() const { return at_line_start_ && !ProgressPending(); }
   // What it writes in; standard error takes its codeset from here.
   const ConsoleMode& mode() const { return encoder_.mode(); }
 
@@ -57,7 +57,13 @@ class PosixConsole : public Console {
   void CheckBreak();
   void WriteText(std::string_view cp437);
   // Draws the progress row when a refresh is due.
-  void RefreshProgress();
+  void RefreshWhenDue();
+  // True when the screen does not show the progress row's latest state:
+  // a new area, or a spinner turned since the row was drawn.
+  bool ProgressPending() const {
+    return progress_pending_ ||
+           (encoder_.mode().Terminal && !encoder_.mode().Quiet && SpinnerTurned());
+  }
   void DrawPendingProgress();
   void WriteOut();
 
@@ -68,11 +74,10 @@ class PosixConsole : public Console {
   RefreshThrottle throttle_{kRefreshIntervalMs};
   std::string buffer_;
   // The progress row on a terminal: the area's name (none before the first
-  // area) and the spinner (0 before the first record), pending while the
-  // screen does not show them yet.
+  // area), pending while the screen does not show it yet; the spinner is
+  // the one last turned (none before the first record).
   std::string area_name_;
   bool has_area_ = false;
-  char spinner_ = 0;
   bool progress_pending_ = false;
   bool at_line_start_ = true;
   // A console that cannot be written to (a closed pipe, a full log disk)

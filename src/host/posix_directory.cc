@@ -91,28 +91,32 @@ int OutputDirectory::Sync() const {
   return CallAs(user_, [&] { return ErrnoOf(RetryInterrupted([&] { return fsync(fd_.get()); })); });
 }
 
-void OutputDirectory::RemoveLeftovers(std::string_view base) const {
-  struct stat directory;
-  if (RetryInterrupted([&] { return fstat(fd_.get(), &directory); }) != 0) return;
+std::vector<std::string> OutputDirectory::SideNamesOf(std::string_view base) const {
+  std::vector<std::string> names;
   int listing_fd = -1;
   if (CallAs(user_, [&] {
         listing_fd = RetryInterrupted(
             [&] { return openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
         return listing_fd < 0 ? errno : 0;
       }) != 0) {
-    return;
+    return names;
   }
   // Closed with the listing, whatever throws.
   std::unique_ptr<DIR, int (*)(DIR*)> listing(fdopendir(listing_fd), closedir);
   if (!listing) {
     close(listing_fd);
-    return;
+    return names;
   }
-  std::vector<std::string> leftovers;
   while (const dirent* entry = readdir(listing.get())) {
-    if (IsSideNameOf(entry->d_name, base)) leftovers.emplace_back(entry->d_name);
+    if (IsSideNameOf(entry->d_name, base)) names.emplace_back(entry->d_name);
   }
-  listing.reset();
+  return names;
+}
+
+void OutputDirectory::RemoveLeftovers(std::string_view base) const {
+  struct stat directory;
+  if (RetryInterrupted([&] { return fstat(fd_.get(), &directory); }) != 0) return;
+  const std::vector<std::string> leftovers = SideNamesOf(base);
   // The run's own are those of the user it acts as here.
   const uid_t run_user = user_.Handed ? user_.Uid : geteuid();
   for (const std::string& name : leftovers) {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/file_system_user.h"
 #include "host/host.h"
@@ -60,6 +61,11 @@ class OutputDirectory {
   // run's user or the directory's owner owns. Nothing else is touched, and
   // a failure only leaves a name for a later run.
   void RemoveLeftovers(std::string_view base) const;
+  // The entries that are side names of `base` (IsSideNameOf), of any kind.
+  std::vector<std::string> SideNamesOf(std::string_view base) const;
+  // The directory's descriptor, for calls the class does not make (a
+  // site's own directory within it), made as User().
+  int Descriptor() const { return fd_.get(); }
 
  private:
   OwnedFd fd_;

@@ -30,6 +30,7 @@
 #include "host/posix_paths.h"
 #include "host/posix_read_files.h"
 #include "host/posix_scratch_file.h"
+#include "host/posix_site_directory.h"
 
 namespace parvel {
 
@@ -133,6 +134,25 @@ class PosixHost : public Host {
     // An output on standard output lies in no directory of its own.
     if (NamesStandardOutput(mapped.Path)) return CreatePosixScratchFile(elsewhere);
     return CreatePosixScratchFileBeside(mapped.Path, elsewhere);
+  }
+
+  Opened<SiteDirectory> CreateSiteDirectory(std::string_view dos_path) override {
+    MappedPath mapped = paths_.Map(dos_path);
+    if (mapped.Error != 0) return FailedOpen<SiteDirectory>(mapped.Error, UnmappedDrive(dos_path));
+    return CreatePosixSiteDirectory(mapped.Path);
+  }
+
+  SitePlace InspectSitePlace(std::string_view dos_path) override {
+    MappedPath mapped = paths_.Map(dos_path);
+    if (mapped.Error != 0) return {};
+    SitePlace place = InspectPosixSitePlace(mapped.Path);
+    place.HostPath = AbsolutePath(place.HostPath.empty() ? mapped.Path : place.HostPath);
+    return place;
+  }
+
+  bool DirectoryHolds(const FileIdentity& directory, std::string_view dos_path) override {
+    MappedPath mapped = paths_.Map(dos_path);
+    return mapped.Error == 0 && PosixDirectoryHolds(directory, mapped.Path);
   }
 
   std::string HostPathOf(std::string_view dos_path) override {

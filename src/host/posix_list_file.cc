@@ -56,26 +56,6 @@ bool IgnorableSyncError(int errno_value) {
   return errno_value == EINVAL || errno_value == EROFS || errno_value == ENOTSUP;
 }
 
-// Copies a line into the buffer in copies of fixed size, which need no
-// call: most lines are short, and a list has millions of them.
-inline void CopyLine(char* to, std::string_view line) {
-  const char* from = line.data();
-  const std::size_t size = line.size();
-  if (size >= 16) {
-    // Sixteen bytes at a step, the last step ending at the line's end.
-    for (std::size_t at = 0; at + 16 < size; at += 16) std::memcpy(to + at, from + at, 16);
-    std::memcpy(to + size - 16, from + size - 16, 16);
-  } else if (size >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + size - 8, from + size - 8, 8);
-  } else if (size >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + size - 4, from + size - 4, 4);
-  } else {
-    for (std::size_t at = 0; at < size; ++at) to[at] = from[at];
-  }
-}
-
 // What the earlier list was, for the new one to take its place.
 struct EarlierList {
   bool Exists = false;
@@ -95,6 +75,7 @@ class PosixListFile : public ListFile {
       : target_(std::move(target)), in_place_(true),
         buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
     file_.Fd = std::move(fd);
+    LendBuffer();
   }
 
   // A list that replaces its path at Commit, in `directory`, where every
@@ -105,6 +86,7 @@ class PosixListFile : public ListFile {
         in_place_(false), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
     file_.Name.reserve(base_.size() + 16);
     kept_.reserve(file_.Name.capacity() + 4);
+    LendBuffer();
   }
 
   ~PosixListFile() override {
@@ -154,22 +136,30 @@ class PosixListFile : public ListFile {
     return dos::kOk;
   }
 
-  int WriteLine(std::string_view line) override {
-    if (error_ == dos::kOk && !flushed_ && line.size() + 2 <= kBufferSize - used_) [[likely]] {
-      char* end = buffer_.get() + used_;
-      CopyLine(end, line);
-      end[line.size()] = '\r';
-      end[line.size() + 1] = '\n';
-      used_ += line.size() + 2;
-      return dos::kOk;
+  int Write(std::string_view bytes) override {
+    if (error_ != dos::kOk) return error_;
+    if (flushed_) return dos::kGeneralFailure;  // written after its flush
+    const auto room = static_cast<std::size_t>(buffer_.get() + kBufferSize - RoomAt());
+    if (bytes.size() > room) {
+      WriteOut();
+      if (error_ != dos::kOk) return error_;
+      if (bytes.size() > kBufferSize) {
+        // More than the buffer holds goes out as it is.
+        WriteBytes(bytes);
+        return error_;
+      }
     }
-    return WriteLineAfterWriteOut(line);
+    char* at = RoomAt();
+    if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+    Lend(at + bytes.size(), buffer_.get() + kBufferSize);
+    return dos::kOk;
   }
 
   int Flush() override {
     if (flushed_) return error_;
     flushed_ = true;
     WriteOut();
+    CloseRoom();
     if (error_ == dos::kOk && RetryInterrupted([&] { return fsync(file_.Fd.get()); }) != 0) {
       if (!(in_place_ && IgnorableSyncError(errno))) error_ = Failed(errno, WrittenPath());
     }
@@ -293,9 +283,9 @@ class PosixListFile : public ListFile {
   }
 
  private:
-  // WriteLine when the buffer has no room for the line, or the list cannot
-  // take it. Kept apart, so that the common case has little to set up.
-  [[gnu::noinline]] int WriteLineAfterWriteOut(std::string_view line) {
+  // A line that the buffer has no room for, or that the list cannot take:
+  // what the buffer holds goes out, and the line after it.
+  int PutLine(std::string_view line) override {
     if (error_ != dos::kOk) return error_;
     if (flushed_) return dos::kGeneralFailure;  // written after its flush
     WriteOut();
@@ -309,9 +299,17 @@ class PosixListFile : public ListFile {
     return WriteLine(line);
   }
 
+  // The whole buffer takes lines again; once the list has failed, none.
+  void LendBuffer() {
+    if (error_ != dos::kOk) return CloseRoom();
+    Lend(buffer_.get(), buffer_.get() + kBufferSize);
+  }
+  // Every line goes to PutLine from here on.
+  void CloseRoom() { Lend(buffer_.get(), buffer_.get()); }
+
   void WriteOut() {
-    WriteBytes({buffer_.get(), used_});
-    used_ = 0;
+    WriteBytes({buffer_.get(), static_cast<std::size_t>(RoomAt() - buffer_.get())});
+    LendBuffer();
     StartDueWriteBack();
   }
 
@@ -327,6 +325,7 @@ class PosixListFile : public ListFile {
     if (error_ != dos::kOk) return;
     if (int failed = WriteAll(file_.Fd.get(), bytes); failed != 0) {
       error_ = Failed(failed, WrittenPath());
+      CloseRoom();  // a list that failed takes no line more
       return;
     }
     written_ += bytes.size();
@@ -436,9 +435,9 @@ class PosixListFile : public ListFile {
   TemporaryFile file_;  // the file written; its name, once it has one
   std::string kept_;    // the earlier list's second name during a commit
   HostFailure failure_;
-  // Lines not yet written; not cleared, only what was put in is written.
+  // Lines not yet written, lent to WriteLine up to its end; not cleared,
+  // only what was put in is written.
   std::unique_ptr<char[]> buffer_;
-  std::size_t used_ = 0;
   std::uint64_t written_ = 0;          // bytes written to the file
   std::uint64_t write_back_from_ = 0;  // where the write-out not yet started begins
   int error_ = dos::kOk;

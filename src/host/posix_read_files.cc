@@ -137,9 +137,22 @@ class PosixRecordFile : public RecordFile {
                   std::uint64_t length)
       : file_{std::move(fd), std::move(path), identity, {}}, record_size_(record_size),
         length_(length), capacity_(std::max(kBlock, record_size)),
-        buffer_(std::make_unique_for_overwrite<unsigned char[]>(capacity_)) {}
+        buffer_(std::make_unique_for_overwrite<unsigned char[]>(capacity_)) {
+    LendWholeRecords();
+  }
 
-  bool BytesRemain() override {
+  std::uint64_t Length() override { return length_; }
+  FileIdentity Identity() override { return file_.Identity; }
+  int Close() override {
+    TakeBack();
+    LendRecords(buffer_.get() + begin_, 0, record_size_);  // a closed file lends nothing
+    return file_.Close();
+  }
+  const HostFailure& Failure() const override { return file_.Failure; }
+
+ private:
+  bool BytesRemainBeyondLent() override {
+    TakeBack();
     if (begin_ < end_) return true;
     if (end_of_file_ || !file_.Fd) return false;
     // A failed read leaves the file "not done", so the next ReadRecord
@@ -151,15 +164,18 @@ class PosixRecordFile : public RecordFile {
     return begin_ < end_;
   }
 
-  int ReadRecord(unsigned char* out) override {
+  // A record that lies across the end of the buffer, or a read of a file
+  // that failed or is closed.
+  int ReadRecordBeyondLent(unsigned char* out) override {
     if (!file_.Fd) return dos::kGeneralFailure;
     if (pending_error_ != dos::kOk) return std::exchange(pending_error_, dos::kOk);
-    if (end_ - begin_ >= record_size_) {
-      // The common case: the whole record is in the buffer.
-      std::memcpy(out, buffer_.get() + begin_, record_size_);
-      begin_ += record_size_;
-      return dos::kOk;
-    }
+    TakeBack();
+    const int error = ReadAcross(out);
+    LendWholeRecords();
+    return error;
+  }
+
+  int ReadAcross(unsigned char* out) {
     std::size_t need = record_size_;
     while (need > 0) {
       if (begin_ == end_) {
@@ -180,18 +196,20 @@ class PosixRecordFile : public RecordFile {
     return dos::kOk;
   }
 
-  std::uint64_t Length() override { return length_; }
-  FileIdentity Identity() override { return file_.Identity; }
-  int Close() override { return file_.Close(); }
-  const HostFailure& Failure() const override { return file_.Failure; }
+  // The whole records the buffer holds from `begin_` on are lent; what the
+  // reads of them have taken is taken back before anything else.
+  void LendWholeRecords() {
+    LendRecords(buffer_.get() + begin_, (end_ - begin_) / record_size_, record_size_);
+  }
+  void TakeBack() { begin_ = static_cast<std::size_t>(LentAt() - buffer_.get()); }
 
- private:
   int Fill() {
     for (;;) {
       ssize_t got = read(file_.Fd.get(), buffer_.get(), capacity_);
       if (got > 0) {
         begin_ = 0;
         end_ = static_cast<std::size_t>(got);
+        LendWholeRecords();
         return dos::kOk;
       }
       if (got == 0) {

@@ -38,13 +38,21 @@ constexpr std::size_t kSizeColumns = 6;
 constexpr std::size_t kDateColumns = 9;
 // Description bytes below this value are control bytes.
 constexpr unsigned char kFirstTextByte = 28;
+// How often the listing looks for a break and lets the progress row be
+// refreshed: every 61 records, or sooner where their descriptions are
+// long, 4 KB of description counting as a record. Either takes well
+// under a millisecond. 61 is no multiple of the spinner's 4 characters, so
+// that successive refreshes on a large area show it turn.
+constexpr std::int32_t kRecordWeight = 4096;
+constexpr std::int32_t kPollInterval = 61 * kRecordWeight;
 
 // Everything one area needs while its records are read. Lines are composed
 // in place, so a large area costs no allocation and no clearing per file.
 struct AreaWork {
   AreaWork(parvel::Host& host, const ListingInput& input, ListingCursor& cursor, OutputSet& outputs)
-      : Host(host), Input(input), Cursor(cursor), Lists(outputs) {}
+      : Host(host), Screen(host.console()), Input(input), Cursor(cursor), Lists(outputs) {}
   parvel::Host& Host;
+  Console& Screen;
   const ListingInput& Input;
   ListingCursor& Cursor;
   OutputSet& Lists;
@@ -58,9 +66,24 @@ struct AreaWork {
   std::string_view Name;
   ListLine FileLine;
   ListLine DescriptionLine;
+  // What is left of the work until the next poll (kPollInterval).
+  std::int32_t UntilPoll = kPollInterval;
 };
 
-void WriteTo(ListFile& list, std::string_view line) {
+// Counts `weight` of work (a record, or bytes of a description) towards the
+// next poll, and polls when it is due: a pending break ends the listing,
+// and the progress row shows the spinner as the last record turned it.
+inline void CountWork(AreaWork& work, std::int32_t weight) {
+  work.UntilPoll -= weight;
+  if (work.UntilPoll <= 0) [[unlikely]] {
+    work.UntilPoll = kPollInterval;
+    work.Screen.RefreshProgress();
+  }
+}
+
+// Inline, as the list's own writing of a line that fits is: a call would
+// cost as much as the writing.
+[[gnu::always_inline]] inline void WriteTo(ListFile& list, std::string_view line) {
   CheckOk(list.WriteLine(line), list, "WriteList");
 }
 
@@ -229,6 +252,7 @@ void WriteDescription(AreaWork& work, bool is_new) {
     std::span<const unsigned char> view;
     CheckOk(file.ReadView(kDescriptionReadSize, &view), file, "ReadDescription");
     if (view.empty()) break;
+    CountWork(work, static_cast<std::int32_t>(view.size()));
     const unsigned char* bytes = view.data();
     const std::size_t size = view.size();
     for (std::size_t i = 0; i < size;) {
@@ -300,8 +324,9 @@ void ListRecord(AreaWork& work) {
   work.Name = std::string_view(work.NameBytes.data(), name.size());
 
   cursor.SpinnerStep = static_cast<std::uint8_t>(cursor.SpinnerStep % 4 + 1);
-  work.Host.console().ShowSpinner("\\|/-"[cursor.SpinnerStep - 1]);
+  work.Screen.TurnSpinner("\\|/-"[cursor.SpinnerStep - 1]);
   if (cursor.SpinnerStep == 4) cursor.SpinnerStep = 0;
+  CountWork(work, kRecordWeight);
 
   if (FileAttributes(record) & kFileNeverListed) return;
 
@@ -371,7 +396,6 @@ void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor, O
   work.AreaAttributes = AreaAttributes(area.CurrentArea);
   work.DefaultCost = AreaDefaultCost(area.CurrentArea);
   while (headers.BytesRemain()) {
-    host.CheckBreak();
     CheckOk(headers.ReadRecord(work.Record.Bytes.data()), headers, "ReadHeader");
     ListRecord(work);
   }

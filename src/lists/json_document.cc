@@ -10,9 +10,8 @@
 #include "core/run_end.h"
 #include "core/text_ops.h"
 #include "lists/file_decision.h"
-#include "lists/file_notes.h"
+#include "lists/json_file_object.h"
 #include "lists/output_totals.h"
-#include "lists/web_text.h"
 
 namespace parvel {
 
@@ -23,70 +22,13 @@ namespace {
 // line end between any two values).
 constexpr std::size_t kLongestLine = 64 * 1024;
 
-void AppendKey(std::string& out, std::string_view key) {
-  out.push_back('"');
-  out.append(key);
-  out.append("\":");
-}
-
-void AppendNumber(std::string& out, std::string_view key, std::int64_t value) {
-  AppendKey(out, key);
-  AppendNumberText(out, value);
-  out.push_back(',');
-}
-
-void AppendBool(std::string& out, std::string_view key, bool value) {
-  AppendKey(out, key);
-  out.append(value ? "true," : "false,");
-}
-
-void AppendString(std::string& out, std::string_view key, std::string_view cp437) {
-  AppendKey(out, key);
-  AppendJsonString(cp437, out);
-  out.push_back(',');
-}
-
-void AppendNull(std::string& out, std::string_view key) {
-  AppendKey(out, key);
-  out.append("null,");
-}
-
-// A stamp in ISO form, local time as stored; null for one that is no date
-// of the calendar (0, 31 February).
-void AppendStamp(std::string& out, std::string_view key, std::uint32_t stamp) {
-  if (IsValidStamp(stamp)) {
-    AppendString(out, key, IsoDateTimeOfStamp(stamp));
-  } else {
-    AppendNull(out, key);
-  }
-}
-
-// The stamps that made a file new, by the names of their fields.
-void AppendNewBy(std::string& out, NewBy new_by) {
-  switch (new_by) {
-    case NewBy::None: AppendNull(out, "new_by"); return;
-    case NewBy::Date: AppendString(out, "new_by", "date"); return;
-    case NewBy::OtherStamp: AppendString(out, "new_by", "other_date"); return;
-    case NewBy::Both: AppendString(out, "new_by", "both"); return;
-  }
-}
-
-// The size a file can have. The record holds a signed value, which the
-// lists show as it is; a negative one is no size of any file, so the
-// document says it has none rather than carry a size that cannot be.
-std::optional<std::int32_t> DocumentSize(const FileHeaderRecord& header) {
-  const std::int32_t size = FileSize(header);
-  if (size < 0) return std::nullopt;
-  return size;
-}
-
 // The totals object, without a comma after it.
 void AppendTotals(std::string& out, const OutputTotals& totals) {
   out.append("{");
-  AppendNumber(out, "files", totals.Files);
-  AppendNumber(out, "bytes", totals.Bytes);
-  AppendNumber(out, "new_files", totals.NewFiles);
-  AppendNumber(out, "new_bytes", totals.NewBytes);
+  AppendJsonNumber(out, "files", totals.Files);
+  AppendJsonNumber(out, "bytes", totals.Bytes);
+  AppendJsonNumber(out, "new_files", totals.NewFiles);
+  AppendJsonNumber(out, "new_bytes", totals.NewBytes);
   out.back() = '}';
 }
 
@@ -109,24 +51,24 @@ class JsonDocumentWriter : public ListingObserver {
     line_ = "{\"format\":\"parvel-file-list\",\"version\":2,";
     Emit();
     line_ = "\"run\":{";
-    AppendString(line_, "bbs", BbsName(bbs_.BbsConfig));
-    AppendString(line_, "sysop", SysopName(bbs_.BbsConfig));
-    AppendString(line_, "date", IsoDate(today_));
+    AppendJsonText(line_, "bbs", BbsName(bbs_.BbsConfig));
+    AppendJsonText(line_, "sysop", SysopName(bbs_.BbsConfig));
+    AppendJsonText(line_, "date", IsoDate(today_));
     if (EveryFileIsNew(cutoff_)) {
-      AppendNull(line_, "cutoff");
-      AppendString(line_, "new_rule", "every_file");
+      AppendJsonNull(line_, "cutoff");
+      AppendJsonText(line_, "new_rule", "every_file");
     } else {
-      AppendString(line_, "cutoff", IsoDateOfStamp(cutoff_));
-      AppendString(line_, "new_rule", "date_or_other_date_on_or_after_cutoff");
+      AppendJsonText(line_, "cutoff", IsoDateOfStamp(cutoff_));
+      AppendJsonText(line_, "new_rule", "date_or_other_date_on_or_after_cutoff");
     }
-    AppendString(line_, "caption", settings_.ListText);
-    AppendString(line_, "new_caption", settings_.NewText);
+    AppendJsonText(line_, "caption", settings_.ListText);
+    AppendJsonText(line_, "new_caption", settings_.NewText);
     line_.append("\"view\":{");
-    AppendNumber(line_, "security", settings_.Caller.SecurityLevel);
+    AppendJsonNumber(line_, "security", settings_.Caller.SecurityLevel);
     line_.append("\"flags\":{");
     for (std::size_t set = 0; set < 4; ++set) {
-      AppendString(line_, std::string(1, static_cast<char>('A' + set)),
-                   FlagMask(settings_.Caller.RequiredFlags[set]));
+      AppendJsonText(line_, std::string(1, static_cast<char>('A' + set)),
+                     FlagMask(settings_.Caller.RequiredFlags[set]));
     }
     line_.back() = '}';
     line_.append("}},");
@@ -138,9 +80,9 @@ class JsonDocumentWriter : public ListingObserver {
   void BeginArea(const ListedArea& area) override {
     line_ = areas_ == 0 ? "{" : ",{";
     ++areas_;
-    AppendNumber(line_, "number", area.Number);
-    AppendString(line_, "name", AreaName(area.Record));
-    AppendKey(line_, "group");
+    AppendJsonNumber(line_, "number", area.Number);
+    AppendJsonText(line_, "name", AreaName(area.Record));
+    AppendJsonKey(line_, "group");
     if (area.Group) {
       AppendNumberText(line_, static_cast<std::int64_t>(*area.Group + 1));
       groups_.insert(*area.Group);
@@ -155,49 +97,17 @@ class JsonDocumentWriter : public ListingObserver {
   void AddRecord(const ListedRecord& record) override {
     EndFile();
     if (IsBlank(record.Name)) return;
-    const FileHeaderRecord& header = record.Record;
-    const FileNotes& notes = record.Notes;
     line_ = area_.Files == 0 ? "{" : ",{";
-    const std::optional<std::int32_t> size = DocumentSize(header);
     // The totals add the sizes the document shows.
-    area_.Count(size.value_or(0), record.IsNew());
-    AppendString(line_, "name", record.Name);
-    if (size) {
-      AppendNumber(line_, "size", *size);
-    } else {
-      AppendNull(line_, "size");
-    }
-    AppendStamp(line_, "date", FileStamp(header));
-    AppendStamp(line_, "other_date", FileOtherStamp(header));
-    AppendNumber(line_, "downloads", FileTimesDownloaded(header));
-    AppendNumber(line_, "cost", notes.Cost);
-    AppendBool(line_, "free", notes.Free);
-    AppendBool(line_, "no_ratio", notes.NoRatio);
-    AppendBool(line_, "password", notes.Password);
-    AppendBool(line_, "unavailable", notes.Unavailable);
-    if (!notes.Uploader.empty()) AppendString(line_, "uploader", notes.Uploader);
-    AppendBool(line_, "new", record.IsNew());
-    AppendNewBy(line_, record.New);
-    line_.append("\"description\":[");
+    area_.Count(JsonFileSize(record.Record).value_or(0), record.IsNew());
+    AppendJsonFileFields(line_, record);
     in_file_ = true;
-    description_lines_ = 0;
-    empty_first_line_ = false;
+    description_.Start();
   }
 
   void AddDescriptionLine(std::string_view line) override {
     if (!in_file_) return;
-    // A description that is one empty line (its 0 right at its start) is
-    // none: an empty first line is written only once a second one follows.
-    if (description_lines_++ == 0 && line.empty()) {
-      empty_first_line_ = true;
-      return;
-    }
-    if (empty_first_line_) {
-      line_.append("\"\"");
-      empty_first_line_ = false;
-    }
-    if (description_lines_ > 1) line_.push_back(',');
-    AppendJsonString(line, line_);
+    description_.Add(line, line_);
     if (line_.size() > kLongestLine) Emit();
   }
 
@@ -219,8 +129,8 @@ class JsonDocumentWriter : public ListingObserver {
     line_ = "\"groups\":[";
     for (std::size_t group : groups_) {
       line_.append("{");
-      AppendNumber(line_, "number", static_cast<std::int64_t>(group + 1));
-      AppendString(line_, "name", GroupName(bbs_.GroupList[group]));
+      AppendJsonNumber(line_, "number", static_cast<std::int64_t>(group + 1));
+      AppendJsonText(line_, "name", GroupName(bbs_.GroupList[group]));
       line_.back() = '}';
       line_.push_back(',');
     }
@@ -228,8 +138,8 @@ class JsonDocumentWriter : public ListingObserver {
     line_.append("],");
     Emit();
     line_ = "\"totals\":{";
-    AppendNumber(line_, "areas", areas_);
-    AppendNumber(line_, "new_areas", new_areas_);
+    AppendJsonNumber(line_, "areas", areas_);
+    AppendJsonNumber(line_, "new_areas", new_areas_);
     std::string totals;
     AppendTotals(totals, run_);
     line_.append(totals.substr(1));
@@ -262,8 +172,7 @@ class JsonDocumentWriter : public ListingObserver {
   OutputTotals area_;
   OutputTotals run_;
   bool in_file_ = false;
-  std::size_t description_lines_ = 0;
-  bool empty_first_line_ = false;  // held back, see AddDescriptionLine
+  JsonDescription description_;
 };
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <array>
 
 #include "lists/json_document.h"
+#include "lists/site_output.h"
+#include "lists/json_lines.h"
 #include "lists/web_page.h"
+#include "lists/web_site.h"
 
 namespace parvel {
 
@@ -21,7 +24,19 @@ std::unique_ptr<ListingObserver> MakeJsonDocument(Host&, const ListingInput& inp
   return MakeJsonDocumentWriter(input, today, file);
 }
 
-const std::array<OutputRow, 4> kOutputTable{{
+std::unique_ptr<ListingObserver> MakeWebSite(Host&, const ListingInput& input,
+                                             const CalendarDate& today, ListFile& file,
+                                             std::string_view) {
+  return MakeWebSiteWriter(input, today, SiteOf(file));
+}
+
+std::unique_ptr<ListingObserver> MakeJsonLines(Host&, const ListingInput& input,
+                                               const CalendarDate&, ListFile& file,
+                                               std::string_view) {
+  return MakeJsonLinesWriter(input, file);
+}
+
+const auto kOutputTable = std::to_array<OutputRow>({
     {OutputKind::AllFilesList, "ALLFILES", "All-files list", &ListSettings::AllFilesPath, true,
      "CreateList", true, nullptr},
     {OutputKind::NewFilesList, "NEWFILES", "New-files list", &ListSettings::NewFilesPath, true,
@@ -30,7 +45,12 @@ const std::array<OutputRow, 4> kOutputTable{{
      "CreateOutput", false, MakeWebPage},
     {OutputKind::JsonDocument, "JSONFILES", "JSON document", &ListSettings::JsonFilesPath, false,
      "CreateOutput", false, MakeJsonDocument},
-}};
+    {OutputKind::JsonLines, "JSONLINES", "JSON Lines", &ListSettings::JsonLinesPath, false,
+     "CreateOutput", false, MakeJsonLines},
+    // Last: the lists' own steps come first in the commit.
+    {OutputKind::WebSite, "HTMLDIR", "Web site", &ListSettings::HtmlDirPath, false,
+     "CreateOutput", false, MakeWebSite},
+});
 
 }  // namespace
 

@@ -1,5 +1,5 @@
-// The outputs a run can write, one row each: the two lists, the web page
-// and the JSON document. Planning, refusing, creating, writing, committing
+// The outputs a run can write, one row each: the two lists, the web page,
+// the JSON document and its files as JSON Lines. Planning, refusing, creating, writing, committing
 // and putting back (outputs.h) each walk this table once, in its order,
 // which is the order of the commit. Adding an output is one row and one
 // writer.
@@ -25,7 +25,15 @@
 
 namespace parvel {
 
-enum class OutputKind : std::uint8_t { AllFilesList, NewFilesList, WebPage, JsonDocument };
+enum class OutputKind : std::uint8_t {
+  AllFilesList,
+  NewFilesList,
+  WebPage,
+  JsonDocument,
+  JsonLines,
+  // A directory of files (site_output.h), created as a SiteDirectory.
+  WebSite,
+};
 
 // Makes the writer of an output that hears of the listing (ListingObserver)
 // into its open `file`, whose path text is `path_text`.

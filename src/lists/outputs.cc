@@ -8,6 +8,7 @@
 #include "core/limits.h"
 #include "core/run_end.h"
 #include "core/text_ops.h"
+#include "lists/site_output.h"
 #include "lists/utf8_list_file.h"
 
 namespace parvel {
@@ -132,7 +133,8 @@ OutputSet PlanOutputs(const ListSettings& settings) {
 }
 
 void RefuseDestructiveOutputs(Host& host, const std::vector<std::string>& inputs, bool quiet,
-                              OutputSet& outputs) {
+                              OutputSet& outputs,
+                              const std::vector<std::string>& input_directories) {
   std::vector<Output>& planned = outputs.Planned;
   for (std::size_t i = 0; i < planned.size(); ++i) {
     Output& output = planned[i];
@@ -152,6 +154,9 @@ void RefuseDestructiveOutputs(Host& host, const std::vector<std::string>& inputs
       }
       if (SameTarget(output.Target, other.Target)) Refuse(output, other.PathText);
     }
+    if (output.Row->Kind == OutputKind::WebSite) {
+      RefuseSiteOverKeptFiles(host, inputs, input_directories, planned, i);
+    }
   }
 }
 
@@ -165,7 +170,9 @@ void RefuseOutputOver(const OutputSet& outputs, const FileIdentity& opened,
 void CreateOutputs(Host& host, const ListingInput& input, const CalendarDate& today,
                    OutputSet& outputs) {
   for (Output& output : outputs.Planned) {
-    Opened<ListFile> opened = host.CreateListFile(output.PathText);
+    Opened<ListFile> opened = output.Row->Kind == OutputKind::WebSite
+                                  ? CreateSiteListFile(host, output.PathText)
+                                  : host.CreateListFile(output.PathText);
     if (!opened.File) RunTimeError(opened.Error, output.Row->CreateLocation, opened.Failure);
     output.File = std::move(opened.File);
     if (output.Row->FollowsCharset && input.Settings.Charset == TextCharset::Utf8) {

@@ -50,9 +50,13 @@ OutputSet PlanOutputs(const ListSettings& settings);
 // in place replaces nothing and is never refused this way; one on standard
 // output is refused with "Cannot write <output> to standard output" unless
 // the run is `quiet` (the console is standard output too), and so is a
-// second one there.
+// second one there. A web site, which replaces a directory whole, is also
+// refused where its directory is or holds the current directory, an input,
+// one of `input_directories` or another output, or holds files but no site
+// mark (site_output.h).
 void RefuseDestructiveOutputs(Host& host, const std::vector<std::string>& inputs, bool quiet,
-                              OutputSet& outputs);
+                              OutputSet& outputs,
+                              const std::vector<std::string>& input_directories = {});
 
 // The same refusal for a file found open while listing (a header or
 // description file of the file base), named by `path_text`.

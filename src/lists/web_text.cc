@@ -10,6 +10,13 @@ namespace {
 // Printable ASCII that neither markup nor a JSON string gives a meaning.
 constexpr bool PlainAscii(unsigned char byte) { return byte >= 32 && byte < 127; }
 
+// Any other character as the page shows it: its CP437 glyph, CR and LF
+// too, so that a text stays on its line, and byte 0, which has none, as
+// U+FFFD. The page and the JSON outputs show the same characters.
+void AppendShown(unsigned char byte, std::string& out) {
+  AppendUtf8(byte == 0 ? U'\uFFFD' : UnicodeOfCp437(byte), out);
+}
+
 }  // namespace
 
 void AppendHtmlText(std::string_view cp437, std::string& out) {
@@ -26,8 +33,7 @@ void AppendHtmlText(std::string_view cp437, std::string& out) {
           case '>': to.append("&gt;"); return;
           case '"': to.append("&quot;"); return;
           case '\'': to.append("&#39;"); return;
-          case 0: AppendUtf8(U'\uFFFD', to); return;
-          default: AppendUtf8(UnicodeOfCp437(byte), to); return;
+          default: AppendShown(byte, to); return;
         }
       });
 }
@@ -44,13 +50,10 @@ void AppendJsonString(std::string_view cp437, std::string& out) {
         switch (byte) {
           case '"': to.append("\\\""); return;
           case '\\': to.append("\\\\"); return;
-          case '\r': to.append("\\r"); return;
-          case '\n': to.append("\\n"); return;
-          case 0: to.append("\\u0000"); return;
           case '<': to.append("\\u003c"); return;
           case '>': to.append("\\u003e"); return;
           case '&': to.append("\\u0026"); return;
-          default: AppendUtf8(UnicodeOfCp437(byte), to); return;
+          default: AppendShown(byte, to); return;
         }
       });
   out.push_back('"');

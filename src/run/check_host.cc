@@ -12,7 +12,24 @@ namespace {
 // An output that takes every line and keeps none.
 class DiscardedList : public ListFile {
  public:
-  int WriteLine(std::string_view) override { return 0; }
+  int Write(std::string_view) override { return 0; }
+  int Flush() override { return 0; }
+  int Commit() override { return 0; }
+  int Restore() override { return 0; }
+  int Settle(bool) override { return 0; }
+  const HostFailure& Failure() const override { return failure_; }
+
+ private:
+  int PutLine(std::string_view) override { return 0; }
+
+  HostFailure failure_;
+};
+
+// A site that takes every file and keeps none.
+class DiscardedSite : public SiteDirectory {
+ public:
+  int StartFile(std::string_view) override { return 0; }
+  int Write(std::string_view) override { return 0; }
   int Flush() override { return 0; }
   int Commit() override { return 0; }
   int Restore() override { return 0; }
@@ -50,6 +67,16 @@ Opened<ListFile> CheckHost::CreateListFile(std::string_view dos_path) {
             {}};
   }
   return {std::make_unique<DiscardedList>(), 0, {}, {}};
+}
+
+Opened<SiteDirectory> CheckHost::CreateSiteDirectory(std::string_view dos_path) {
+  if (dos_path.empty() || host_.HostPathOf(dos_path).empty()) {
+    return {nullptr,
+            dos::kPathNotFound,
+            {std::string(dos_path), "its drive has no directory", FailureKind::NotThere},
+            {}};
+  }
+  return {std::make_unique<DiscardedSite>(), 0, {}, {}};
 }
 
 Opened<ScratchFile> CheckHost::CreateScratchFile(std::string_view) {

@@ -34,6 +34,13 @@ class CheckHost : public Host {
   Opened<ListFile> CreateListFile(std::string_view dos_path) override;
   std::uint64_t ReadAhead(std::string_view dos_path) override { return host_.ReadAhead(dos_path); }
   Opened<ScratchFile> CreateScratchFile(std::string_view beside_dos_path) override;
+  Opened<SiteDirectory> CreateSiteDirectory(std::string_view dos_path) override;
+  SitePlace InspectSitePlace(std::string_view dos_path) override {
+    return host_.InspectSitePlace(dos_path);
+  }
+  bool DirectoryHolds(const FileIdentity& directory, std::string_view dos_path) override {
+    return host_.DirectoryHolds(directory, dos_path);
+  }
   std::string HostPathOf(std::string_view dos_path) override { return host_.HostPathOf(dos_path); }
   bool DirectoryExists(std::string_view dos_path) override {
     return host_.DirectoryExists(dos_path);
@@ -67,7 +74,7 @@ class CheckHost : public Host {
     void WriteLineEnd() override { host_.CheckBreak(); }
     void Flush() override {}
     void ShowProgress(std::string_view) override { host_.CheckBreak(); }
-    void ShowSpinner(char) override { host_.CheckBreak(); }
+    void RefreshProgress() override { host_.CheckBreak(); }
     void Beep(std::uint16_t, std::uint16_t) override {}
     void EnsureLineStart() override {}
     void ShowBreak() override {}

@@ -9,6 +9,7 @@
 #include "core/dates.h"
 #include "core/limits.h"
 #include "core/number_text.h"
+#include "core/records.h"
 #include "core/run_end.h"
 #include "core/text_ops.h"
 #include "host/dos_error.h"
@@ -140,7 +141,8 @@ void RunSteps(Host& host, RunState& state, const RunChoices& choices,
   // replace what the run reads or another output.
   RequireFileBase(host, state.Bbs);
   state.Outputs = PlanOutputs(state.Settings);
-  RefuseDestructiveOutputs(host, FilesTheRunReads(state.Bbs), choices.Quiet, state.Outputs);
+  RefuseDestructiveOutputs(host, FilesTheRunReads(state.Bbs), choices.Quiet, state.Outputs,
+                           DirectoriesTheRunReads(state.Bbs));
   // One run at a time puts outputs in these directories.
   LockOutputs(host, state.Outputs, choices.WaitSeconds);
   // Every output: the run header, every area, the run footer; then they
@@ -165,6 +167,11 @@ void RunSteps(Host& host, RunState& state, const RunChoices& choices,
 std::vector<std::string> FilesTheRunReads(const BbsData& bbs) {
   return {bbs.ConfigPath, bbs.GroupsPath,  bbs.AreasPath,   "PARVEL.CFG",
           "HEADER.TXT",   "AHEADER.TXT",   "AFOOTER.TXT",   "FOOTER.TXT"};
+}
+
+std::vector<std::string> DirectoriesTheRunReads(const BbsData& bbs) {
+  return {bbs.BbsDir, bbs.FileBaseDir, HeaderPath(bbs.FileBaseDir, 1),
+          DescriptionPath(bbs.FileBaseDir, 1)};
 }
 
 int RunParvel(Host& host, const RunChoices& choices) {

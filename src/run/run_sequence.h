@@ -47,5 +47,9 @@ int RunParvel(Host& host, const RunChoices& choices = {});
 // the run names them by. The file base's own files are checked as they are
 // opened.
 std::vector<std::string> FilesTheRunReads(const BbsData& bbs);
+// What a web site, which replaces a directory whole, must not hold besides:
+// the BBS home, the file base, and the directories of its header and
+// description files (by the path texts of the first area's files).
+std::vector<std::string> DirectoriesTheRunReads(const BbsData& bbs);
 
 }  // namespace parvel

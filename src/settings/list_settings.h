@@ -24,14 +24,21 @@ struct ListSettings {
   IgnoreNameList IgnoreList;
   // The outputs for today's callers, each off unless its keyword is given:
   // the lists in UTF-8 (the settings file and templates then read as
-  // UTF-8), a web page of the all-files view, a JSON document. A blank path
-  // writes no page or document.
+  // UTF-8), a web page of the all-files view, a JSON document, its files as
+  // JSON Lines. A blank path writes no page, document or lines.
   TextCharset Charset = TextCharset::Cp437;
   // True when the CHARSET line that holds names its character set, so that
   // CP437 was chosen, not merely left as it is.
   bool CharsetWritten = false;
   std::string HtmlFilesPath;
   std::string JsonFilesPath;
+  std::string JsonLinesPath;
+  // A web site, a directory of pages (HTMLDIR); the files of an area page
+  // (HTMLPAGE); the link each file name becomes (HTMLLINK, as written,
+  // letter case kept: a web address is no DOS path), none when empty.
+  std::string HtmlDirPath;
+  std::uint16_t HtmlPageFiles = 500;
+  std::string HtmlLinkPattern;
 };
 
 // The path text a list or added output is created at: its setting, cut to

@@ -199,6 +199,15 @@ bool ShowUploaderValue(const std::string& keyword, std::string& rest, LineReadin
   return true;
 }
 
+// What the run calls the output of a path's keyword, in its notes.
+std::string_view OutputWords(std::string_view keyword) {
+  if (keyword == "HTMLFILES") return "web page";
+  if (keyword == "JSONFILES") return "JSON document";
+  if (keyword == "JSONLINES") return "JSON Lines file";
+  if (keyword == "HTMLDIR") return "web site";
+  return "list";
+}
+
 void ApplySetting(ListSettings& values, const std::string& keyword, std::string& rest,
                   LineReading& reading) {
   if (keyword == "ALLFILES") {
@@ -223,13 +232,26 @@ void ApplySetting(ListSettings& values, const std::string& keyword, std::string&
     const std::optional<TextCharset> named = CharsetValue(keyword, rest, reading);
     values.Charset = named.value_or(TextCharset::Cp437);
     values.CharsetWritten = named.has_value();
-  } else if (keyword == "HTMLFILES" || keyword == "JSONFILES") {
-    std::string& path = keyword == "HTMLFILES" ? values.HtmlFilesPath : values.JsonFilesPath;
+  } else if (keyword == "HTMLFILES" || keyword == "JSONFILES" || keyword == "JSONLINES") {
+    std::string& path = keyword == "HTMLFILES"   ? values.HtmlFilesPath
+                        : keyword == "JSONFILES" ? values.JsonFilesPath
+                                                 : values.JsonLinesPath;
     AssignPath(path, keyword, rest, reading);
     if (IsBlank(path)) {
-      reading.Note(keyword + " has no path; " +
-                   (keyword == "HTMLFILES" ? "no web page" : "no JSON document") + " is written");
+      reading.Note(keyword + " has no path; no " + std::string(OutputWords(keyword)) +
+                   " is written");
     }
+  } else if (keyword == "HTMLDIR") {
+    AssignPath(values.HtmlDirPath, keyword, rest, reading);
+    if (IsBlank(values.HtmlDirPath)) reading.Note(keyword + " has no path; no web site is written");
+  } else if (keyword == "HTMLPAGE") {
+    const std::uint16_t files = NumberValue(keyword, rest, reading);
+    if (files == 0) reading.Note(keyword + " 0 is no number of files; a page holds 500");
+    values.HtmlPageFiles = files == 0 ? 500 : files;
+  } else if (keyword == "HTMLLINK") {
+    // Taken as the line writes it: the upper case would change the address.
+    const std::string written = reading.Written.substr(reading.Written.size() - rest.size());
+    AssignText(values.HtmlLinkPattern, keyword, written, kLineMax, reading);
   } else if (keyword.size() == 6 && keyword.compare(1, 5, "FLAGS") == 0 && keyword[0] >= 'A' &&
              keyword[0] <= 'D') {
     values.Caller.RequiredFlags[static_cast<std::size_t>(keyword[0] - 'A')] =
@@ -317,11 +339,8 @@ std::string HostNameOf(Host& host, const std::string& path_text) {
 std::string UpperCasedPathNote(Host& host, const LineNote& note) {
   const std::string taken = HostNameOf(host, ListPathText(note.Taken));
   if (taken.empty() || taken == HostNameOf(host, ListPathText(note.Written))) return {};
-  const char* output = note.Words == "HTMLFILES"   ? "web page"
-                       : note.Words == "JSONFILES" ? "JSON document"
-                                                   : "list";
-  return note.Words + " " + note.Written + " is taken in upper case: the " + output +
-         " is written as " + taken;
+  return note.Words + " " + note.Written + " is taken in upper case: the " +
+         std::string(OutputWords(note.Words)) + " is written as " + taken;
 }
 
 // Gives each note of the reading that holds, `values` as it left them, to

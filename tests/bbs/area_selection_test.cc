@@ -242,17 +242,18 @@ class FailingRecordHost : public testing::FakeHost {
    public:
     File(std::uint64_t length, int read_error, int close_error)
         : length_(length), read_error_(read_error), close_error_(close_error) {}
-    bool BytesRemain() override { return remain_ && read_error_ != 0; }
-    int ReadRecord(unsigned char*) override {
-      remain_ = false;
-      return read_error_;
-    }
     std::uint64_t Length() override { return length_; }
     FileIdentity Identity() override { return {}; }
     int Close() override { return close_error_; }
     const HostFailure& Failure() const override { return failure_; }
 
    private:
+    bool BytesRemainBeyondLent() override { return remain_ && read_error_ != 0; }
+    int ReadRecordBeyondLent(unsigned char*) override {
+      remain_ = false;
+      return read_error_;
+    }
+
     HostFailure failure_;
     std::uint64_t length_;
     int read_error_, close_error_;

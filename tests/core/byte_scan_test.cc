@@ -7,15 +7,16 @@
 namespace parvel {
 namespace {
 
-// Every position in runs long enough for each step width, between text
-// bytes that lie on either side of the limit's neighbours and of the sign
-// bit (a scan that compares bytes as signed, or lets a borrow from one
-// byte flag the next, finds the wrong one).
+// Every position in runs long enough for each step width (two blocks, one,
+// a word, a byte), between text bytes that lie on either side of the
+// limit's neighbours and of the sign bit (a scan that compares bytes as
+// signed, or lets a borrow from one byte flag the next, finds the wrong
+// one).
 TEST(FindByteBelow, FindsTheFirstByteBelowTheLimitAtEveryPosition) {
   const unsigned char fillers[] = {28, 29, ' ', 0x7F, 0x80, 0x9B, 0xFF};
   const unsigned char stops[] = {0, 1, 10, 27};
   for (unsigned char filler : fillers) {
-    for (std::size_t size : {0u, 1u, 7u, 8u, 15u, 16u, 17u, 40u}) {
+    for (std::size_t size : {0u, 1u, 7u, 8u, 15u, 16u, 17u, 31u, 32u, 40u, 48u, 57u}) {
       const std::basic_string<unsigned char> text(size, filler);
       EXPECT_EQ(FindByteBelow(text.data(), size, 28), size) << int(filler) << " " << size;
       for (unsigned char stop : stops) {
@@ -37,6 +38,28 @@ TEST(FindByteBelow, TheLimitItselfIsNotBelow) {
   EXPECT_EQ(FindByteBelow(bytes, sizeof bytes, 28), 18u);
   EXPECT_EQ(FindByteBelow(bytes, sizeof bytes, 29), 2u);
   EXPECT_EQ(FindByteBelow(bytes, sizeof bytes, 128), 0u);
+}
+
+// Printable ASCII ends at each byte outside 32 to 126, at every position of
+// runs long enough for each step width; the two ends themselves are inside.
+TEST(FindByteOutside, FindsTheFirstByteOutsideTheRangeAtEveryPosition) {
+  const unsigned char fillers[] = {32, 'a', 126};
+  for (unsigned char filler : fillers) {
+    for (std::size_t size : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 40u}) {
+      const std::basic_string<unsigned char> text(size, filler);
+      EXPECT_EQ(FindByteOutside(text.data(), size, 32, 126), size) << int(filler) << " " << size;
+      for (unsigned stop = 0; stop < 256; ++stop) {
+        if (stop >= 32 && stop <= 126) continue;
+        for (std::size_t at = 0; at < size; ++at) {
+          std::basic_string<unsigned char> with_stop = text;
+          with_stop[at] = static_cast<unsigned char>(stop);
+          if (at + 1 < size) with_stop[at + 1] = 0xFF;  // only the first counts
+          EXPECT_EQ(FindByteOutside(with_stop.data(), size, 32, 126), at)
+              << int(filler) << " " << stop << " at " << at << " of " << size;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

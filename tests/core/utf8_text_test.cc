@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "host/cp437_unicode.h"
+
 namespace parvel {
 namespace {
 
@@ -40,6 +42,44 @@ TEST(Utf8Text, ListBytesAsCp437Characters) {
   std::string out;
   AppendUtf8OfCp437(std::string_view("a\x01\r\n\x1A\x7F\x80\xFF\0z", 10), out);
   EXPECT_EQ(out, std::string_view("a\xE2\x98\xBA\r\n\xE2\x86\x92\xE2\x8C\x82\xC3\x87\xC2\xA0\0z", 18));
+}
+
+// A line is converted a run at a time: each byte that changes, alone or
+// beside others, at every position of lines long enough for each step of
+// the scan, gives what its character gives alone.
+TEST(Utf8Text, LinesConvertAsTheirCharactersDo) {
+  auto character = [](unsigned char byte) {
+    std::string utf8;
+    const bool kept = byte == 0 || byte == '\r' || byte == '\n';
+    AppendUtf8(kept ? byte : UnicodeOfCp437(byte), utf8);
+    return utf8;
+  };
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    std::string out = "x";
+    AppendUtf8OfCp437(std::string(1, static_cast<char>(byte)), out);
+    EXPECT_EQ(out, "x" + character(static_cast<unsigned char>(byte))) << byte;
+  }
+  // A long text of characters of three bytes each, after what is there.
+  std::string blocks = "x";
+  AppendUtf8OfCp437(std::string(300, '\xDB'), blocks);
+  std::string expected_blocks = "x";
+  for (int i = 0; i < 300; ++i) expected_blocks += "\xE2\x96\x88";
+  EXPECT_EQ(blocks, expected_blocks);
+  const std::string changed = "\x01\xB3\x82\xFF\x7F";
+  for (std::size_t size : {1u, 8u, 15u, 16u, 17u, 33u, 40u}) {
+    for (std::size_t at = 0; at < size; ++at) {
+      for (std::size_t count = 1; count <= changed.size() && at + count <= size; count += 2) {
+        std::string line(size, 'a');
+        line.replace(at, count, changed.substr(0, count));
+        std::string expected;
+        for (char c : line) expected += character(static_cast<unsigned char>(c));
+        char out[3 * 40 + 1];
+        const char* const end = PutUtf8OfCp437(line, out);
+        EXPECT_EQ(std::string_view(out, static_cast<std::size_t>(end - out)), expected)
+            << size << " " << at << " " << count;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -3,14 +3,18 @@
 
 The JSON document must parse and validate against the schema, and the
 schema must refuse the same document with an impossible date, a negative
-size or a reason for newness that disagrees with it; the web page must parse
+size or a reason for newness that disagrees with it; each of the JSON Lines
+must validate against the schema's line, end in LF alone, and be the
+document's next file with its area; the web page must parse
 as HTML5 without a single parse error and hold only the page's own elements.
-Both must hold exactly the files of ALLFILES.LST, each file's line rebuilt
+All must hold exactly the files of ALLFILES.LST, each file's line rebuilt
 from them equal to the list's line (name, size, date, new mark, downloads,
 notes) and followed by the same description lines; the new ones exactly those
 of NEWFILES.LST. The document's reason for each new file must agree with its
 stamps and the cutoff, and the page must show the stamp that made a file new
-where it is not the date it shows; the page's totals must count its rows.
+where it is not the date it shows; the page and the JSON show byte 0, CR and
+LF alike (as U+FFFD and their glyphs), as no list does; the page's totals
+must count its rows.
 Lists in UTF-8 must decode to the characters of the CP437 lists of the same
 run.
 
@@ -275,10 +279,93 @@ def check_json(path, schema_path, faults):
     listed_groups = {a["group"] for a in document["areas"] if a["group"] is not None}
     if {g["number"] for g in document["groups"]} != listed_groups:
         faults.append(f"{path}: the groups are not those of the areas listed")
-    shown = [{"line": file_line(f, list_date(f["date"])), "description": f["description"],
-              "new": f["new"], "name": f["name"], "new_by": f["new_by"],
-              "other_date": f["other_date"]} for f in files]
-    return shown, document
+    return shown_files(files), document
+
+
+def shown_files(files):
+    """What the lists must show of the files of a JSON output."""
+    return [{"line": file_line(f, list_date(f["date"])), "description": f["description"],
+             "new": f["new"], "name": f["name"], "new_by": f["new_by"],
+             "other_date": f["other_date"]} for f in files]
+
+
+def set_area(**fields):
+    return lambda line: line["area"].update(fields)
+
+
+# Changes to a valid line that the schema must refuse, and that it must take.
+LINE_REFUSED = [
+    ("a line without its area", lambda line: line.pop("area")),
+    ("a group as the document's number", set_area(group=1)),
+    ("a group number 0", set_area(group={"number": 0, "name": "G"})),
+    ("a group without its name", set_area(group={"number": 1})),
+    ("an area without its name", lambda line: line["area"].pop("name")),
+    ("a field of the area the schema does not know", set_area(files=[])),
+    ("a field the schema does not know", lambda line: line.update(other_stamp=0)),
+    ("a negative size", lambda line: line.update(size=-1)),
+    ("new without a reason", lambda line: line.update(new=True, new_by=None)),
+    ("the document's format", lambda line: line.update(format="parvel-file-list")),
+]
+LINE_TAKEN = [
+    ("an area without a group", set_area(group=None)),
+    ("a group", set_area(group={"number": 65535, "name": ""})),
+    ("no size", lambda line: line.update(size=None)),
+]
+
+
+def line_schema(schema):
+    """The schema of one line: its definition, with the others it uses."""
+    return {"$schema": schema["$schema"], "$defs": schema["$defs"], "$ref": "#/$defs/line"}
+
+
+def check_lines(path, schema_path, document, faults):
+    """JSON Lines: UTF-8, every line an object ended by LF alone, valid
+    against the schema's line; with the document, its files in its order,
+    each with its area."""
+    data = open(path, "rb").read()
+    if data and not data.endswith(b"\n"):
+        faults.append(f"{path}: the last line has no LF")
+    if b"\r" in data:
+        faults.append(f"{path}: a CR, where lines end in LF alone")
+    try:
+        texts = data.decode("utf-8").split("\n")[:-1] if data else []
+        lines = [json.loads(text, parse_constant=lambda name: (_ for _ in ()).throw(
+            ValueError(name))) for text in texts]
+    except ValueError as error:
+        faults.append(f"{path}: no JSON Lines: {error}")
+        return None
+    schema = line_schema(json.load(open(schema_path)))
+    check = validator(schema, formats=True)
+    for number, line in enumerate(lines, 1):
+        for error in check.iter_errors(line):
+            faults.append(f"{path}:{number}: {'/'.join(map(str, error.absolute_path))}: "
+                          f"{error.message}")
+    if any(not check.is_valid(line) for line in lines):
+        return None
+    if lines:
+        plain = validator(schema, formats=False)
+        for cases, refused in ((LINE_REFUSED, True), (LINE_TAKEN, False)):
+            for what, change in cases:
+                changed = copy.deepcopy(lines[0])
+                change(changed)
+                if plain.is_valid(changed) == refused:
+                    faults.append(f"{path}: the schema {'takes' if refused else 'refuses'} "
+                                  f"{what}")
+    if document is not None:
+        groups = {g["number"]: g["name"] for g in document["groups"]}
+        expected = []
+        for area in document["areas"]:
+            group = area["group"]
+            named = {"number": area["number"], "name": area["name"],
+                     "group": None if group is None else {"number": group,
+                                                          "name": groups.get(group)}}
+            expected += [dict(f, area=named) for f in area["files"]]
+        if len(lines) != len(expected):
+            faults.append(f"{path}: {len(lines)} lines for the document's {len(expected)} files")
+        for number, (line, f) in enumerate(zip(lines, expected), 1):
+            if line != f:
+                faults.append(f"{path}:{number}: {line!r} is not the document's {f!r}")
+    return shown_files([{k: v for k, v in line.items() if k != "area"} for line in lines])
 
 
 PAGE_ELEMENTS = {"html", "head", "meta", "title", "style", "body", "header", "h1", "h2", "p",
@@ -290,8 +377,8 @@ def text_of(element):
     return "".join(element.itertext())
 
 
-def html_as_list_text(text):
-    # The page shows byte 0 as U+FFFD and CR, LF as their glyphs.
+def shown_as_on_the_page(text):
+    # The page and the JSON show byte 0 as U+FFFD and CR, LF as their glyphs.
     return text.replace("\x00", "\ufffd").replace("\r", "\u266a").replace("\n", "\u25d9")
 
 
@@ -447,6 +534,7 @@ def main():
     arguments.add_argument("--all", required=True)
     arguments.add_argument("--new", required=True)
     arguments.add_argument("--json")
+    arguments.add_argument("--lines")
     arguments.add_argument("--schema")
     arguments.add_argument("--html")
     arguments.add_argument("--cp437-all")
@@ -477,6 +565,10 @@ def main():
                 for reason in ("date", "other_date", "both", None):
                     if reason not in reasons:
                         faults.append(f"{options.json}: no file whose new_by is {reason}")
+    if options.lines:
+        checked = check_lines(options.lines, options.schema, document, faults)
+        if checked is not None:
+            outputs.append((options.lines, checked))
     if options.html:
         checked = check_html(options.html, faults)
         if checked is not None:
@@ -486,8 +578,9 @@ def main():
                 check_page_against_json(options.html, page_files, page_header, document,
                                         json_files, faults)
     for path, files in outputs:
-        # The page shows byte 0, CR and LF otherwise than the lists.
-        seen = html_as_list_text if path == options.html else (lambda text: text)
+        # The page and the JSON show byte 0, CR and LF otherwise than the
+        # lists, and alike.
+        seen = shown_as_on_the_page
         for label, lines, new_only in ((options.all, all_lines, False),
                                        (options.new, new_lines, True)):
             blocks = [(f["line"], f["description"]) for f in files if f["new"] or not new_only]

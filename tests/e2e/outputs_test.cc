@@ -1,5 +1,5 @@
 // The outputs for today's callers, run as a sysop runs them: the lists in
-// UTF-8, the web page and the JSON document, on the sample BBS, on a BBS
+// UTF-8, the web page, the JSON document and its lines, on the sample BBS, on a BBS
 // whose every text is hostile and on a generated base. What the page and
 // the document hold is checked by tests/e2e/outputs_check.py with an HTML5
 // parser and a JSON Schema validator; without Python and its html5lib and
@@ -72,7 +72,9 @@ TEST_F(OutputsTest, WithThePageAndTheDocumentTheCp437ListsStayByteForByte) {
   ProcessResult plain = Run(dir.path());
   ASSERT_EQ(plain.ExitCode, 0) << plain.Output;
   const auto lists = Snapshot(dir.path());
-  AddSettings("HTMLFILES files.html\r\nJSONFILES www/files.json\r\nCHARSET CP437\r\n");
+  AddSettings(
+      "HTMLFILES files.html\r\nJSONFILES www/files.json\r\nJSONLINES www/files.jsonl\r\n"
+      "CHARSET CP437\r\n");
   fs::create_directory(dir / "WWW");
   ProcessResult added = Run(dir.path());
   ASSERT_EQ(added.ExitCode, 0) << added.Output << added.Error;
@@ -84,13 +86,17 @@ TEST_F(OutputsTest, WithThePageAndTheDocumentTheCp437ListsStayByteForByte) {
                 (dir / "FILES.HTML") + "\n" +
                 "parvel: warning: PARVEL.CFG:10: JSONFILES www/files.json is taken in "
                 "upper case: the JSON document is written as " +
-                (dir / "WWW/FILES.JSON") + "\n");
+                (dir / "WWW/FILES.JSON") + "\n" +
+                "parvel: warning: PARVEL.CFG:11: JSONLINES www/files.jsonl is taken in "
+                "upper case: the JSON Lines file is written as " +
+                (dir / "WWW/FILES.JSONL") + "\n");
   EXPECT_EQ(dir.Read("ALLFILES.LST"), lists.at("ALLFILES.LST"));
   EXPECT_EQ(dir.Read("NEWFILES.LST"), lists.at("NEWFILES.LST"));
   EXPECT_TRUE(PathExists(dir / "FILES.HTML"));
   EXPECT_TRUE(PathExists(dir / "WWW/FILES.JSON"));
+  EXPECT_TRUE(PathExists(dir / "WWW/FILES.JSONL"));
   CHECK_OUTPUTS(dir.path(), "--all", "ALLFILES.LST", "--new", "NEWFILES.LST", "--json",
-                "WWW/FILES.JSON", "--html", "FILES.HTML");
+                "WWW/FILES.JSON", "--lines", "WWW/FILES.JSONL", "--html", "FILES.HTML");
 }
 
 // The sample's documented variant: UTF-8 settings and templates, UTF-8
@@ -195,7 +201,8 @@ TEST_P(HostileOutputsTest, EveryTextComesOutEscapedAndReadable) {
   std::string error;
   ASSERT_TRUE(mkbbs::WriteBbs(HostileBbs(), dir.path(), &error)) << error;
   dir.Write("PARVEL.CFG", std::string("CHARSET ") + GetParam() +
-                              "\r\nHTMLFILES FILES.HTML\r\nJSONFILES FILES.JSON\r\n");
+                              "\r\nHTMLFILES FILES.HTML\r\nJSONFILES FILES.JSON\r\n"
+                              "JSONLINES FILES.JSONL\r\n");
   ProcessResult run = RunParvelIn(dir.path(), {{"PARVEL_TODAY", "2026-12-22"}});
   ASSERT_EQ(run.ExitCode, 0) << run.Output << run.Error;
   const std::string page = dir.Read("FILES.HTML");
@@ -207,9 +214,13 @@ TEST_P(HostileOutputsTest, EveryTextComesOutEscapedAndReadable) {
   const std::string json = dir.Read("FILES.JSON");
   EXPECT_EQ(json.find("<"), std::string::npos);
   EXPECT_EQ(json.find("Never seen"), std::string::npos);
+  const std::string lines = dir.Read("FILES.JSONL");
+  EXPECT_EQ(lines.find("<"), std::string::npos);
+  EXPECT_EQ(lines.find("Never seen"), std::string::npos);
   CHECK_OUTPUTS(dir.path(), "--bare", "--charset",
                 std::string(GetParam()) == "UTF-8" ? "utf8" : "cp437", "--all", "ALLFILES.LST",
-                "--new", "NEWFILES.LST", "--json", "FILES.JSON", "--html", "FILES.HTML");
+                "--new", "NEWFILES.LST", "--json", "FILES.JSON", "--lines", "FILES.JSONL", "--html",
+                "FILES.HTML");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothCharsets, HostileOutputsTest, ::testing::Values("CP437", "UTF-8"));
@@ -265,8 +276,9 @@ TEST(StampOutputs, EachOutputSaysWhyAFileIsNew) {
   ASSERT_TRUE(mkbbs::WriteBbs(StampsBbs(), dir.path(), &error)) << error;
   for (const char* days_back : {"30", "65535"}) {
     dir.Write("PARVEL.CFG",
-              std::string("HTMLFILES FILES.HTML\r\nJSONFILES FILES.JSON\r\nDAYSBACK ") + days_back +
-                  "\r\n");
+              std::string("HTMLFILES FILES.HTML\r\nJSONFILES FILES.JSON\r\nJSONLINES L.JSONL\r\n"
+                          "DAYSBACK ") +
+                  days_back + "\r\n");
     ProcessResult run = RunParvelIn(dir.path(), {{"PARVEL_TODAY", "2026-12-22"}});
     ASSERT_EQ(run.ExitCode, 0) << run.Output << run.Error;
     const std::string json = dir.Read("FILES.JSON");
@@ -285,7 +297,7 @@ TEST(StampOutputs, EachOutputSaysWhyAFileIsNew) {
     }
     EXPECT_EQ(json.find("without a name"), std::string::npos);
     CHECK_OUTPUTS(dir.path(), "--all", "ALLFILES.LST", "--new", "NEWFILES.LST", "--json",
-                  "FILES.JSON", "--html", "FILES.HTML");
+                  "FILES.JSON", "--lines", "L.JSONL", "--html", "FILES.HTML");
   }
 }
 
@@ -575,19 +587,19 @@ TEST(GeneratedOutputs, AGeneratedBaseListsTheSameFilesEverywhere) {
   ASSERT_EQ(made.ExitCode, 0) << made.Error;
   dir.Write("PARVEL.CFG",
             "CHARSET UTF-8\r\nHTMLFILES FILES.HTML\r\nJSONFILES FILES.JSON\r\nDAYSBACK 400\r\n"
-            "IGNORE Bob Baker\r\n");
+            "IGNORE Bob Baker\r\nJSONLINES FILES.JSONL\r\n");
   ProcessResult run = RunParvelIn(dir.path(), {{"PARVEL_TODAY", "2026-12-22"}});
   ASSERT_EQ(run.ExitCode, 0) << run.Output << run.Error;
   CHECK_OUTPUTS(dir.path(), "--bare", "--every-new-by", "--charset", "utf8", "--all",
-                "ALLFILES.LST", "--new", "NEWFILES.LST", "--json", "FILES.JSON", "--html",
-                "FILES.HTML");
+                "ALLFILES.LST", "--new", "NEWFILES.LST", "--json", "FILES.JSON", "--lines",
+                "FILES.JSONL", "--html", "FILES.HTML");
 }
 
 // A run that fails leaves the earlier page and document as they were, and
 // no file of its own behind; a path over what the run reads or writes is
 // refused before anything is written.
 TEST_F(OutputsTest, AFailedRunKeepsTheEarlierPageAndDocument) {
-  AddSettings("HTMLFILES FILES.HTML\r\nJSONFILES FILES.JSON\r\n");
+  AddSettings("HTMLFILES FILES.HTML\r\nJSONFILES FILES.JSON\r\nJSONLINES FILES.JSONL\r\n");
   ASSERT_EQ(Run(dir.path()).ExitCode, 0);
   // A header file that ends inside a record: run-time error 100.
   dir.Write("FILES/HDR/FDB9.HDR", dir.Read("FILES/HDR/FDB9.HDR") + "partial");
@@ -608,6 +620,8 @@ TEST_F(OutputsTest, APathOverWhatTheRunReadsOrWritesIsRefused) {
       {"HTMLFILES files.ra\r\n", "Cannot write FILES.RA over .\\FILES.RA"},
       {"JSONFILES header.txt\r\n", "Cannot write HEADER.TXT over HEADER.TXT"},
       {"JSONFILES newfiles.lst\r\n", "Cannot write NEWFILES.LST over NEWFILES.LST"},
+      {"JSONLINES aheader.txt\r\n", "Cannot write AHEADER.TXT over AHEADER.TXT"},
+      {"JSONFILES D.JSN\r\nJSONLINES .\\d.jsn\r\n", "Cannot write .\\D.JSN over D.JSN"},
       {"HTMLFILES out.txt\r\nJSONFILES .\\OUT.TXT\r\n", "Cannot write .\\OUT.TXT over OUT.TXT"},
       {"HTMLFILES files\\txt\\fdb1.txt\r\n",
        "Cannot write FILES\\TXT\\FDB1.TXT over FILES\\TXT\\FDB1.TXT"},
@@ -621,10 +635,14 @@ TEST_F(OutputsTest, APathOverWhatTheRunReadsOrWritesIsRefused) {
     EXPECT_EQ(Snapshot(dir.path()), before) << c.Settings;
   }
   // The check knows the keywords and names where the outputs would go.
-  dir.Write("PARVEL.CFG", settings + "CHARSET UTF-8\r\nHTMLFILES FILES.HTML\r\n");
+  dir.Write("PARVEL.CFG",
+            settings + "CHARSET UTF-8\r\nHTMLFILES FILES.HTML\r\nJSONLINES FILES.JSONL\r\n");
   ProcessResult check = RunParvelIn(dir.path(), {{"RA", dir.path()}}, {"--check"});
   EXPECT_EQ(check.ExitCode, 0) << check.Output;
-  EXPECT_NE(check.Output.find("Web page: FILES.HTML (" + (dir / "FILES.HTML") + ")"),
+  EXPECT_NE(check.Output.find("Web page: FILES.HTML (" + (dir / "FILES.HTML") +
+                              ")\n"
+                              "JSON Lines: FILES.JSONL (" +
+                              (dir / "FILES.JSONL") + ")\n"),
             std::string::npos)
       << check.Output;
   EXPECT_NE(check.Output.find("Character set: UTF-8"), std::string::npos);

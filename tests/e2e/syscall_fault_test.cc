@@ -215,6 +215,66 @@ TEST_F(SyscallFaults, EveryOutputAndEachOfTheirDirectoriesIsSyncedOnce) {
   EXPECT_EQ(directories_synced, (std::vector<std::string>{home, www}));
 }
 
+// The site is synced once, all of it (syncfs on its new directory, no file
+// of it by itself), before anything is renamed, and swapped in after the
+// lists, in one exchange; the directory that holds it is synced once, with
+// the lists'.
+TEST_F(SyscallFaults, TheSiteIsSyncedOnceAndSwappedInAfterTheLists) {
+  dir.Write("PARVEL.CFG", dir.Read("PARVEL.CFG") + "\r\nHTMLDIR SITE\r\n");
+  ASSERT_EQ(RunUnderStrace({"-e", "trace=none"}).ExitCode, 0);
+  const std::string log = dir / "calls.log";
+  ProcessResult run =
+      RunUnderStrace({"-e", "trace=fsync,fdatasync,syncfs,rename,renameat,renameat2"}, log);
+  ASSERT_EQ(run.ExitCode, 0) << run.Error;
+  const std::string home = fs::canonical(dir.path()).string();
+  std::vector<std::string> calls;  // each call and the path of its descriptor
+  for (std::string line : TakeLogLines(log)) {
+    line.erase(0, line.find_first_not_of("0123456789 "));  // strace's process number
+    const std::string call = line.substr(0, line.find('('));
+    const std::string path = PathOfDescriptor(line);
+    if (call.find("rename") != std::string::npos) {
+      calls.push_back(line.find("SITE") != std::string::npos ? "site rename" : "list rename");
+    } else if (path.rfind(home + "/.SITE-", 0) == 0) {
+      calls.push_back(call + " of the new site");
+    } else if (path.rfind(home + "/SITE", 0) == 0) {
+      calls.push_back(call + " in the site");
+    } else {
+      calls.push_back(call + (path == home ? " of the home" : " of a list"));
+    }
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"fsync of a list", "fsync of a list",
+                                             "syncfs of the new site", "list rename",
+                                             "list rename", "site rename", "fsync of the home"}));
+}
+
+// Where the file system swaps no names in one step, the earlier site is
+// renamed aside and the new one renamed in; where that fails, the earlier
+// one goes back, and so do the lists.
+TEST_F(SyscallFaults, WithoutAnExchangeTheEarlierSiteIsRenamedAsideAndBack) {
+  dir.Write("PARVEL.CFG", dir.Read("PARVEL.CFG") + "\r\nHTMLDIR SITE\r\n");
+  ASSERT_EQ(RunUnderStrace({"-e", "trace=none"}).ExitCode, 0);
+  dir.Write("SITE/area-99.html", "an area gone since");
+  const auto earlier = Snapshot(dir / "SITE");
+  PutEarlierLists();
+  const std::vector<std::string> no_exchange = {"-e", "trace=renameat,renameat2", "-e",
+                                                "inject=renameat2:error=EINVAL"};
+  // The lists' renames in, the earlier site's aside, the new site's in.
+  std::vector<std::string> failing = no_exchange;
+  failing.insert(failing.end(), {"-e", "inject=renameat:error=EIO:when=4"});
+  ProcessResult failed = RunUnderStrace(failing);
+  EXPECT_EQ(failed.ExitCode, 162) << failed.Error;
+  EXPECT_NE(failed.Error.find(dir / "SITE: Input/output error"), std::string::npos)
+      << failed.Error;
+  EXPECT_EQ(Snapshot(dir / "SITE"), earlier);
+  EXPECT_EQ(dir.Read("ALLFILES.LST"), "earlier all-files list\r\n");
+  EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>());
+  ProcessResult run = RunUnderStrace(no_exchange);
+  EXPECT_EQ(run.ExitCode, 0) << run.Error;
+  EXPECT_FALSE(fs::exists(dir / "SITE/area-99.html"));
+  EXPECT_TRUE(fs::exists(dir / "SITE/index.html"));
+  EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>());
+}
+
 // The number of the first call in `lines` (a log of one kind of call)
 // that holds both `first` and `second`; 0 when none does.
 int NumberOfCall(const std::vector<std::string>& lines, const std::string& first,
@@ -581,6 +641,67 @@ TEST_F(SyscallFaults, OpenFailuresOfFilesARunMayDoWithoutEndItUnlessMissingOrDen
 // brk is left out: the kernel never fails it with an errno (a refused brk
 // returns the old break), and the C library takes an injected error for a
 // new break and wrecks its heap.
+// Whatever call of a run with a web site fails (its directory made, a page
+// created, written or closed, the one sync, the swap, the removal of the
+// earlier site), the earlier site stays whole, byte for byte, unless the
+// run ends well or with 74, when the site is the new one whole (or the
+// earlier one); nothing is left beside it.
+TEST_F(SyscallFaults, AFailedCallLeavesTheEarlierSiteWhole) {
+  dir.Write("PARVEL.CFG", dir.Read("PARVEL.CFG") + "\r\nHTMLDIR SITE\r\nHTMLPAGE 2\r\n");
+  ASSERT_EQ(RunUnderStrace({"-e", "trace=none"}).ExitCode, 0);
+  const std::string site = dir / "SITE";
+  const auto fresh = Snapshot(site);
+  // The earlier site, unlike a new one.
+  dir.Write("SITE/area-99.html", "an area gone since");
+  const auto earlier = Snapshot(site);
+  const auto put_back = [&] {
+    fs::remove_all(site);
+    fs::create_directory(site);
+    for (const auto& [name, bytes] : earlier) dir.Write("SITE/" + name, bytes);
+  };
+  PutEarlierLists();
+  const std::string previous_all = dir.Read("ALLFILES.LST");
+  for (const char* call : {"mkdirat", "openat", "write", "close", "syncfs", "renameat2",
+                           "unlinkat", "getdents64", "fchmod"}) {
+    const auto [first, count] = CallsOfMain(call);
+    put_back();
+    PutEarlierLists();
+    if (count < first) continue;
+    for (const char* error : {"EINTR", "EIO"}) {
+      // The site's calls come last: the first few of the kind, and the
+      // last ones and a spread between.
+      const int step = std::max(1, (count - first + 1) / 10);
+      for (int n = first; n <= count; n += (n - first < 3 || count - n < 12) ? 1 : step) {
+        const std::string what = std::string(call) + " #" + std::to_string(n) + " " + error;
+        ProcessResult run = RunUnderStrace(
+            {"-e", std::string("trace=") + call, "-e",
+             std::string("inject=") + call + ":error=" + error + ":when=" + std::to_string(n)});
+        EXPECT_TRUE(DefinedExitCode(run.ExitCode)) << what << ": " << run.ExitCode << run.Error;
+        const auto now = Snapshot(site);
+        if (std::string(error) == "EINTR") {
+          EXPECT_EQ(run.ExitCode, 0) << what << run.Error;
+        }
+        if (run.ExitCode == 0) {
+          EXPECT_TRUE(now == fresh || run.Error.find("warning:") != std::string::npos) << what;
+        } else if (run.ExitCode == 74) {
+          EXPECT_TRUE(now == fresh || now == earlier) << what;
+        } else {
+          EXPECT_EQ(now, earlier) << what << ": " << run.ExitCode << run.Error;
+          EXPECT_EQ(dir.Read("ALLFILES.LST"), previous_all) << what;
+        }
+        // A name that cannot be removed can only be reported.
+        for (const std::string& left : Temporaries(dir.path())) {
+          EXPECT_NE(run.Error.find(left), std::string::npos) << what << ": " << left << " left";
+          fs::remove_all(dir / left);
+        }
+        put_back();
+        PutEarlierLists();
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Calls, SyscallFaultTest,
                          ::testing::Values("openat", "read", "pread64", "write", "fsync",
                                            "renameat", "renameat2", "linkat", "unlinkat", "close",

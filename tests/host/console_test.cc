@@ -29,6 +29,12 @@ std::string Row(std::string_view name) {
 }
 std::string Spin(char spinner) { return std::string("\r\x1b[12C") + spinner; }
 
+// A record that turns the spinner and polls at once.
+void TurnAndRefresh(Console& console, char spinner) {
+  console.TurnSpinner(spinner);
+  console.RefreshProgress();
+}
+
 // A console's descriptor, read back by the test, with a clock the test moves.
 class ConsoleTest : public ::testing::Test {
  protected:
@@ -97,10 +103,10 @@ TEST_F(ConsoleTest, TheLatestProgressShowsWholeBeforeTheNextOutput) {
   OpenPipe();
   PosixConsole console(write_fd, kTerminal, Now);
   console.ShowProgress("Files");
-  console.ShowSpinner('\\');
+  TurnAndRefresh(console, '\\');
   now_ms += 10;
-  console.ShowSpinner('|');
-  console.ShowSpinner('/');
+  TurnAndRefresh(console, '|');
+  TurnAndRefresh(console, '/');
   EXPECT_EQ(Drain(), "\r\x1b[1C\x1b[94;40mProcessing   Files\x1b[K\x1b[91;40m");
   console.EnsureLineStart();
   console.Write("Runtime error 101 at CloseList.");
@@ -117,19 +123,19 @@ TEST_F(ConsoleTest, ARefreshShowsTheAreaAndSpinnerOfItsMoment) {
   OpenPipe();
   PosixConsole console(write_fd, kPlainTerminal, Now);
   console.ShowProgress("One");  // the first refresh is due at once
-  console.ShowSpinner('\\');
+  TurnAndRefresh(console, '\\');
   now_ms += 20;
   console.ShowProgress("Two");
-  console.ShowSpinner('\\');
+  TurnAndRefresh(console, '\\');
   now_ms += 20;
   console.ShowProgress("Three");
-  console.ShowSpinner('\\');
+  TurnAndRefresh(console, '\\');
   now_ms += 20;
-  console.ShowSpinner('|');  // 60 ms after the first refresh
-  console.ShowSpinner('/');
+  TurnAndRefresh(console, '|');  // 60 ms after the first refresh
+  TurnAndRefresh(console, '/');
   now_ms += 50;
   console.ShowProgress("Four");  // a refresh on a new row keeps the spinner
-  for (char c : std::string("\\|/-")) console.ShowSpinner(c);
+  for (char c : std::string("\\|/-")) TurnAndRefresh(console, c);
   console.ShowProgress("Five");
   EXPECT_EQ(Drain(), Row("One") + Row("Three") + Spin('|') + Row("Four") + Spin('/'));
   // A held-back state goes out with a flush; Close then ends its row.
@@ -157,6 +163,35 @@ TEST_F(ConsoleTest, AHeldBackRowStillEndsBeforeTheNextLine) {
 }
 
 // The fatal stop's message has no line end: on a terminal Close gives it one.
+// The listing turns the spinner for every record and polls now and then:
+// whatever draws the row shows the spinner last turned, and a poll with
+// nothing new leaves the refresh limit alone.
+TEST_F(ConsoleTest, ADrawShowsTheSpinnerLastTurned) {
+  OpenPipe();
+  PosixConsole console(write_fd, kPlainTerminal, Now);
+  console.Flush();  // nothing to draw before the first area and record
+  EXPECT_TRUE(console.AtLineStart());
+  console.ShowProgress("One");  // the first refresh is due at once
+  console.TurnSpinner('\\');
+  console.TurnSpinner('|');
+  now_ms += 60;
+  console.RefreshProgress();
+  now_ms += 60;
+  console.RefreshProgress();  // nothing new
+  console.TurnSpinner('/');
+  console.RefreshProgress();
+  console.TurnSpinner('-');
+  console.TurnSpinner('\\');
+  EXPECT_EQ(Drain(), Row("One") + Row("One") + Spin('|') + Row("One") + Spin('/'));
+  console.Write("x");  // the row held back goes out first
+  console.Close();
+  EXPECT_EQ(Drain(), Row("One") + Spin('\\') + "x\n\x1b[0m");
+  console.TurnSpinner('|');
+  now_ms += 60;
+  console.RefreshProgress();
+  EXPECT_EQ(Drain(), "");  // nothing after the end
+}
+
 TEST_F(ConsoleTest, OnATerminalTheRunEndsOnARowOfItsOwn) {
   OpenPipe();
   PosixConsole console(write_fd, kTerminal, Now);
@@ -173,7 +208,7 @@ TEST_F(ConsoleTest, WithoutATerminalNoEscapeIsEverWritten) {
   console.SetTextColours(3, 0);
   console.Write("\xDA\xC4\xBF banner");
   console.ShowProgress("One");  // starts its own line
-  for (char c : std::string("\\|/-")) console.ShowSpinner(c);
+  for (char c : std::string("\\|/-")) TurnAndRefresh(console, c);
   console.ShowProgress("Caf\x82\x1B");
   console.EnsureLineStart();
   console.Beep(1500, 1);
@@ -206,7 +241,7 @@ TEST_F(ConsoleTest, ABreakIsThrownOnceByTheNextOutput) {
   OpenPipe();
   PosixConsole console(write_fd, kPipe, Now);
   RaiseBreakForTesting();
-  EXPECT_THROW(console.ShowSpinner('|'), KeyboardBreak);
+  EXPECT_THROW(TurnAndRefresh(console, '|'), KeyboardBreak);
   console.Write("text");
   RaiseBreakForTesting();
   EXPECT_THROW(console.Write("more"), KeyboardBreak);
@@ -225,7 +260,7 @@ TEST_F(ConsoleTest, AQuietConsoleWritesNothingAndNeverWaits) {
     console.Write("banner");
     console.WriteLineEnd();
     console.ShowProgress("One");
-    console.ShowSpinner('|');
+    TurnAndRefresh(console, '|');
     console.WriteBbsText("text");
     EXPECT_TRUE(console.AtLineStart());
     const auto start = std::chrono::steady_clock::now();
@@ -295,10 +330,10 @@ TEST_F(ConsoleTest, ABreakOnATerminalThatEchoesControlsEndsTheRow) {
     std::string Shown;  // after the first row
   };
   const Case cases[] = {
-      {ECHO | ECHOCTL, "\n"},  // the held-back row would wipe the echoed "^C"
-      {ECHOCTL, Row("Two") + "\n^C\n"},  // without ECHO nothing is echoed
-      {ECHO, Row("Two") + "\n^C\n"},
-      {0, Row("Two") + "\n^C\n"},
+      {ECHO | ECHOCTL, "\n"},                        // the held-back row would wipe the echoed "^C"
+      {ECHOCTL, Row("Two") + Spin('|') + "\n^C\n"},  // without ECHO nothing is echoed
+      {ECHO, Row("Two") + Spin('|') + "\n^C\n"},
+      {0, Row("Two") + Spin('|') + "\n^C\n"},
   };
   for (const Case& c : cases) {
     CloseBoth();
@@ -308,6 +343,7 @@ TEST_F(ConsoleTest, ABreakOnATerminalThatEchoesControlsEndsTheRow) {
     now_ms += 100;
     console.ShowProgress("One");
     console.ShowProgress("Two");  // held back
+    console.TurnSpinner('|');
     console.ShowBreak();
     console.Close();
     EXPECT_EQ(Drain(), Row("One") + c.Shown + "\x1b[0m") << c.LocalFlags;

@@ -44,9 +44,10 @@ TEST(PosixListFile, ReplacesThePathOnlyAtCommit) {
 }
 
 // Lines are gathered into large writes: lines of every length up to 255
-// across many fillings of the buffer, and one longer than any buffer,
-// arrive whole and in order.
-TEST(PosixListFile, LinesArriveWholeAcrossTheBuffersEdges) {
+// across many fillings of the buffer, with bytes written as they are
+// between them, and a line and bytes longer than any buffer, arrive whole
+// and in order.
+TEST(PosixListFile, LinesAndBytesArriveWholeAcrossTheBuffersEdges) {
   TempDir dir;
   auto list = Create(dir / "ALLFILES.LST");
   ASSERT_NE(list, nullptr);
@@ -55,12 +56,31 @@ TEST(PosixListFile, LinesArriveWholeAcrossTheBuffersEdges) {
     ASSERT_EQ(list->WriteLine(line), 0);
     expected += line + "\r\n";
   };
+  auto write_bytes = [&](const std::string& bytes) {
+    ASSERT_EQ(list->Write(bytes), 0);
+    expected += bytes;
+  };
+  // A line that fits the buffer but for one byte of its line end.
+  write(std::string(65000, 'E'));
+  write(std::string(65536 - 65002 - 1, 'F'));
   for (std::size_t length = 0; expected.size() < 3 * 256 * 1024; length = (length + 37) % 256) {
-    write(std::string(length, static_cast<char>('a' + expected.size() % 26)));
+    const std::string text(length, static_cast<char>('a' + expected.size() % 26));
+    if (length % 2 == 0) {
+      write(text);
+    } else {
+      write_bytes(text + "\n");
+    }
   }
   write(std::string(600 * 1024, 'L'));
+  write_bytes(std::string(700 * 1024, 'B'));
   write("after a long line");
+  // The lines at the buffer's own size (64 KB): with and without their CR LF.
+  for (std::size_t length : {65533, 65534, 65535, 65536}) write(std::string(length, 'B'));
+  write("after the lines at the buffer's size");
   ASSERT_EQ(list->Commit(), 0);
+  EXPECT_EQ(dir.Read("ALLFILES.LST"), expected);
+  // Nothing is written after the flush.
+  EXPECT_NE(list->Write("late"), 0);
   EXPECT_EQ(dir.Read("ALLFILES.LST"), expected);
 }
 
@@ -220,6 +240,33 @@ TEST(PosixListFile, DevicesAreWrittenInPlace) {
   EXPECT_EQ(full_list->Commit(), 101);
   ASSERT_EQ(stat(full_device.c_str(), &info), 0);
   EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+// Lines go into the list's buffer without a call until it is full; once a
+// write-out has failed, or the list is flushed, no line is taken into it.
+TEST(PosixListFile, AFailedOrFlushedListTakesNoLineMore) {
+  TempDir dir;
+  auto null_list = Create(DeviceForLists(dir.path(), "null", 3));
+  ASSERT_NE(null_list, nullptr);
+  ASSERT_EQ(null_list->WriteLine("gone"), 0);
+  ASSERT_EQ(null_list->Flush(), 0);
+  EXPECT_NE(null_list->WriteLine("late"), 0);
+
+  const std::string full_device = DeviceForLists(dir.path(), "full", 7);
+  if (access(full_device.c_str(), W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  // The write-out of a full buffer fails, or that of a line too long for
+  // any buffer.
+  for (const bool long_line : {false, true}) {
+    auto full_list = Create(full_device);
+    ASSERT_NE(full_list, nullptr);
+    int error = 0;
+    for (int line = 0; line < 10000 && error == 0; ++line) {
+      error = full_list->WriteLine(std::string(long_line ? 100 * 1024 : 60, 'x'));
+    }
+    EXPECT_EQ(error, 101) << long_line;
+    EXPECT_EQ(full_list->WriteLine("short"), 101) << long_line;
+    EXPECT_EQ(full_list->Flush(), 101) << long_line;
+  }
 }
 
 TEST(PosixListFile, PathsThatCannotBeListsAreRefused) {

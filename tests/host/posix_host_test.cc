@@ -95,19 +95,34 @@ TEST_F(PosixHostTest, ARecordFileEndingInsideARecordGivesShortRead) {
 }
 
 TEST_F(PosixHostTest, ARecordFileReadsRecordsAcrossItsBlocks) {
-  // Records of 6331 bytes do not divide the blocks the file is read in.
-  std::string bytes;
-  for (int record = 0; record < 30; ++record) bytes.append(6331, static_cast<char>('a' + record % 26));
-  dir.Write("config.ra", bytes);
-  Opened<RecordFile> opened = host->OpenRecordFile("T:\\CONFIG.RA", 6331);
-  ASSERT_NE(opened.File, nullptr);
+  // Records of 6331 bytes do not divide the blocks the file is read in;
+  // records of 4 end where the blocks end. The first half is read without
+  // asking whether bytes remain.
   std::vector<unsigned char> record(6331);
-  std::string read;
-  while (opened.File->BytesRemain()) {
-    ASSERT_EQ(opened.File->ReadRecord(record.data()), 0);
-    read.append(record.begin(), record.end());
+  for (const std::size_t size : {6331, 4}) {
+    const int count = size == 4 ? 30000 : 30;
+    std::string bytes;
+    for (int at = 0; at < count; ++at) bytes.append(size, static_cast<char>('a' + at % 26));
+    dir.Write("config.ra", bytes);
+    Opened<RecordFile> opened = host->OpenRecordFile("T:\\CONFIG.RA", size);
+    ASSERT_NE(opened.File, nullptr);
+    std::string read;
+    for (int at = 0; at < count / 2; ++at) {
+      ASSERT_EQ(opened.File->ReadRecord(record.data()), 0);
+      read.append(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(size));
+    }
+    while (opened.File->BytesRemain()) {
+      ASSERT_EQ(opened.File->ReadRecord(record.data()), 0);
+      read.append(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(size));
+    }
+    EXPECT_EQ(read, bytes) << size;
   }
-  EXPECT_EQ(read, bytes);
+  // A closed file gives no record more, not even one it had read ahead.
+  Opened<RecordFile> again = host->OpenRecordFile("T:\\CONFIG.RA", 4);
+  ASSERT_NE(again.File, nullptr);
+  ASSERT_EQ(again.File->ReadRecord(record.data()), 0);
+  EXPECT_EQ(again.File->Close(), 0);
+  EXPECT_NE(again.File->ReadRecord(record.data()), 0);
   std::vector<unsigned char> empty(4);
   dir.Write("empty.ra", "");
   Opened<RecordFile> none = host->OpenRecordFile("T:\\EMPTY.RA", 4);

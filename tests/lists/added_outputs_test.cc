@@ -1,4 +1,4 @@
-// The web page and the JSON document as the listing writes them, on the
+// The web page, the JSON document and its lines as the listing writes them, on the
 // in-memory host: what is a file there, what is shown of it, and how they
 // are written without holding the files in memory.
 #include <gtest/gtest.h>
@@ -27,6 +27,7 @@ class AddedOutputsTest : public testing::ListFixture {
   AddedOutputsTest() {
     settings.HtmlFilesPath = "FILES.HTML";
     settings.JsonFilesPath = "FILES.JSON";
+    settings.JsonLinesPath = "FILES.JSONL";
   }
   // Lists every area into the lists and both outputs, and commits them.
   void ListEverything() {
@@ -41,6 +42,7 @@ class AddedOutputsTest : public testing::ListFixture {
     }
     page = host.FileBytes("FILES.HTML");
     json = host.FileBytes("FILES.JSON");
+    lines = host.FileBytes("FILES.JSONL");
   }
   static int Count(const std::string& text, std::string_view what) {
     int count = 0;
@@ -52,6 +54,7 @@ class AddedOutputsTest : public testing::ListFixture {
 
   std::string page;
   std::string json;
+  std::string lines;
 };
 
 // A record without a name is no file line, so it is no file in either
@@ -91,6 +94,56 @@ TEST_F(AddedOutputsTest, OnlyTheFileLinesOfTheListsAreFiles) {
             std::string::npos);
   // The lists themselves still show the orphan's description.
   EXPECT_NE(All().find("orphan"), std::string::npos);
+}
+
+// Each line is a file of the document, byte for byte, with its area in
+// front: the areas with a group and without, the files of an area after a
+// passed-over one, a name whose CR and byte 0 show as the page shows them;
+// a record without a name is no line. Lines end in
+// LF alone, and no string holds a line's end.
+TEST_F(AddedOutputsTest, EachLineIsAFileOfTheDocumentWithItsArea) {
+  AddGroup("Open \"Q&A\"");
+  AddArea("Grouped", 1).Files = {File(std::string("A\rX\0.ZIP", 8), {1995, 1, 1}, "x"),
+                                 File("", {1995, 1, 1}, "orphan"),
+                                 File("TWO.ZIP", {1995, 1, 1}, "\nz")};
+  AddArea("Lost").Files = {File("LOST.ZIP", {1995, 1, 1}, "gone")};
+  bbs.Areas.back().WriteHeader = false;
+  AddArea("Plain").Files = {File("THREE.ZIP", {1995, 1, 1}, "")};
+  bbs.Areas.back().Files[0].Size = 0;  // a size, if none
+  ListEverything();
+  const std::string grouped =
+      R"({"area":{"number":1,"name":"Grouped","group":{"number":1,"name":"Open \"Q\u0026A\""}},)";
+  const std::string plain = R"({"area":{"number":3,"name":"Plain","group":null},)";
+  const std::string shown_name = "\"name\":\"A\xE2\x99\xAAX\xEF\xBF\xBD.ZIP\"";
+  const std::string expected_area[] = {grouped, grouped, plain};
+  const std::string expected_name[] = {shown_name, "\"name\":\"TWO.ZIP\"",
+                                       "\"name\":\"THREE.ZIP\",\"size\":0"};
+  ASSERT_TRUE(lines.ends_with("}\n")) << lines;
+  EXPECT_EQ(lines.find('\r'), std::string::npos);
+  std::size_t count = 0;
+  for (std::size_t start = 0; start < lines.size(); ++count) {
+    const std::size_t end = lines.find('\n', start);
+    const std::string line = lines.substr(start, end - start);
+    start = end + 1;
+    ASSERT_LT(count, std::size(expected_area)) << lines;
+    ASSERT_TRUE(line.starts_with(expected_area[count])) << line;
+    const std::string file = "{" + line.substr(expected_area[count].size());
+    EXPECT_TRUE(file.starts_with("{" + expected_name[count] + ",")) << file;
+    EXPECT_EQ(Count(json, file + "\r\n"), 1) << file << "\n" << json;
+  }
+  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(lines.find("orphan"), std::string::npos);
+  EXPECT_EQ(lines.find("LOST"), std::string::npos);
+  EXPECT_NE(page.find("A\xE2\x99\xAAX\xEF\xBF\xBD.ZIP"), std::string::npos);
+}
+
+// A run without a file writes an empty file of lines: no line of the run,
+// no area without files.
+TEST_F(AddedOutputsTest, NoFilesAreNoLines) {
+  AddArea("Empty");
+  ListEverything();
+  EXPECT_TRUE(host.OrdinaryFileExists("FILES.JSONL"));
+  EXPECT_EQ(lines, "");
 }
 
 // What the lists hide stays hidden: an ignored uploader, a group that no
@@ -236,11 +289,11 @@ TEST_F(AddedOutputsTest, ACutoffBeforeEveryStampMakesEveryFileNew) {
 
 // A file without description lines has the description []: its
 // description file missing, or its description a single empty line; an
-// empty line that other lines follow is a line.
+// empty line that other lines follow is a line, once.
 TEST_F(AddedOutputsTest, AFileWithoutDescriptionLinesHasAnEmptyDescription) {
-  AddArea("Blank").Files = {File("EMPTY.ZIP", {1995, 1, 1}, ""),
-                            File("LINES.ZIP", {1995, 1, 1}, "\n"),
-                            File("LAST.ZIP", {1995, 1, 1}, "\nlast")};
+  AddArea("Blank").Files = {
+      File("EMPTY.ZIP", {1995, 1, 1}, ""), File("LINES.ZIP", {1995, 1, 1}, "\n"),
+      File("LAST.ZIP", {1995, 1, 1}, "\nlast"), File("MORE.ZIP", {1995, 1, 1}, "\nsecond\nthird")};
   mkbbs::AreaPlan& missing = AddArea("No Descriptions");
   missing.Files = {File("NONE.ZIP", {1995, 1, 1}, "lost")};
   missing.WriteDescriptions = false;
@@ -250,6 +303,7 @@ TEST_F(AddedOutputsTest, AFileWithoutDescriptionLinesHasAnEmptyDescription) {
   EXPECT_NE(json.find(R"("name":"NONE.ZIP")"), std::string::npos);
   EXPECT_NE(json.find(R"("description":["",""]})"), std::string::npos);
   EXPECT_NE(json.find(R"("description":["","last"]})"), std::string::npos);
+  EXPECT_NE(json.find(R"("description":["","second","third"]})"), std::string::npos);
   EXPECT_EQ(Count(page, "<td class=\"description\"></td>"), 2);
 }
 
@@ -285,10 +339,15 @@ TEST_F(AddedOutputsTest, TheContentsComeFirstWithTheCountsOfEachArea) {
 
 // A description of many lines goes out as it comes: no line of the document
 // grows beyond what one file's line of the list can take, many times over.
+// A record without a name before it, as long, leaves nothing behind.
 TEST_F(AddedOutputsTest, LongDescriptionsAreWrittenAsTheyCome) {
   std::string description;
   for (int line = 0; line < 2000; ++line) description += std::string(200, 'd') + "\n";
-  AddArea("Long").Files = {File("LONG.ZIP", {1995, 1, 1}, description)};
+  std::string orphan;
+  for (int line = 0; line < 2000; ++line) orphan += std::string(200, 'o') + "\n";
+  AddArea("Long").Files = {File("", {1995, 1, 1}, orphan),
+                           File("LONG.ZIP", {1995, 1, 1}, description)};
+  host.KeepOperationLog = true;
   ListEverything();
   std::size_t longest = 0;
   for (std::size_t start = 0; start < json.size();) {
@@ -298,6 +357,20 @@ TEST_F(AddedOutputsTest, LongDescriptionsAreWrittenAsTheyCome) {
   }
   EXPECT_LT(longest, 70u * 1024);
   EXPECT_EQ(Count(json, std::string(200, 'd')), 2000);
+  // A line of JSON Lines is the whole file however long, written in
+  // pieces as it comes.
+  EXPECT_EQ(Count(lines, "\n"), 1);
+  EXPECT_TRUE(lines.ends_with("]}\n"));
+  EXPECT_EQ(Count(lines, std::string(200, 'd')), 2000);
+  EXPECT_EQ(lines.find(std::string(200, 'o')), std::string::npos);
+  EXPECT_EQ(json.find(std::string(200, 'o')), std::string::npos);
+  int line_writes = 0;
+  for (const testing::OperationNote& note : host.OperationLog) {
+    if (note.Operation == testing::FileOperation::WriteLine && note.Key == "FILES.JSONL") {
+      ++line_writes;
+    }
+  }
+  EXPECT_GE(line_writes, 6);
   EXPECT_EQ(Count(page, std::string(200, 'd')), 2000);
 }
 

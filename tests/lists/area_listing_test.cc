@@ -395,6 +395,8 @@ TEST_F(AreaListingTest, DescriptionFileIsOpenedOnceOrTriedPerRecord) {
   EXPECT_EQ(host.OpenCount("FILES\\TXT\\FDB2.TXT"), 3);
 }
 
+// Every record turns the spinner, from area to area; areas this short
+// leave the refresh to the progress row of the next area.
 TEST_F(AreaListingTest, SpinnerRunsOnAcrossAreas) {
   AreaPlan& first = AddArea("First");
   first.Files = {OldFile(), OldFile()};
@@ -403,9 +405,58 @@ TEST_F(AreaListingTest, SpinnerRunsOnAcrossAreas) {
   AddArea("Third").Files = {OldFile(), OldFile(), OldFile()};
   Build();
   ListAll();
-  EXPECT_EQ(host.Screen.Transcript,
-            "<progress First><spin \\><spin |><progress Third><spin /><spin -><spin \\>");
+  EXPECT_EQ(host.Screen.Transcript, "<progress First><progress Third>");
+  EXPECT_EQ(host.Screen.LatestSpinner(), '\\');  // the fifth record's
   EXPECT_EQ(cursor.SpinnerStep, 1);
+}
+
+// The listing polls for a break and a refresh every 61 records; the
+// spinner that each poll shows is the one its record turned, so that
+// refreshes far apart on a large area still show it turn.
+TEST_F(AreaListingTest, ThePollsOfALargeAreaShowTheSpinnerTurn) {
+  AreaPlan& area = AddArea("Large");
+  area.WriteDescriptions = false;
+  area.Files.assign(250, OldFile());
+  Build();
+  ListAll();
+  EXPECT_EQ(host.Screen.Transcript, "<progress Large><spin \\><spin |><spin /><spin ->");
+  EXPECT_EQ(host.Screen.LatestSpinner(), '|');  // the 250th record's
+}
+
+// A break is noticed within a few dozen records, and within a long
+// description long before its end.
+TEST_F(AreaListingTest, ABreakIsNoticedWithinRecordsAndLongDescriptions) {
+  AreaPlan& many = AddArea("Many");
+  many.Files.assign(200, OldFile());
+  AreaPlan& long_text = AddArea("Long");
+  long_text.Files = {OldFile()};
+  // 4 MB of lines, with no end of the description until the last.
+  for (int line = 0; line < 40000; ++line) {
+    long_text.Files[0].Description += std::string(99, 'd') + "\n";
+  }
+  Build();
+  for (const char* descriptions : {"FILES\\TXT\\FDB1.TXT", "FILES\\TXT\\FDB2.TXT"}) {
+    host.OnOpen(descriptions, [&] { host.BreakPending = true; });
+  }
+  const std::string file_line = "README.TXT      2k   7-3-96   [005]\r\n";
+  for (std::size_t index : {0, 1}) {
+    const std::size_t before = All().size();
+    Select(index);
+    EXPECT_THROW(Process(), KeyboardBreak) << index;
+    const std::string written = All().substr(before);
+    if (index == 0) {
+      std::size_t records = 0;
+      for (std::size_t at = written.find(file_line); at != std::string::npos;
+           at = written.find(file_line, at + 1)) {
+        ++records;
+      }
+      EXPECT_GT(records, 0u);
+      EXPECT_LT(records, 62u);
+    } else {
+      EXPECT_GT(written.size(), 0u);
+      EXPECT_LT(written.size(), 512u * 1024);
+    }
+  }
 }
 
 TEST_F(AreaListingTest, FailuresEndTheRunWithTheirNumber) {

@@ -1,4 +1,4 @@
-// BBS texts as the web page and the JSON document write them.
+// BBS texts as the web page and the JSON outputs write them.
 #include "lists/web_text.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,9 @@ TEST(WebText, JsonStringsEndOnlyWhereTheyShould) {
   const Case cases[] = {
       {"plain", "\"plain\""},
       {"a\"b\\c", "\"a\\\"b\\\\c\""},
-      {std::string("\r\n\0", 3), "\"\\r\\n\\u0000\""},
+      // CR, LF and byte 0 as the page shows them: no JSON escape, nothing
+      // a reader of lines would take for a line's end.
+      {std::string("\r\n\0", 3), "\"\xE2\x99\xAA\xE2\x97\x99\xEF\xBF\xBD\""},
       {"</script><!--&", "\"\\u003c/script\\u003e\\u003c!--\\u0026\""},
       {"\x01\x1F\x7F\x80\xFF", "\"\xE2\x98\xBA\xE2\x96\xBC\xE2\x8C\x82\xC3\x87\xC2\xA0\""},
   };

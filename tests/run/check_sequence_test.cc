@@ -52,7 +52,8 @@ void AddBbs(FakeHost& host) {
 TEST(CheckSequence, ReportsWhatTheRunDecidesAndWritesNothing) {
   FakeHost host;
   AddBbs(host);
-  host.AddFile("PARVEL.CFG", "CHARSET UTF-8\r\nHTMLFILES P.HTM\r\nDAYSBACK 30\r\n");
+  host.AddFile("PARVEL.CFG",
+               "CHARSET UTF-8\r\nHTMLFILES P.HTM\r\nJSONLINES F.JSL\r\nDAYSBACK 30\r\n");
   const auto before = host.Files();
   EXPECT_EQ(RunCheck(host), 0);
   EXPECT_EQ(host.Screen.Text,
@@ -64,6 +65,7 @@ TEST(CheckSequence, ReportsWhatTheRunDecidesAndWritesNothing) {
             "All-files list: ALLFILES.LST (/fake/ALLFILES.LST)\n"
             "New-files list: NEWFILES.LST (/fake/NEWFILES.LST)\n"
             "Web page: P.HTM (/fake/P.HTM)\n"
+            "JSON Lines: F.JSL (/fake/F.JSL)\n"
             "Character set: UTF-8 (the lists, the settings file and the templates)\n"
             "Area 1 Open Area: selected: 2 files, 1 new; @F counts 3 records, 1 without a name\n"
             "Area 2 Staff Area: passed over: the security 50 of its group is above SECURITY 10\n"

@@ -139,7 +139,8 @@ TEST_P(FaultLoop, TheRunMakesEveryKindOfOperation) {
   for (const OperationNote& note : clean.Operations) kinds.insert(note.Operation);
   // Every FileOperation; the scratch file's only with the web page.
   EXPECT_EQ(kinds.size(), GetParam() ? 13u : 10u);
-  for (const char* output : {"ALLFILES.LST", "NEWFILES.LST", "FILES.HTML", "FILES.JSON"}) {
+  for (const char* output :
+       {"ALLFILES.LST", "NEWFILES.LST", "FILES.HTML", "FILES.JSON", "FILES.JSONL"}) {
     if (files.count(output) == 0) continue;
     EXPECT_NE(clean.Files.at(output), files.at(output)) << output;
   }

@@ -344,6 +344,8 @@ TEST(RunEnds, EarlyChecksComeInTheirOrder) {
       {"HTMLFILES NEWFILES.LST\r\nNEWFILES ALLFILES.LST\r\n", false, 1,
        "Cannot write ALLFILES.LST over ALLFILES.LST"},
       {"JSONFILES X.HTM\r\nHTMLFILES X.HTM\r\n", false, 1, "Cannot write X.HTM over X.HTM"},
+      {"JSONLINES X.JSN\r\nJSONFILES X.JSN\r\n", false, 1, "Cannot write X.JSN over X.JSN"},
+      {"JSONLINES FILES.RA\r\n", false, 1, "Cannot write FILES.RA over .\\FILES.RA"},
       {"HTMLFILES PARVEL.CFG\r\nNEWFILES\r\n", false, 1, "Cannot write PARVEL.CFG over PARVEL.CFG"},
       {"NEWFILES\r\n", false, 2, "Runtime error 002 at CreateList.\n"},
   };
@@ -378,6 +380,7 @@ TEST(RunEnds, BlankPathsAskForNoAddedOutput) {
       {"HTMLFILES P.HTM\r\n", {"ALLFILES.LST", "NEWFILES.LST", "P.HTM"}},
       {"JSONFILES D.JSN\r\nHTMLFILES P.HTM\r\n",
        {"ALLFILES.LST", "NEWFILES.LST", "P.HTM", "D.JSN"}},
+      {"JSONLINES L.JSN\r\nJSONFILES \r\n", {"ALLFILES.LST", "NEWFILES.LST", "L.JSN"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Settings);

@@ -34,7 +34,11 @@ Fields FieldsOf(const ListSettings& settings) {
           {"IGNORE", ignored},
           {"CHARSET", settings.Charset == TextCharset::Utf8 ? "UTF-8" : "CP437"},
           {"HTMLFILES", settings.HtmlFilesPath},
-          {"JSONFILES", settings.JsonFilesPath}};
+          {"JSONFILES", settings.JsonFilesPath},
+          {"JSONLINES", settings.JsonLinesPath},
+          {"HTMLDIR", settings.HtmlDirPath},
+          {"HTMLPAGE", std::to_string(settings.HtmlPageFiles)},
+          {"HTMLLINK", settings.HtmlLinkPattern}};
 }
 
 Fields ReadSettings(const std::string& file_bytes) {
@@ -146,6 +150,16 @@ TEST(SettingsFile, LinesSetTheirFields) {
       // The outputs for today's callers.
       {"HTMLFILES www\\files.html\r\n", {{"HTMLFILES", "WWW\\FILES.HTML"}}},
       {"JsonFiles=x.json\r\n", {{"JSONFILES", "=X.JSON"}}},
+      {"jsonlines www/files.jsonl\r\nHTMLFILES P.HTM\r\n",
+       {{"JSONLINES", "WWW/FILES.JSONL"}, {"HTMLFILES", "P.HTM"}}},
+      {"HTMLDIR www\\site\r\n", {{"HTMLDIR", "WWW\\SITE"}}},
+      {"HTMLPAGE 50\r\n", {{"HTMLPAGE", "50"}}},
+      {"HTMLPAGE 0\r\n", {}},
+      // An address keeps its letter case, and its bytes in UTF-8 turn CP437.
+      {"htmllink  https://Files.Example/Get/{name}?From=Web\r\n",
+       {{"HTMLLINK", "https://Files.Example/Get/{name}?From=Web"}}},
+      {"CHARSET UTF-8\r\nHTMLLINK https://x/Caf\xC3\xA9/{name}\r\n",
+       {{"HTMLLINK", "https://x/Caf\x82/{name}"}, {"CHARSET", "UTF-8"}}},
   };
   testing::FakeHost host;
   ListSettings initial;
@@ -212,6 +226,14 @@ TEST(SettingsFile, NotesNameTheLineOfWhatItDoesUnexpectedly) {
             }));
 }
 
+TEST(SettingsFile, NotesOfTheWebSite) {
+  EXPECT_EQ(NotesOf("HTMLDIR\r\nHTMLPAGE 0\r\n"),
+            (std::vector<std::string>{
+                "PARVEL.CFG:1: HTMLDIR has no path; no web site is written",
+                "PARVEL.CFG:2: HTMLPAGE 0 is no number of files; a page holds 500",
+            }));
+}
+
 // A value that reads otherwise than it is written: a SHOWUPLOADER word that
 // is neither YES nor NO, a "=" that starts a text value, UTF-8 text read as
 // CP437 while no CHARSET line names a character set. Each case is a whole
@@ -246,6 +268,9 @@ TEST(SettingsFile, NotesOfValuesThatReadOtherwiseThanWritten) {
       {"IGNORE=name\r\n", {"PARVEL.CFG:1: IGNORE=NAME" + glued + "=NAME" + space}},
       {"HTMLFILES=\r\n", {"PARVEL.CFG:1: HTMLFILES=" + glued + "=" + space}},
       {"JSONFILES=X.JSON\r\n", {"PARVEL.CFG:1: JSONFILES=X.JSON" + glued + "=X.JSON" + space}},
+      {"JSONLINES\r\nJSONFILES \r\n",
+       {"PARVEL.CFG:1: JSONLINES has no path; no JSON Lines file is written",
+        "PARVEL.CFG:2: JSONFILES has no path; no JSON document is written"}},
       // A number or a word reads the same behind "="; so does a text value
       // behind another delimiter, and a "=" further on is meant.
       {"SECURITY=100\r\nDAYSBACK=7\r\nCHARSET=CP437\r\nALLFILES,X.LST\r\nLISTTEXT a=b\r\n", {}},

@@ -40,10 +40,10 @@ void FakeConsole::ShowProgress(std::string_view area_name) {
   Transcript += ">";
 }
 
-void FakeConsole::ShowSpinner(char spinner) {
+void FakeConsole::RefreshProgress() {
   CheckBreak();
   Transcript += "<spin ";
-  Transcript.push_back(spinner);
+  if (Spinner() != 0) Transcript.push_back(Spinner());
   Transcript += ">";
 }
 
@@ -89,14 +89,27 @@ FileIdentity IdentityOfKey(const std::string& key) {
   return {true, 1, std::hash<std::string>{}(key)};
 }
 
+// The key of a site's directory: no "\\" at its end, "" for the current one.
+std::string SiteKeyOf(std::string_view dos_path) {
+  std::string key = FakeHost::Normalise(dos_path);
+  while (!key.empty() && key.back() == '\\') key.pop_back();
+  if (key == ".") key.clear();
+  return key;
+}
+
+FileIdentity IdentityOfDirectoryKey(const std::string& key) {
+  return {true, 3, std::hash<std::string>{}(key)};
+}
+
 }  // namespace
 
 class FakeRecordFile : public RecordFile {
  public:
   FakeRecordFile(FakeHost& host, std::string key, std::size_t record_size)
       : host_(host), key_(std::move(key)), bytes_(host.files_[key_]), record_size_(record_size) {}
-  bool BytesRemain() override { return position_ < bytes_.size(); }
-  int ReadRecord(unsigned char* out) override {
+  // Lends no record: each read is an operation of its own, which may fail.
+  bool BytesRemainBeyondLent() override { return position_ < bytes_.size(); }
+  int ReadRecordBeyondLent(unsigned char* out) override {
     if (int error = host_.Operate(FileOperation::ReadRecord, key_); error != 0) return error;
     if (bytes_.size() - position_ < record_size_) {
       position_ = bytes_.size();
@@ -160,11 +173,13 @@ class FakeByteFile : public ByteFile {
 class FakeListFile : public ListFile {
  public:
   FakeListFile(FakeHost& host, std::string key) : host_(host), key_(std::move(key)) {}
-  int WriteLine(std::string_view line) override {
+  // Lends no room: each line is an operation of its own, which may fail.
+  int PutLine(std::string_view line) override {
     if (int error = Append(line); error != 0) return error;
     buffer_ += "\r\n";
     return dos::kOk;
   }
+  int Write(std::string_view bytes) override { return Append(bytes); }
   // Appends `bytes` as they are: one write, which may fail as a line's.
   int Append(std::string_view bytes) {
     if (int error = host_.Operate(FileOperation::WriteLine, key_); error != 0) return error;
@@ -240,6 +255,85 @@ class FakeListFile : public ListFile {
   bool had_earlier_ = false;
   bool committed_ = false;
   int writes_ = 0;
+};
+
+class FakeSite : public SiteDirectory {
+ public:
+  FakeSite(FakeHost& host, std::string key) : host_(host), key_(std::move(key)) {}
+  int StartFile(std::string_view name) override {
+    current_ = (key_.empty() ? "" : key_ + "\\") + FakeHost::Normalise(name);
+    if (int error = host_.Operate(FileOperation::CreateList, current_); error != 0) return error;
+    files_[current_].clear();
+    return dos::kOk;
+  }
+  int Write(std::string_view bytes) override {
+    if (int error = host_.Operate(FileOperation::WriteLine, key_); error != 0) return error;
+    if (current_.empty()) return dos::kGeneralFailure;
+    files_[current_].append(bytes);
+    return dos::kOk;
+  }
+  int Flush() override {
+    if (int error = host_.Operate(FileOperation::FlushList, key_); error != 0) return error;
+    return host_.ArrangedError(host_.list_flush_failures_, key_);
+  }
+  int Commit() override {
+    if (committed_) return dos::kOk;
+    if (int error = host_.Operate(FileOperation::CommitList, key_); error != 0) return error;
+    if (int error = host_.ArrangedError(host_.commit_failures_, key_); error != 0) return error;
+    // Like a rename: every allocation is made before the host's files change.
+    std::map<std::string, std::string> earlier;
+    std::map<std::string, std::string> placed = Replaced(files_, &earlier);
+    host_.files_.swap(placed);
+    earlier_.swap(earlier);
+    committed_ = true;
+    return dos::kOk;
+  }
+  int Restore() override {
+    if (!committed_) return dos::kOk;
+    if (int error = host_.ArrangedError(host_.restore_failures_, key_); error != 0) return error;
+    std::map<std::string, std::string> back = Replaced(earlier_, nullptr);
+    host_.files_.swap(back);
+    committed_ = false;
+    return dos::kOk;
+  }
+  int Settle(bool sync_directory) override {
+    if (int error = host_.ArrangedError(
+            sync_directory ? host_.sync_failures_ : host_.second_name_failures_, key_);
+        error != 0) {
+      return error;
+    }
+    if (sync_directory) {
+      const std::size_t slash = key_.find_last_of('\\');
+      host_.SyncedDirectories.push_back(slash == std::string::npos ? "" : key_.substr(0, slash));
+    }
+    return dos::kOk;
+  }
+  const HostFailure& Failure() const override { return host_.FailureOf(key_); }
+
+ private:
+  // The host's files with those under the site's key (into `*taken`) in
+  // place of `site`.
+  std::map<std::string, std::string> Replaced(const std::map<std::string, std::string>& site,
+                                              std::map<std::string, std::string>* taken) const {
+    std::map<std::string, std::string> files = site;
+    const std::string prefix = key_.empty() ? "" : key_ + "\\";
+    for (const auto& [key, bytes] : host_.files_) {
+      const bool in_site = key.compare(0, prefix.size(), prefix) == 0;
+      if (!in_site) {
+        files.emplace(key, bytes);
+      } else if (taken != nullptr) {
+        taken->emplace(key, bytes);
+      }
+    }
+    return files;
+  }
+
+  FakeHost& host_;
+  std::string key_;
+  std::string current_;
+  std::map<std::string, std::string> files_;
+  std::map<std::string, std::string> earlier_;
+  bool committed_ = false;
 };
 
 class FakeScratchFile : public ScratchFile {
@@ -453,6 +547,59 @@ Opened<ListFile> FakeHost::CreateListFile(std::string_view dos_path) {
   }
   if (opened.Error != 0) opened.Failure = FailureOf(key);
   return opened;
+}
+
+Opened<SiteDirectory> FakeHost::CreateSiteDirectory(std::string_view dos_path) {
+  NoteOpen(dos_path);
+  const std::string key = SiteKeyOf(dos_path);
+  Opened<SiteDirectory> opened;
+  if (int error = Operate(FileOperation::CreateList, key); error != 0) {
+    opened.Error = error;
+  } else if (auto arranged = open_errors_.find(key); arranged != open_errors_.end()) {
+    opened.Error = Failed(key, arranged->second);
+  } else if (files_.count(key) != 0) {
+    opened.Error = Failed(key, dos::kAccessDenied);
+  } else {
+    auto site = std::make_unique<FakeSite>(*this, key);
+    opened.Error = site->StartFile(kSiteMarkName);
+    if (opened.Error == 0) opened.Error = site->Write("site\n");
+    if (opened.Error == 0) opened.File = std::move(site);
+  }
+  if (opened.Error != 0) opened.Failure = FailureOf(key);
+  return opened;
+}
+
+SitePlace FakeHost::InspectSitePlace(std::string_view dos_path) {
+  const std::string key = SiteKeyOf(dos_path);
+  SitePlace place;
+  place.HostPath = "/fake/" + key;
+  if (files_.count(key) != 0) {
+    place.Exists = true;
+    return place;
+  }
+  if (!DirectoryExists(key.empty() ? "." : key)) return place;
+  place.Exists = true;
+  place.Directory = true;
+  place.Identity = IdentityOfDirectoryKey(key);
+  const std::size_t slash = key.find_last_of('\\');
+  // As ResolveListTarget gives the directory of a file's key.
+  place.Parent = {true, 2, std::hash<std::string>{}(slash == std::string::npos ? std::string()
+                                                                              : key.substr(0, slash))};
+  const std::string prefix = key.empty() ? "" : key + "\\";
+  auto next = files_.lower_bound(prefix);
+  place.Empty = next == files_.end() || next->first.compare(0, prefix.size(), prefix) != 0;
+  place.Marked = files_.count(prefix + Normalise(kSiteMarkName)) != 0;
+  return place;
+}
+
+bool FakeHost::DirectoryHolds(const FileIdentity& directory, std::string_view dos_path) {
+  std::string key = SiteKeyOf(dos_path);
+  for (;;) {
+    if (SameFile(IdentityOfDirectoryKey(key), directory)) return true;
+    if (key.empty()) return false;
+    const std::size_t slash = key.find_last_of('\\');
+    key = slash == std::string::npos ? std::string() : key.substr(0, slash);
+  }
 }
 
 Opened<ScratchFile> FakeHost::CreateScratchFile(std::string_view beside_dos_path) {

@@ -61,7 +61,9 @@ class FakeConsole : public Console {
   void WriteLineEnd() override;
   void Flush() override {}
   void ShowProgress(std::string_view area_name) override;
-  void ShowSpinner(char spinner) override;
+  void RefreshProgress() override;
+  // The spinner as the listing last turned it (0 before the first record).
+  char LatestSpinner() const { return Spinner(); }
   void Beep(std::uint16_t hertz, std::uint16_t milliseconds) override;
   void EnsureLineStart() override;
   // As a console without a terminal: "^C" on a line of its own.
@@ -69,7 +71,8 @@ class FakeConsole : public Console {
   void Close() override { Closed = true; }
 
   // Everything in order: texts as written, "\n" for line ends, and markers
-  // "<c FG,BG>", "<progress NAME>", "<spin C>", "<beep HZ,MS>".
+  // "<c FG,BG>", "<progress NAME>", "<spin C>" (a refresh of the progress
+  // row, C the spinner last turned), "<beep HZ,MS>".
   std::string Transcript;
   // The texts and line ends alone.
   std::string Text;
@@ -146,6 +149,15 @@ class FakeHost : public Host {
   Opened<RecordFile> OpenRecordFile(std::string_view dos_path, std::size_t record_size) override;
   Opened<ByteFile> OpenByteFile(std::string_view dos_path) override;
   Opened<ListFile> CreateListFile(std::string_view dos_path) override;
+  // A site in memory: its files are those whose keys lie under its key,
+  // all put in place at its commit (the earlier ones all gone). StartFile
+  // counts as CreateList of the file's key, Write as WriteLine, Flush and
+  // Commit as FlushList and CommitList of the site's key; the failures
+  // arranged for that key hold for it as for a list.
+  Opened<SiteDirectory> CreateSiteDirectory(std::string_view dos_path) override;
+  // A directory's identity stands for its key, as a file's does.
+  SitePlace InspectSitePlace(std::string_view dos_path) override;
+  bool DirectoryHolds(const FileIdentity& directory, std::string_view dos_path) override;
   // Notes the key in ReadAheads; the length of the file, 0 without one.
   std::uint64_t ReadAhead(std::string_view dos_path) override;
   // In memory; the key of each is "SCRATCH" and the output's key.
@@ -202,6 +214,7 @@ class FakeHost : public Host {
   friend class FakeRecordFile;
   friend class FakeByteFile;
   friend class FakeScratchFile;
+  friend class FakeSite;
   // Counts an operation on the file `key`; returns the error it is to fail
   // with, noted as the last failure, or 0.
   int Operate(FileOperation operation, const std::string& key);

@@ -1,0 +1,99 @@
+#include "lists/web_file_row.h"
+
+#include "core/iso_dates.h"
+#include "core/number_text.h"
+#include "core/records.h"
+#include "lists/web_text.h"
+
+namespace parvel {
+
+namespace {
+
+void AppendTime(std::string& out, std::string_view iso_datetime, std::string_view shown) {
+  out.append("<time datetime=\"");
+  out.append(iso_datetime);
+  out.append("\">");
+  out.append(shown);
+  out.append("</time>");
+}
+
+// A stamp's day as a <time> of its date and time, or a dash for a stamp
+// that is no date the calendar knows.
+void AppendStamp(std::uint32_t stamp, std::string& out) {
+  if (IsValidStamp(stamp)) {
+    AppendTime(out, IsoDateTimeOfStamp(stamp), IsoDateOfStamp(stamp));
+  } else {
+    out.append("\xE2\x80\x94");
+  }
+}
+
+void AppendNote(std::string& out, std::string_view kind, std::string_view text,
+                std::string_view title = {}) {
+  out.append("<span class=\"note ");
+  out.append(kind);
+  if (!title.empty()) {
+    out.append("\" title=\"");
+    out.append(title);
+  }
+  out.append("\">");
+  out.append(text);
+  out.append("</span>");
+}
+
+// The notes of the file line, in its order and words.
+void AppendNotes(const FileNotes& notes, std::string& out) {
+  std::string text;
+  if (notes.NoRatio) {
+    AppendNote(out, "no-ratio", "No Ratio", "exempt from the download ratio");
+  } else if (notes.Free) {
+    AppendNote(out, "free", "Free");
+  } else if (notes.CostShown) {
+    text = "Cost: ";
+    AppendNumberText(text, notes.Cost);
+    AppendNote(out, "cost", text);
+  }
+  if (notes.Password) AppendNote(out, "password", "PW", "a password protects it");
+  if (notes.Unavailable) AppendNote(out, "unavailable", "UNAVAIL", "not available for download");
+  if (!notes.Uploader.empty()) {
+    text = "Uploader: ";
+    AppendHtmlText(notes.Uploader, text);
+    AppendNote(out, "uploader", text);
+  }
+}
+
+}  // namespace
+
+void AppendFileRowStart(const ListedRecord& record, std::string_view link, std::string& out) {
+  const FileHeaderRecord& header = record.Record;
+  const std::int32_t size = FileSize(header);
+  out.append(record.IsNew() ? "<tr class=\"file new\">" : "<tr class=\"file\">");
+  out.append("<td class=\"name\">");
+  if (!link.empty()) {
+    out.append("<a href=\"");
+    AppendHtmlText(link, out);
+    out.append("\">");
+  }
+  AppendHtmlText(record.Name, out);
+  if (!link.empty()) out.append("</a>");
+  out.append("</td><td class=\"size\"><data value=\"");
+  AppendNumberText(out, size);
+  out.append("\">");
+  AppendNumberText(out, Kilobytes(size));
+  out.append("k</data></td><td class=\"date\">");
+  AppendStamp(FileStamp(header), out);
+  if (record.IsNew()) out.append("<span class=\"mark\">new</span>");
+  // Where only the other stamp made the file new, the date shown would
+  // contradict the mark: the stamp that did follows it.
+  if (record.New == NewBy::OtherStamp) {
+    out.append("<span class=\"by\">by its other date ");
+    AppendStamp(FileOtherStamp(header), out);
+    out.append("</span>");
+  }
+  out.append("</td><td class=\"downloads\">");
+  AppendNumberText(out, FileTimesDownloaded(header));
+  out.append("</td><td class=\"notes\">");
+  AppendNotes(record.Notes, out);
+  out.append("</td><td class=\"description\">");
+}
+
+}  // namespace parvel

@@ -1,0 +1,25 @@
+// A file's row of the web site's area pages, in the web page's markup and
+// classes, so that one style sheet serves both: name (a link where the
+// site gives one), size, date with the new mark and the stamp that made it
+// new, downloads, notes, and the description cell, left open for its lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "lists/listing_observer.h"
+
+namespace parvel {
+
+// Appends the row up to and with the description cell's opening tag;
+// `link` is the name's address, none when empty.
+void AppendFileRowStart(const ListedRecord& record, std::string_view link, std::string& out);
+// Ends the row that AppendFileRowStart began.
+inline constexpr std::string_view kFileRowEnd = "</td></tr>";
+// The header row of a table of file rows.
+inline constexpr std::string_view kFileTableHead =
+    "<thead><tr><th scope=\"col\">File</th><th scope=\"col\" class=\"number\">Size</th>"
+    "<th scope=\"col\">Date</th><th scope=\"col\" class=\"number\">Downloads</th>"
+    "<th scope=\"col\">Notes</th><th scope=\"col\">Description</th></tr></thead>";
+
+}  // namespace parvel

@@ -1,0 +1,486 @@
+#include "lists/web_site.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/iso_dates.h"
+#include "core/number_text.h"
+#include "core/records.h"
+#include "core/run_end.h"
+#include "core/text_ops.h"
+#include "lists/file_decision.h"
+#include "lists/output_totals.h"
+#include "lists/site_link.h"
+#include "lists/web_file_row.h"
+#include "lists/web_page_style.h"
+#include "lists/web_text.h"
+
+namespace parvel {
+
+namespace {
+
+constexpr std::uint32_t kNoGroup = std::numeric_limits<std::uint32_t>::max();
+
+// What the site's own pages add to the web page's style.
+constexpr std::string_view kSiteStyle = R"css(
+header .up { margin: 0 0 .5rem; }
+nav.pages { margin: 1rem 0; display: flex; flex-wrap: wrap; gap: .5rem 1.25rem; align-items: baseline; }
+nav.pages .current { color: var(--dim); }
+section.group table { width: auto; min-width: 60%; }
+section.group td { overflow-wrap: anywhere; }
+@media (max-width: 40rem) { section.group table { width: 100%; } }
+@media print { nav.pages, header .up { display: none; } }
+)css";
+
+// What the index keeps of an area: numbers only; its name comes again
+// from the area list.
+struct AreaPlace {
+  std::uint32_t Entry = 0;  // its index in the area list
+  std::uint32_t Group = kNoGroup;
+  std::uint16_t Number = 0;
+  OutputTotals Totals;
+};
+
+void AppendCount(std::string& out, std::int64_t count, std::string_view one,
+                 std::string_view many) {
+  AppendNumberText(out, count);
+  out.push_back(' ');
+  out.append(count == 1 ? one : many);
+}
+
+void AppendKilobytes(std::string& out, std::int64_t bytes) {
+  AppendNumberText(out, Kilobytes(bytes));
+  out.push_back('k');
+}
+
+void AppendTime(std::string& out, std::string_view iso_date) {
+  out.append("<time datetime=\"");
+  out.append(iso_date);
+  out.append("\">");
+  out.append(iso_date);
+  out.append("</time>");
+}
+
+std::string AreaPageName(std::uint16_t number, std::size_t page) {
+  std::string name = "area-";
+  AppendNumberText(name, number);
+  if (page > 1) {
+    name.push_back('-');
+    AppendNumberText(name, static_cast<std::int64_t>(page));
+  }
+  name.append(".html");
+  return name;
+}
+
+std::string IndexPageName(std::size_t page) {
+  if (page <= 1) return "index.html";
+  std::string name = "index-";
+  AppendNumberText(name, static_cast<std::int64_t>(page));
+  name.append(".html");
+  return name;
+}
+
+class WebSiteWriter : public ListingObserver {
+ public:
+  WebSiteWriter(const ListingInput& input, const CalendarDate& today, SiteDirectory& site,
+                std::size_t index_page_bytes)
+      : settings_(input.Settings), bbs_(input.Bbs), cutoff_(input.CutoffStamp), today_(today),
+        site_(site), index_page_bytes_(index_page_bytes),
+        page_files_(std::max<std::size_t>(1, input.Settings.HtmlPageFiles)),
+        bbs_name_(BbsName(bbs_.BbsConfig)) {
+    if (IsBlank(bbs_name_)) bbs_name_ = "Files";
+    line_.reserve(4096);
+  }
+
+  void Begin() override {
+    Start("style.css");
+    Write(WebPageStyle());
+    Write(kSiteStyle);
+  }
+
+  void BeginArea(const ListedArea& area) override {
+    AreaPlace& place = areas_.emplace_back();
+    place.Number = area.Number;
+    place.Entry = EntryOf(area.Number);
+    if (area.Group) place.Group = static_cast<std::uint32_t>(*area.Group);
+    area_name_ = AreaName(area.Record);
+    group_name_ = area.Group ? GroupName(bbs_.GroupList[*area.Group]) : std::string();
+    page_ = 1;
+    StartAreaPage();
+  }
+
+  void AddRecord(const ListedRecord& record) override {
+    EndRow();
+    if (IsBlank(record.Name)) return;
+    if (files_on_page_ == page_files_) {
+      EndAreaPage(true);
+      ++page_;
+      StartAreaPage();
+    }
+    if (files_on_page_++ == 0) {
+      Line("<table class=\"files\">");
+      Line(kFileTableHead);
+      Line("<tbody>");
+    }
+    AreaPlace& place = areas_.back();
+    place.Totals.Count(FileSize(record.Record), record.IsNew());
+    link_.clear();
+    if (!settings_.HtmlLinkPattern.empty()) {
+      AppendFileLink(settings_.HtmlLinkPattern, place.Number, area_name_, record.Name, link_);
+    }
+    line_.clear();
+    AppendFileRowStart(record, link_, line_);
+    in_row_ = true;
+    description_lines_ = 0;
+  }
+
+  void AddDescriptionLine(std::string_view line) override {
+    if (!in_row_) return;
+    // The cell keeps its spaces and breaks (pre-wrap), as on the web page.
+    if (description_lines_++ > 0) line_.push_back('\n');
+    AppendHtmlText(line, line_);
+  }
+
+  void EndArea() override { EndAreaPage(false); }
+
+  void Finish() override { WriteIndex(); }
+
+ private:
+  // The area list's index of the area `number`: the listing takes the
+  // areas in the list's order, so the search goes on from the last one.
+  std::uint32_t EntryOf(std::uint16_t number) {
+    const std::vector<AreaEntry>& list = bbs_.AreaList;
+    for (std::size_t step = 0; step < list.size(); ++step) {
+      const std::size_t at = (next_entry_ + step) % list.size();
+      if (list[at].AreaNumber == number) {
+        next_entry_ = at + 1;
+        return static_cast<std::uint32_t>(at);
+      }
+    }
+    return std::numeric_limits<std::uint32_t>::max();
+  }
+
+  void StartAreaPage() {
+    files_on_page_ = 0;
+    Start(AreaPageName(areas_.back().Number, page_));
+    line_ = area_name_;
+    if (page_ > 1) {
+      line_.append(" \xFA page ");
+      AppendNumberText(line_, static_cast<std::int64_t>(page_));
+    }
+    line_.append(" \xFA ");
+    line_.append(bbs_name_);
+    WriteHead(line_);
+    Line("<header>");
+    line_ = "<p class=\"up\"><a href=\"index.html\">";
+    AppendHtmlText(bbs_name_, line_);
+    line_.append(": all areas</a></p>");
+    Line(line_);
+    line_ = "<h1><span class=\"number\">";
+    AppendNumberText(line_, areas_.back().Number);
+    line_.append("</span> ");
+    AppendHtmlText(area_name_, line_);
+    if (!group_name_.empty()) {
+      line_.append(" <span class=\"group\">");
+      AppendHtmlText(group_name_, line_);
+      line_.append("</span>");
+    }
+    line_.append("</h1>");
+    Line(line_);
+    line_ = "<p class=\"run\">";
+    AppendRunText();
+    if (page_ > 1) {
+      line_.append(" \xC2\xB7 page ");
+      AppendNumberText(line_, static_cast<std::int64_t>(page_));
+    }
+    line_.append("</p>");
+    Line(line_);
+    Line("</header>");
+    Line("<main>");
+  }
+
+  void EndRow() {
+    if (!in_row_) return;
+    line_.append(kFileRowEnd);
+    Line(line_);
+    in_row_ = false;
+  }
+
+  void EndAreaPage(bool more) {
+    EndRow();
+    if (files_on_page_ > 0) {
+      Line("</tbody>");
+      Line("</table>");
+    } else {
+      Line("<p class=\"empty\">No files.</p>");
+    }
+    Line("</main>");
+    const std::uint16_t number = areas_.back().Number;
+    if (page_ > 1 || more) {
+      line_ = "<nav class=\"pages\" aria-label=\"Pages of the area\">";
+      if (page_ > 1) AppendPageLink(AreaPageName(number, page_ - 1), "prev", "Previous page");
+      line_.append("<span class=\"current\">Page ");
+      AppendNumberText(line_, static_cast<std::int64_t>(page_));
+      line_.append("</span>");
+      if (more) AppendPageLink(AreaPageName(number, page_ + 1), "next", "Next page");
+      line_.append("</nav>");
+      Line(line_);
+    }
+    Line("<footer>");
+    if (!more) {
+      const OutputTotals& totals = areas_.back().Totals;
+      line_ = "<p class=\"area-totals\">";
+      AppendCount(line_, totals.Files, "file", "files");
+      line_.append(", ");
+      AppendKilobytes(line_, totals.Bytes);
+      line_.append(" \xC2\xB7 ");
+      AppendNumberText(line_, totals.NewFiles);
+      line_.append(" new</p>");
+      Line(line_);
+    }
+    Line("<p><a href=\"index.html\">All areas</a></p>");
+    Line("</footer>");
+    EndPage();
+  }
+
+  void AppendPageLink(const std::string& name, std::string_view rel, std::string_view text) {
+    line_.append("<a rel=\"");
+    line_.append(rel);
+    line_.append("\" href=\"");
+    line_.append(name);
+    line_.append("\">");
+    line_.append(text);
+    line_.append("</a>");
+  }
+
+  // "Sysop ... · listed on <date> · new: ..." as the web page says it.
+  void AppendRunText() {
+    const std::string sysop = SysopName(bbs_.BbsConfig);
+    if (!IsBlank(sysop)) {
+      line_.append("Sysop ");
+      AppendHtmlText(sysop, line_);
+      line_.append(" \xC2\xB7 ");
+    }
+    line_.append("listed on ");
+    AppendTime(line_, IsoDate(today_));
+    if (EveryFileIsNew(cutoff_)) {
+      line_.append(" \xC2\xB7 every file is new");
+    } else {
+      line_.append(" \xC2\xB7 new: a file whose date or other date is ");
+      AppendTime(line_, IsoDateOfStamp(cutoff_));
+      line_.append(" or later");
+    }
+  }
+
+  void WriteIndex() {
+    OutputTotals run;
+    std::int64_t new_areas = 0;
+    for (const AreaPlace& area : areas_) {
+      run.Add(area.Totals);
+      if (area.Totals.NewFiles > 0) ++new_areas;
+    }
+    // By group, in the group list's order, areas without one last; each
+    // group's areas in the listing's order.
+    std::vector<std::uint32_t> order(areas_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return areas_[a].Group < areas_[b].Group;
+    });
+    std::size_t page = 1;
+    StartIndexPage(page);
+    bool group_open = false;
+    std::uint32_t group = kNoGroup;
+    std::size_t rows = 0;  // of the index page in hand
+    for (std::size_t at = 0; at < order.size(); ++at) {
+      const AreaPlace& area = areas_[order[at]];
+      // Every index page lists at least one area.
+      if (rows > 0 && page_bytes_ >= index_page_bytes_) {
+        rows = 0;
+        if (group_open) EndGroup();
+        group_open = false;
+        EndIndexPage(page, true, run, new_areas);
+        StartIndexPage(++page);
+      }
+      if (!group_open || area.Group != group) {
+        if (group_open) EndGroup();
+        group = area.Group;
+        StartGroup(group);
+        group_open = true;
+      }
+      line_ = area.Totals.NewFiles > 0 ? "<tr class=\"has-new\">" : "<tr>";
+      line_.append("<td><a href=\"");
+      line_.append(AreaPageName(area.Number, 1));
+      line_.append("\"><span class=\"number\">");
+      AppendNumberText(line_, area.Number);
+      line_.append("</span> ");
+      if (area.Entry < bbs_.AreaList.size()) {
+        AppendHtmlText(AreaName(AreaRecordOf(bbs_.AreaList[area.Entry])), line_);
+      }
+      line_.append("</a></td><td class=\"number\">");
+      AppendNumberText(line_, area.Totals.Files);
+      line_.append("</td><td class=\"number\">");
+      AppendNumberText(line_, area.Totals.NewFiles);
+      line_.append("</td></tr>");
+      Line(line_);
+      ++rows;
+    }
+    if (group_open) EndGroup();
+    if (areas_.empty()) Line("<p class=\"empty\">No areas.</p>");
+    EndIndexPage(page, false, run, new_areas);
+  }
+
+  void StartIndexPage(std::size_t page) {
+    Start(IndexPageName(page));
+    line_ = bbs_name_;
+    if (!IsBlank(settings_.ListText)) {
+      line_.append(" \xFA ");
+      line_.append(settings_.ListText);
+    }
+    if (page > 1) {
+      line_.append(" \xFA page ");
+      AppendNumberText(line_, static_cast<std::int64_t>(page));
+    }
+    WriteHead(line_);
+    Line("<header>");
+    line_ = "<h1>";
+    AppendHtmlText(bbs_name_, line_);
+    line_.append("</h1>");
+    Line(line_);
+    if (!IsBlank(settings_.ListText)) {
+      line_ = "<p class=\"caption\">";
+      AppendHtmlText(settings_.ListText, line_);
+      line_.append("</p>");
+      Line(line_);
+    }
+    line_ = "<p class=\"run\">";
+    AppendRunText();
+    line_.append("</p>");
+    Line(line_);
+    Line("</header>");
+    Line("<main>");
+  }
+
+  void StartGroup(std::uint32_t group) {
+    line_ = "<section class=\"group\"><h2>";
+    if (group == kNoGroup) {
+      line_.append("Areas without a group");
+    } else {
+      AppendHtmlText(GroupName(bbs_.GroupList[group]), line_);
+    }
+    line_.append("</h2>");
+    Line(line_);
+    Line("<table class=\"contents\">");
+    Line("<thead><tr><th scope=\"col\">Area</th><th scope=\"col\" class=\"number\">Files</th>"
+         "<th scope=\"col\" class=\"number\">New</th></tr></thead>");
+    Line("<tbody>");
+  }
+
+  void EndGroup() {
+    Line("</tbody>");
+    Line("</table>");
+    Line("</section>");
+  }
+
+  void EndIndexPage(std::size_t page, bool more, const OutputTotals& run,
+                    std::int64_t new_areas) {
+    Line("</main>");
+    if (page > 1 || more) {
+      line_ = "<nav class=\"pages\" aria-label=\"Pages of the index\">";
+      if (page > 1) AppendPageLink(IndexPageName(page - 1), "prev", "Previous page");
+      line_.append("<span class=\"current\">Page ");
+      AppendNumberText(line_, static_cast<std::int64_t>(page));
+      line_.append("</span>");
+      if (more) AppendPageLink(IndexPageName(page + 1), "next", "Next page");
+      line_.append("</nav>");
+      Line(line_);
+    }
+    Line("<footer>");
+    line_ = "<p class=\"totals\">";
+    AppendCount(line_, run.Files, "file", "files");
+    line_.append(", ");
+    AppendKilobytes(line_, run.Bytes);
+    line_.append(" in ");
+    AppendCount(line_, static_cast<std::int64_t>(areas_.size()), "area", "areas");
+    line_.append("; ");
+    AppendCount(line_, run.NewFiles, "new file", "new files");
+    line_.append(", ");
+    AppendKilobytes(line_, run.NewBytes);
+    line_.append(" in ");
+    AppendCount(line_, new_areas, "area", "areas");
+    line_.append(".</p>");
+    Line(line_);
+    Line("</footer>");
+    EndPage();
+  }
+
+  // The head of a page whose title is the CP437 `title`.
+  void WriteHead(const std::string& title) {
+    for (std::string_view line :
+         {"<!DOCTYPE html>", "<html lang=\"en\">", "<head>", "<meta charset=\"utf-8\">",
+          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">",
+          "<meta name=\"generator\" content=\"Parvel\">"}) {
+      Line(line);
+    }
+    std::string text = "<title>";
+    AppendHtmlText(title, text);
+    text.append("</title>");
+    Line(text);
+    Line("<link rel=\"stylesheet\" href=\"style.css\">");
+    Line("</head>");
+    Line("<body>");
+  }
+
+  void EndPage() {
+    Line("</body>");
+    Line("</html>");
+  }
+
+  void Start(std::string_view name) {
+    CheckOk(site_.StartFile(name), site_, "CreateOutput");
+    page_bytes_ = 0;
+  }
+
+  void Write(std::string_view bytes) {
+    CheckOk(site_.Write(bytes), site_, "WriteOutput");
+    page_bytes_ += bytes.size();
+  }
+
+  // Writes `line` and a line end.
+  void Line(std::string_view line) {
+    Write(line);
+    Write("\n");
+  }
+
+  const ListSettings& settings_;
+  const BbsData& bbs_;
+  std::uint32_t cutoff_;
+  CalendarDate today_;
+  SiteDirectory& site_;
+  std::size_t index_page_bytes_;
+  std::size_t page_files_;
+  std::string bbs_name_;  // CP437
+  std::vector<AreaPlace> areas_;
+  std::size_t next_entry_ = 0;
+  // The area in hand.
+  std::string area_name_;
+  std::string group_name_;
+  std::size_t page_ = 1;
+  std::size_t files_on_page_ = 0;
+  std::size_t page_bytes_ = 0;
+  std::string line_;
+  std::string link_;
+  bool in_row_ = false;
+  std::size_t description_lines_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<ListingObserver> MakeWebSiteWriter(const ListingInput& input,
+                                                   const CalendarDate& today, SiteDirectory& site,
+                                                   std::size_t index_page_bytes) {
+  return std::make_unique<WebSiteWriter>(input, today, site, index_page_bytes);
+}
+
+}  // namespace parvel

@@ -1,0 +1,34 @@
+// HTMLDIR: a static web site of the all-files view, written in the same
+// pass as the lists: index.html (the board, the run's date and the rule
+// for "new", the areas by file group with their counts, the totals), one
+// page for each area in pages of at most HTMLPAGE files
+// (area-<number>.html, area-<number>-2.html, ...) with links to the pages
+// before and after and back to the index, and style.css, the web page's
+// style. Every page is HTML5, UTF-8, and needs no script.
+//
+// Each area page is written as its records come, so memory does not grow
+// with the files; the index, which needs every area, is written at the end
+// from a few numbers of each area, its names taken again from the area
+// list. The index goes on to index-2.html and so on before a page file
+// would pass 2 MB.
+#pragma once
+
+#include <memory>
+
+#include "host/host.h"
+#include "lists/listing_input.h"
+#include "lists/listing_observer.h"
+
+namespace parvel {
+
+// The most bytes an index page may take before its next area goes to the
+// next index page; an area's row is far shorter than what is left of 2 MB.
+inline constexpr std::size_t kIndexPageBytes = 1900 * 1024;
+
+// A writer of the site into `site`. The settings and the BBS that `input`
+// refers to must outlive it. `index_page_bytes` is for the tests.
+std::unique_ptr<ListingObserver> MakeWebSiteWriter(const ListingInput& input,
+                                                   const CalendarDate& today, SiteDirectory& site,
+                                                   std::size_t index_page_bytes = kIndexPageBytes);
+
+}  // namespace parvel

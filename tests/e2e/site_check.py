@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""Checks a web site of HTMLDIR against the JSON document of the same run.
+
+Every page must parse as HTML5 without a single parse error and stay under
+2 MB. The index pages, followed by their "next" links, must list exactly
+the document's areas with their file and new-file counts; each area's pages,
+followed the same way from area-<number>.html, must hold exactly the
+document's files of that area, in its order, each once (name, size in the
+data, new mark, downloads), at most --page-files a page and only the last
+page short, each page's "previous" link the page before. No page is left
+that no link reaches. With --link, every name links to the pattern's
+address with the fields put in, percent-encoded.
+
+Exit 0 when all holds, 1 with one line for each fault, 77 when html5lib is
+missing.
+"""
+
+import argparse
+import json
+import os
+import sys
+import urllib.parse
+
+try:
+    import html5lib
+except ImportError as missing:
+    print(f"skipped: {missing}")
+    sys.exit(77)
+
+MOST_PAGE_BYTES = 2 * 1024 * 1024
+
+
+def parse(site, name, faults, reached):
+    path = os.path.join(site, name)
+    if not os.path.exists(path):
+        faults.append(f"{name}: linked but not there")
+        return None
+    reached.add(name)
+    data = open(path, "rb").read()
+    if len(data) > MOST_PAGE_BYTES:
+        faults.append(f"{name}: {len(data)} bytes")
+    parser = html5lib.HTMLParser(tree=html5lib.getTreeBuilder("etree"),
+                                 namespaceHTMLElements=False)
+    page = parser.parse(data)
+    for position, code, detail in parser.errors:
+        faults.append(f"{name}:{position[0]}: HTML parse error {code} {detail}")
+    if page.find(".//main") is None:
+        faults.append(f"{name}: no main element")
+    return page
+
+
+def link(page, rel):
+    for anchor in page.iter("a"):
+        if anchor.get("rel") == rel:
+            return anchor.get("href")
+    return None
+
+
+def chain(site, first, faults, reached):
+    """The pages from `first` on by their "next" links, each "previous"
+    link checked."""
+    pages = []
+    name = first
+    while name is not None:
+        page = parse(site, name, faults, reached)
+        if page is None:
+            break
+        before = pages[-1][0] if pages else None
+        if link(page, "prev") != before:
+            faults.append(f"{name}: previous page {link(page, 'prev')!r}, not {before!r}")
+        if not any(a.get("href", "").startswith("index") for a in page.iter("a")) \
+                and not first.startswith("index"):
+            faults.append(f"{name}: no way back to the index")
+        pages.append((name, page))
+        name = link(page, "next")
+        if len(pages) > 100000:
+            faults.append(f"{first}: the pages never end")
+            break
+    return pages
+
+
+def text_of(element):
+    return "".join(element.itertext())
+
+
+def main():
+    arguments = argparse.ArgumentParser()
+    arguments.add_argument("--site", required=True)
+    arguments.add_argument("--json", required=True)
+    arguments.add_argument("--page-files", type=int, required=True)
+    arguments.add_argument("--link")
+    options = arguments.parse_args()
+    faults = []
+    reached = set()
+    document = json.loads(open(options.json, "rb").read().decode("utf-8"))
+    for needed in (".parvel-site", "style.css"):
+        if not os.path.exists(os.path.join(options.site, needed)):
+            faults.append(f"no {needed}")
+
+    listed = []
+    for _, page in chain(options.site, "index.html", faults, reached):
+        for row in page.find(".//main").iter("tr"):
+            cells = row.findall("td")
+            if not cells:
+                continue
+            anchor = cells[0].find("a")
+            listed.append((anchor.get("href"), int(cells[1].text), int(cells[2].text)))
+    expected = sorted((f"area-{a['number']}.html", len(a["files"]),
+                       sum(1 for f in a["files"] if f["new"])) for a in document["areas"])
+    if sorted(listed) != expected:
+        faults.append(f"the index lists {sorted(listed)}, not {expected}")
+
+    for area in document["areas"]:
+        first = f"area-{area['number']}.html"
+        pages = chain(options.site, first, faults, reached)
+        shown = []
+        for at, (name, page) in enumerate(pages):
+            rows = [row for row in page.find(".//main").iter("tr")
+                    if "file" in row.get("class", "").split()]
+            last = at == len(pages) - 1
+            if len(rows) > options.page_files or (not last and len(rows) != options.page_files) \
+                    or (last and not rows and at > 0):
+                faults.append(f"{name}: {len(rows)} files on the page")
+            for row in rows:
+                cells = {cell.get("class"): cell for cell in row.findall("td")}
+                name_cell = cells["name"]
+                anchor = name_cell.find("a")
+                if options.link is not None:
+                    address = (options.link.replace("{number}", str(area["number"]))
+                               .replace("{area}", urllib.parse.quote(area["name"], safe=""))
+                               .replace("{name}", urllib.parse.quote(text_of(name_cell), safe="")))
+                    if anchor is None or anchor.get("href") != address:
+                        faults.append(f"{name}: {text_of(name_cell)!r} links to "
+                                      f"{None if anchor is None else anchor.get('href')!r}, "
+                                      f"not {address!r}")
+                elif anchor is not None:
+                    faults.append(f"{name}: a link without HTMLLINK")
+                shown.append({"name": text_of(name_cell),
+                              "size": int(cells["size"].find("data").get("value")),
+                              "new": "new" in row.get("class", "").split(),
+                              "downloads": int(text_of(cells["downloads"]))})
+        wanted = [{"name": f["name"], "size": f["size"], "new": f["new"],
+                   "downloads": f["downloads"]} for f in area["files"]]
+        if shown != wanted:
+            faults.append(f"area {area['number']}: the pages hold {shown}, not {wanted}")
+
+    for name in os.listdir(options.site):
+        if name.endswith(".html") and name not in reached:
+            faults.append(f"{name}: no link reaches it")
+    for fault in faults:
+        print(fault)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,196 @@
+// The web site as the listing writes it, on the in-memory host: its pages
+// and their links, the index by group and in pages, and the directories it
+// is refused over.
+#include <gtest/gtest.h>
+
+#include "list_fixture.h"
+#include "lists/outputs.h"
+#include "lists/web_site.h"
+
+namespace parvel {
+namespace {
+
+mkbbs::FilePlan File(std::string name) {
+  mkbbs::FilePlan file;
+  file.Name = std::move(name);
+  file.Size = 3000;
+  file.FileDate = {1996, 12, 1};
+  file.Description = "A file";
+  return file;
+}
+
+int Count(const std::string& text, std::string_view what) {
+  int count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+class WebSiteTest : public testing::ListFixture {
+ protected:
+  WebSiteTest() {
+    AddGroup("Main");
+    AddGroup("Games");
+    AddArea("Loose").Files = {File("LOOSE.ZIP")};
+    AddArea("Arcade", 2).Files = {File("A1.ZIP"), File("A2.ZIP"), File("A3.ZIP"),
+                                  File("A4.ZIP"), File("A5.ZIP")};
+    AddArea("Tools", 1).Files = {File("T1.ZIP"), File("T2.ZIP")};
+    AddArea("Empty", 1);
+  }
+
+  // Lists every area into the site, whose index pages take at most
+  // `index_page_bytes`, and commits it.
+  void ListIntoSite(std::size_t index_page_bytes = kIndexPageBytes) {
+    Build();
+    Opened<SiteDirectory> opened = host.CreateSiteDirectory("WEB");
+    ASSERT_TRUE(opened.File);
+    std::unique_ptr<ListingObserver> writer =
+        MakeWebSiteWriter(Input(), {2026, 12, 22}, *opened.File, index_page_bytes);
+    writer->Begin();
+    lists.Observers.push_back(writer.get());
+    ListEveryArea(host, Input(), cursor, lists);
+    writer->Finish();
+    ASSERT_EQ(opened.File->Flush(), 0);
+    ASSERT_EQ(opened.File->Commit(), 0);
+  }
+  std::string Page(std::string_view name) { return host.FileBytes("WEB\\" + std::string(name)); }
+};
+
+// Each page of an area holds at most HTMLPAGE files, links to the one
+// before and the one after, and the last shows the area's totals; every
+// file is on exactly one page.
+TEST_F(WebSiteTest, AnAreaIsPagedWithLinksBothWays) {
+  settings.HtmlPageFiles = 2;
+  ListIntoSite();
+  const std::string first = Page("AREA-2.HTML");
+  const std::string second = Page("AREA-2-2.HTML");
+  const std::string last = Page("AREA-2-3.HTML");
+  EXPECT_FALSE(host.HasFile("WEB\\AREA-2-4.HTML"));
+  EXPECT_EQ(Count(first, "rel=\"prev\""), 0);
+  EXPECT_EQ(Count(first, "<a rel=\"next\" href=\"area-2-2.html\">"), 1);
+  EXPECT_EQ(Count(second, "<a rel=\"prev\" href=\"area-2.html\">"), 1);
+  EXPECT_EQ(Count(second, "<a rel=\"next\" href=\"area-2-3.html\">"), 1);
+  EXPECT_EQ(Count(last, "<a rel=\"prev\" href=\"area-2-2.html\">"), 1);
+  EXPECT_EQ(Count(last, "rel=\"next\""), 0);
+  for (const std::string* page : {&first, &second, &last}) {
+    EXPECT_EQ(Count(*page, "<a href=\"index.html\">"), 2);
+  }
+  std::string all_pages = first + second + last;
+  for (const char* name : {"A1.ZIP", "A2.ZIP", "A3.ZIP", "A4.ZIP", "A5.ZIP"}) {
+    EXPECT_EQ(Count(all_pages, std::string(">") + name + "<"), 1) << name;
+  }
+  EXPECT_EQ(Count(first, "<tr class=\"file"), 2);
+  EXPECT_EQ(Count(last, "<tr class=\"file"), 1);
+  EXPECT_EQ(Count(first + second, "area-totals"), 0);
+  EXPECT_EQ(Count(last, "<p class=\"area-totals\">5 files,"), 1);
+  // An area of as many files as a page holds has one page, without links.
+  EXPECT_EQ(Count(Page("AREA-3.HTML"), "<a rel="), 0);
+  EXPECT_FALSE(host.HasFile("WEB\\AREA-3-2.HTML"));
+  EXPECT_NE(Page("AREA-4.HTML").find("No files."), std::string::npos);
+}
+
+// The index lists the groups in their order, the areas without a group
+// last, each area's link and counts, and without HTMLLINK a name is text.
+TEST_F(WebSiteTest, TheIndexListsTheAreasByGroup) {
+  ListIntoSite();
+  const std::string index = Page("INDEX.HTML");
+  const std::size_t main = index.find("<h2>Main</h2>");
+  const std::size_t games = index.find("<h2>Games</h2>");
+  const std::size_t loose = index.find("<h2>Areas without a group</h2>");
+  ASSERT_NE(main, std::string::npos);
+  EXPECT_LT(main, games);
+  EXPECT_LT(games, loose);
+  EXPECT_LT(main, index.find("area-3.html"));
+  EXPECT_LT(index.find("area-3.html"), index.find("area-4.html"));
+  EXPECT_LT(index.find("area-4.html"), games);
+  EXPECT_LT(loose, index.find("area-1.html"));
+  EXPECT_NE(index.find("<a href=\"area-2.html\"><span class=\"number\">2</span> Arcade</a></td>"
+                       "<td class=\"number\">5</td><td class=\"number\">5</td>"),
+            std::string::npos);
+  EXPECT_NE(index.find("8 files, 24k in 4 areas; 8 new files, 24k in 3 areas."),
+            std::string::npos);
+  EXPECT_EQ(Count(Page("AREA-2.HTML"), "<td class=\"name\">A1.ZIP</td>"), 1);
+  EXPECT_TRUE(host.HasFile("WEB\\STYLE.CSS"));
+  EXPECT_TRUE(host.HasFile("WEB\\.PARVEL-SITE"));
+}
+
+// Past its size the index goes on to the next index page, each with links
+// both ways and the totals, and every area on one of them.
+TEST_F(WebSiteTest, ALargeIndexIsPaged) {
+  ListIntoSite(1);
+  std::string all_pages;
+  for (const char* name : {"INDEX.HTML", "INDEX-2.HTML", "INDEX-3.HTML", "INDEX-4.HTML"}) {
+    const std::string page = Page(name);
+    ASSERT_FALSE(page.empty()) << name;
+    EXPECT_EQ(Count(page, "</td></tr>"), 1) << name;
+    EXPECT_EQ(Count(page, "class=\"totals\""), 1) << name;
+    all_pages += page;
+  }
+  EXPECT_FALSE(host.HasFile("WEB\\INDEX-5.HTML"));
+  EXPECT_EQ(Count(Page("INDEX.HTML"), "<a rel=\"next\" href=\"index-2.html\">"), 1);
+  EXPECT_EQ(Count(Page("INDEX-4.HTML"), "<a rel=\"prev\" href=\"index-3.html\">"), 1);
+  EXPECT_EQ(Count(Page("INDEX-4.HTML"), "rel=\"next\""), 0);
+  for (const char* link : {"area-1.html", "area-2.html", "area-3.html", "area-4.html"}) {
+    EXPECT_EQ(Count(all_pages, std::string("\"") + link + "\""), 1) << link;
+  }
+}
+
+TEST_F(WebSiteTest, NamesLinkToTheAddressOfHtmlLink) {
+  settings.HtmlLinkPattern = "https://Files.Example/{number}/{area}/{name}";
+  ListIntoSite();
+  EXPECT_NE(Page("AREA-2.HTML")
+                .find("<td class=\"name\"><a href=\"https://Files.Example/2/Arcade/A1.ZIP\">"
+                      "A1.ZIP</a></td>"),
+            std::string::npos);
+}
+
+// The site replaces a directory whole: it is refused over what is no site
+// of the run's, or what holds what the run reads or writes.
+TEST_F(WebSiteTest, TheSiteIsRefusedOverWhatIsNotItsOwn) {
+  const struct {
+    std::string Site;
+    std::string Refusal;  // empty: not refused
+  } cases[] = {
+      {"WEB", ""},        // not there
+      {"EMPTY", ""},      // an empty directory
+      {"MARKED", ""},     // a site of an earlier run
+      {".", "Cannot write . over the current directory"},
+      {"C:\\RA", "Cannot write C:\\RA over C:\\RA\\CONFIG.RA"},
+      {"C:\\", "Cannot write C:\\ over C:\\RA\\CONFIG.RA"},
+      {"FILES", "Cannot write FILES over FILES\\"},
+      {"FILES\\TXT", "Cannot write FILES\\TXT over FILES\\TXT\\FDB1.TXT"},
+      {"LISTS", "Cannot write LISTS over LISTS\\ALL.LST"},
+      {"SERVED", "Cannot write SERVED over a directory that is no web site"},
+      {"NOTES.TXT", "Cannot write NOTES.TXT over a file"},
+  };
+  host.AddFile("C:\\RA\\CONFIG.RA", "config");
+  host.AddDirectory("EMPTY");
+  host.AddDirectory("FILES");
+  host.AddDirectory("FILES\\TXT");
+  host.AddDirectory("LISTS");
+  host.AddFile("MARKED\\.PARVEL-SITE", "");
+  host.AddFile("MARKED\\INDEX.HTML", "earlier");
+  host.AddFile("SERVED\\INDEX.HTML", "a web server's");
+  host.AddFile("NOTES.TXT", "notes");
+  settings.AllFilesPath = "LISTS\\ALL.LST";
+  BbsData read;
+  read.FileBaseDir = "FILES\\";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Site);
+    settings.HtmlDirPath = c.Site;
+    OutputSet outputs = PlanOutputs(settings);
+    const testing::EarlyEnd end = testing::EarlyEndOf([&] {
+      RefuseDestructiveOutputs(host, {"C:\\RA\\CONFIG.RA"}, false, outputs,
+                               {"FILES\\", "FILES\\HDR\\FDB1.HDR", "FILES\\TXT\\FDB1.TXT"});
+    });
+    EXPECT_EQ(end.Message, c.Refusal);
+    EXPECT_EQ(end.Code, c.Refusal.empty() ? -1 : 1);
+    if (!c.Refusal.empty()) {
+      EXPECT_NE(end.Diagnostic.find("; nothing was written"), std::string::npos) << end.Diagnostic;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace parvel
