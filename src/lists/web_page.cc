@@ -14,6 +14,7 @@
 #include "lists/file_decision.h"
 #include "lists/file_notes.h"
 #include "lists/output_totals.h"
+#include "lists/web_file_row.h"
 #include "lists/web_page_style.h"
 #include "lists/web_text.h"
 
@@ -55,31 +56,6 @@ void AppendTime(std::string& out, std::string_view iso_datetime, std::string_vie
   out.append("\">");
   out.append(shown);
   out.append("</time>");
-}
-
-// A file's size as the lists show it, the exact bytes in the data and on
-// hover.
-void AppendSize(std::string& out, std::int32_t bytes) {
-  out.append("<data value=\"");
-  AppendNumberText(out, bytes);
-  out.append("\" title=\"");
-  AppendCount(out, bytes, "byte", "bytes");
-  out.append("\">");
-  AppendKilobytes(out, bytes);
-  out.append("</data>");
-}
-
-void AppendNote(std::string& out, std::string_view kind, std::string_view text,
-                std::string_view title = {}) {
-  out.append("<span class=\"note ");
-  out.append(kind);
-  if (!title.empty()) {
-    out.append("\" title=\"");
-    out.append(title);
-  }
-  out.append("\">");
-  out.append(text);
-  out.append("</span>");
 }
 
 class WebPageWriter : public ListingObserver {
@@ -187,40 +163,14 @@ class WebPageWriter : public ListingObserver {
       table_open_ = true;
       line_ = "<table class=\"files\">";
       Body();
-      line_ =
-          "<thead><tr><th scope=\"col\" class=\"name\">File</th>"
-          "<th scope=\"col\" class=\"size\">Size</th><th scope=\"col\" class=\"date\">Date</th>"
-          "<th scope=\"col\" class=\"downloads\">Downloads</th>"
-          "<th scope=\"col\" class=\"notes\">Notes</th>"
-          "<th scope=\"col\" class=\"description\">Description</th></tr></thead>";
+      line_ = kFileTableHead;
       Body();
       line_ = "<tbody>";
       Body();
     }
-    const FileHeaderRecord& header = record.Record;
-    const std::int32_t size = FileSize(header);
-    area_.Count(size, record.IsNew());
-
-    line_ = record.IsNew() ? "<tr class=\"file new\">" : "<tr class=\"file\">";
-    line_.append("<td class=\"name\">");
-    AppendHtmlText(record.Name, line_);
-    line_.append("</td><td class=\"size\">");
-    AppendSize(line_, size);
-    line_.append("</td><td class=\"date\">");
-    AppendStamp(FileStamp(header));
-    if (record.IsNew()) line_.append("<span class=\"mark\">new</span>");
-    // Where only the other stamp made the file new, the date shown would
-    // contradict the mark: the stamp that did follows it.
-    if (record.New == NewBy::OtherStamp) {
-      line_.append("<span class=\"by\">by its other date ");
-      AppendStamp(FileOtherStamp(header));
-      line_.append("</span>");
-    }
-    line_.append("</td><td class=\"downloads\">");
-    AppendNumberText(line_, FileTimesDownloaded(header));
-    line_.append("</td><td class=\"notes\">");
-    AppendNotes(record.Notes);
-    line_.append("</td><td class=\"description\">");
+    area_.Count(FileSize(record.Record), record.IsNew());
+    line_.clear();
+    AppendFileRowStart(record, {}, line_);
     in_row_ = true;
     description_lines_ = 0;
   }
@@ -281,44 +231,9 @@ class WebPageWriter : public ListingObserver {
   }
 
  private:
-  // The notes of the file line, in its order and words.
-  void AppendNotes(const FileNotes& notes) {
-    std::string text;
-    if (notes.NoRatio) {
-      AppendNote(line_, "no-ratio", "No Ratio", "exempt from the download ratio");
-    } else if (notes.Free) {
-      AppendNote(line_, "free", "Free");
-    } else if (notes.CostShown) {
-      text = "Cost: ";
-      AppendNumberText(text, notes.Cost);
-      AppendNote(line_, "cost", text);
-    }
-    if (notes.Password) AppendNote(line_, "password", "PW", "a password protects it");
-    if (notes.Unavailable) AppendNote(line_, "unavailable", "UNAVAIL", "not available for download");
-    if (!notes.Uploader.empty()) {
-      text = "Uploader: ";
-      AppendHtmlText(notes.Uploader, text);
-      AppendNote(line_, "uploader", text);
-    }
-  }
-
-  // A stamp as a <time> of its date and its time of day to the minute
-  // ("2026-12-20 23:59"), or a dash for a stamp that is no date the
-  // calendar knows.
-  void AppendStamp(std::uint32_t stamp) {
-    if (IsValidStamp(stamp)) {
-      const std::string iso = IsoDateTimeOfStamp(stamp);  // 2026-12-20T23:59:58
-      std::string shown = iso.substr(0, 16);
-      shown[10] = ' ';
-      AppendTime(line_, iso, shown);
-    } else {
-      line_.append("\xE2\x80\x94");
-    }
-  }
-
   void EndRow() {
     if (!in_row_) return;
-    line_.append("</td></tr>");
+    line_.append(kFileRowEnd);
     Body();
     in_row_ = false;
   }
