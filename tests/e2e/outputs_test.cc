@@ -316,7 +316,7 @@ constexpr int kPrintWidth = 720;
 // on a phone, where each value says what it is. Printed (the sheet's print
 // rules made to apply to the screen, where they stand in the cascade), the
 // filter must not show. The rows of all areas' file tables share their
-// columns.
+// columns, and the description has at least 40% of a row's width.
 // Filtered, exactly the new files, the areas that
 // have some and their entries in the contents are drawn.
 constexpr const char* kLayoutProbe = R"js(
@@ -381,6 +381,12 @@ function faultsOf(frame, mode) {
     }).join(' ');
     if (columns == null) columns = edges;
     if (edges != columns) faults.push('columns ' + edges + ' after ' + columns);
+    // The description has the room that the other columns leave it.
+    var description = row.lastElementChild;
+    if (description.getBoundingClientRect().width < 0.4 * row.getBoundingClientRect().width) {
+      faults.push('a description ' + Math.round(description.getBoundingClientRect().width) +
+                  ' px wide in a row of ' + Math.round(row.getBoundingClientRect().width));
+    }
   });
   var seen = {};
   return faults.filter(function (f) { return seen[f] ? false : (seen[f] = true); }).slice(0, 8);
