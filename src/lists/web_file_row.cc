@@ -17,14 +17,30 @@ void AppendTime(std::string& out, std::string_view iso_datetime, std::string_vie
   out.append("</time>");
 }
 
-// A stamp's day as a <time> of its date and time, or a dash for a stamp
-// that is no date the calendar knows.
+// A stamp as a <time> of its date and its time of day to the minute
+// ("2026-12-20 23:59"), or a dash for a stamp that is no date the
+// calendar knows.
 void AppendStamp(std::uint32_t stamp, std::string& out) {
   if (IsValidStamp(stamp)) {
-    AppendTime(out, IsoDateTimeOfStamp(stamp), IsoDateOfStamp(stamp));
+    const std::string iso = IsoDateTimeOfStamp(stamp);  // 2026-12-20T23:59:58
+    std::string shown = iso.substr(0, 16);
+    shown[10] = ' ';
+    AppendTime(out, iso, shown);
   } else {
     out.append("\xE2\x80\x94");
   }
+}
+
+// A file's size as the lists show it ("2048k"), the exact bytes in the
+// data and on hover.
+void AppendSize(std::int32_t bytes, std::string& out) {
+  out.append("<data value=\"");
+  AppendNumberText(out, bytes);
+  out.append("\" title=\"");
+  AppendNumberText(out, bytes);
+  out.append(bytes == 1 ? " byte\">" : " bytes\">");
+  AppendNumberText(out, Kilobytes(bytes));
+  out.append("k</data>");
 }
 
 void AppendNote(std::string& out, std::string_view kind, std::string_view text,
@@ -75,11 +91,9 @@ void AppendFileRowStart(const ListedRecord& record, std::string_view link, std::
   }
   AppendHtmlText(record.Name, out);
   if (!link.empty()) out.append("</a>");
-  out.append("</td><td class=\"size\"><data value=\"");
-  AppendNumberText(out, size);
-  out.append("\">");
-  AppendNumberText(out, Kilobytes(size));
-  out.append("k</data></td><td class=\"date\">");
+  out.append("</td><td class=\"size\">");
+  AppendSize(size, out);
+  out.append("</td><td class=\"date\">");
   AppendStamp(FileStamp(header), out);
   if (record.IsNew()) out.append("<span class=\"mark\">new</span>");
   // Where only the other stamp made the file new, the date shown would

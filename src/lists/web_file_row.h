@@ -1,7 +1,9 @@
 // A file's row of the web site's area pages, in the web page's markup and
 // classes, so that one style sheet serves both: name (a link where the
-// site gives one), size, date with the new mark and the stamp that made it
-// new, downloads, notes, and the description cell, left open for its lines.
+// site gives one), size ("2048k", the bytes on hover), date and time with
+// the new mark and the stamp that made it new, downloads, notes, and the
+// description cell, left open for its lines. The web page's rows are the
+// same, without a link.
 #pragma once
 
 #include <string>
@@ -16,10 +18,13 @@ namespace parvel {
 void AppendFileRowStart(const ListedRecord& record, std::string_view link, std::string& out);
 // Ends the row that AppendFileRowStart began.
 inline constexpr std::string_view kFileRowEnd = "</td></tr>";
-// The header row of a table of file rows.
+// The header row of a table of file rows; each head has its cells' class,
+// which the style sheet gives the column's width.
 inline constexpr std::string_view kFileTableHead =
-    "<thead><tr><th scope=\"col\">File</th><th scope=\"col\" class=\"number\">Size</th>"
-    "<th scope=\"col\">Date</th><th scope=\"col\" class=\"number\">Downloads</th>"
-    "<th scope=\"col\">Notes</th><th scope=\"col\">Description</th></tr></thead>";
+    "<thead><tr><th scope=\"col\" class=\"name\">File</th>"
+    "<th scope=\"col\" class=\"size\">Size</th><th scope=\"col\" class=\"date\">Date</th>"
+    "<th scope=\"col\" class=\"downloads\">Downloads</th>"
+    "<th scope=\"col\" class=\"notes\">Notes</th>"
+    "<th scope=\"col\" class=\"description\">Description</th></tr></thead>";
 
 }  // namespace parvel

@@ -14,6 +14,7 @@
 #include "lists/file_decision.h"
 #include "lists/file_notes.h"
 #include "lists/output_totals.h"
+#include "lists/web_file_row.h"
 #include "lists/web_page_style.h"
 #include "lists/web_text.h"
 
@@ -55,19 +56,6 @@ void AppendTime(std::string& out, std::string_view iso_datetime, std::string_vie
   out.append("\">");
   out.append(shown);
   out.append("</time>");
-}
-
-void AppendNote(std::string& out, std::string_view kind, std::string_view text,
-                std::string_view title = {}) {
-  out.append("<span class=\"note ");
-  out.append(kind);
-  if (!title.empty()) {
-    out.append("\" title=\"");
-    out.append(title);
-  }
-  out.append("\">");
-  out.append(text);
-  out.append("</span>");
 }
 
 class WebPageWriter : public ListingObserver {
@@ -175,40 +163,14 @@ class WebPageWriter : public ListingObserver {
       table_open_ = true;
       line_ = "<table class=\"files\">";
       Body();
-      line_ =
-          "<thead><tr><th scope=\"col\">File</th><th scope=\"col\" class=\"number\">Size</th>"
-          "<th scope=\"col\">Date</th><th scope=\"col\" class=\"number\">Downloads</th>"
-          "<th scope=\"col\">Notes</th><th scope=\"col\">Description</th></tr></thead>";
+      line_ = kFileTableHead;
       Body();
       line_ = "<tbody>";
       Body();
     }
-    const FileHeaderRecord& header = record.Record;
-    const std::int32_t size = FileSize(header);
-    area_.Count(size, record.IsNew());
-
-    line_ = record.IsNew() ? "<tr class=\"file new\">" : "<tr class=\"file\">";
-    line_.append("<td class=\"name\">");
-    AppendHtmlText(record.Name, line_);
-    line_.append("</td><td class=\"size\"><data value=\"");
-    AppendNumberText(line_, size);
-    line_.append("\">");
-    AppendKilobytes(line_, size);
-    line_.append("</data></td><td class=\"date\">");
-    AppendStamp(FileStamp(header));
-    if (record.IsNew()) line_.append("<span class=\"mark\">new</span>");
-    // Where only the other stamp made the file new, the date shown would
-    // contradict the mark: the stamp that did follows it.
-    if (record.New == NewBy::OtherStamp) {
-      line_.append("<span class=\"by\">by its other date ");
-      AppendStamp(FileOtherStamp(header));
-      line_.append("</span>");
-    }
-    line_.append("</td><td class=\"downloads\">");
-    AppendNumberText(line_, FileTimesDownloaded(header));
-    line_.append("</td><td class=\"notes\">");
-    AppendNotes(record.Notes);
-    line_.append("</td><td class=\"description\">");
+    area_.Count(FileSize(record.Record), record.IsNew());
+    line_.clear();
+    AppendFileRowStart(record, {}, line_);
     in_row_ = true;
     description_lines_ = 0;
   }
@@ -250,10 +212,12 @@ class WebPageWriter : public ListingObserver {
   }
 
   void Finish() override {
+    // The box stands in front of what it filters, its siblings in <main>,
+    // so that its rule needs no script and the box is inside a landmark.
+    Page("<main>");
     Page("<input type=\"checkbox\" id=\"new-only\" class=\"filter\">");
     Page("<label for=\"new-only\" class=\"filter\">Show only the new files</label>");
     WriteContents();
-    Page("<main>");
     CopyBody();
     Page("</main>");
     Page("<footer>");
@@ -267,40 +231,9 @@ class WebPageWriter : public ListingObserver {
   }
 
  private:
-  // The notes of the file line, in its order and words.
-  void AppendNotes(const FileNotes& notes) {
-    std::string text;
-    if (notes.NoRatio) {
-      AppendNote(line_, "no-ratio", "No Ratio", "exempt from the download ratio");
-    } else if (notes.Free) {
-      AppendNote(line_, "free", "Free");
-    } else if (notes.CostShown) {
-      text = "Cost: ";
-      AppendNumberText(text, notes.Cost);
-      AppendNote(line_, "cost", text);
-    }
-    if (notes.Password) AppendNote(line_, "password", "PW", "a password protects it");
-    if (notes.Unavailable) AppendNote(line_, "unavailable", "UNAVAIL", "not available for download");
-    if (!notes.Uploader.empty()) {
-      text = "Uploader: ";
-      AppendHtmlText(notes.Uploader, text);
-      AppendNote(line_, "uploader", text);
-    }
-  }
-
-  // A stamp's day as a <time> of its date and time, or a dash for a stamp
-  // that is no date the calendar knows.
-  void AppendStamp(std::uint32_t stamp) {
-    if (IsValidStamp(stamp)) {
-      AppendTime(line_, IsoDateTimeOfStamp(stamp), IsoDateOfStamp(stamp));
-    } else {
-      line_.append("\xE2\x80\x94");
-    }
-  }
-
   void EndRow() {
     if (!in_row_) return;
-    line_.append("</td></tr>");
+    line_.append(kFileRowEnd);
     Body();
     in_row_ = false;
   }

@@ -382,6 +382,11 @@ def shown_as_on_the_page(text):
     return text.replace("\x00", "\ufffd").replace("\r", "\u266a").replace("\n", "\u25d9")
 
 
+def shown_time(iso):
+    """The date and time of day to the minute, as the page shows a stamp."""
+    return f"{iso[:10]} {iso[11:16]}"
+
+
 def counted(count, one, many):
     return f"{count} {one if count == 1 else many}"
 
@@ -467,9 +472,11 @@ def check_html(path, faults):
         size = int(data.get("value"))
         if text_of(data) != f"{kilobytes(size)}k":
             faults.append(f"{path}: size {text_of(data)} for {size} bytes")
+        if data.get("title") != counted(size, "byte", "bytes"):
+            faults.append(f"{path}: size {size} titled {data.get('title')!r}")
         time = cells["date"].find("time")  # the date shown, a child of the cell
         date = time.get("datetime") if time is not None else None
-        if time is not None and text_of(time) != date[:10]:
+        if time is not None and text_of(time) != shown_time(date):
             faults.append(f"{path}: the date {text_of(time)} for {date}")
         # The stamp that made the file new where the date shown did not: its
         # date and time, or "" for a dash.
@@ -478,7 +485,8 @@ def check_html(path, faults):
         if by is not None:
             by_time = by.find("time")
             by_shown = by_time.get("datetime") if by_time is not None else ""
-            expected = "by its other date " + (by_shown[:10] if by_time is not None else "\u2014")
+            expected = "by its other date " + (shown_time(by_shown) if by_time is not None
+                                                  else "\u2014")
             if text_of(by) != expected:
                 faults.append(f"{path}: {text_of(by)!r} for {expected!r}")
         notes = [text_of(span) for span in cells["notes"].findall("span")]

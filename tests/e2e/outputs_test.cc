@@ -6,7 +6,10 @@
 // jsonschema those checks are skipped (.ci/run installs them).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -118,13 +121,18 @@ TEST_F(OutputsTest, TheUtf8VariantOfTheSampleListsTheSameCharacters) {
 }
 
 // Every text of the BBS tries to break out of its place: markup, quotes,
-// ampersands, backslashes, control bytes and every byte from 128 to 255.
+// ampersands, backslashes, control bytes and every byte from 128 to 255;
+// and every text is as long as its record lets it be, one word of the
+// widest letter where it can, so that nothing can make the page wider.
 mkbbs::BbsPlan HostileBbs() {
+  const std::string wide(60, 'W');
   mkbbs::BbsPlan bbs;
-  bbs.BbsName = "<script>alert('bbs')</script> & \"Friends\"\x01\x7F";
-  bbs.SysopName = "Tom & Jerry's <b>Sysop</b>";
+  bbs.BbsName = "<script>alert('bbs')</script> & \"Friends\"\x01\x7F " + wide;
+  bbs.SysopName = "Tom & Jerry's <b>Sysop</b> " + wide;
   bbs.FileBasePath = "FILES\\";
-  bbs.Groups = {{"Q&A \"quoted\" <i>", 0, {}, {}}, {"Never seen </td>", 100, {}, {}}};
+  bbs.Groups = {{"Q&A \"quoted\" <i>", 0, {}, {}},
+                {"Never seen </td>", 100, {}, {}},
+                {std::string(40, 'W'), 0, {}, {}}};
   std::string upper_half;
   for (int byte = 128; byte < 256; ++byte) upper_half.push_back(static_cast<char>(byte));
 
@@ -151,10 +159,31 @@ mkbbs::BbsPlan HostileBbs() {
       file("ZERO.ZIP", std::string("nul\0here", 8), "a stamp that is no date"),
   };
   area.Files[2].FileDate = {1980, 0, 0};
+  area.Files[2].Size = 1;
   area.Files[2].Attributes = 0x40 | 0x04 | 0x08;
   area.Files[2].Password = "X";
   area.Files[1].FileDate = {1996, 2, 29, 12, 0, 0};
   area.Files[1].OtherDate = area.Files[1].FileDate;
+
+  mkbbs::AreaPlan& longest = bbs.Areas.emplace_back();
+  longest.Name = std::string(40, 'W');
+  longest.Group = 3;
+  // The longest line of a description (the lists cut it there), a word
+  // longer still, a run of spaces, and a CP437 picture of box characters.
+  longest.Files = {file("WWWWWWWW.WWW", std::string(35, 'W'),
+                        std::string(255, 'W') + "\n" + std::string(300, 'M') + "\n" +
+                            std::string(120, ' ') + "spaces\n" + std::string(80, '\xDB'))};
+  longest.Files[0].Size = std::numeric_limits<std::int32_t>::max();
+  longest.Files[0].TimesDownloaded = 65535;
+  longest.Files[0].Attributes = 0x40 | 0x04 | 0x08;
+  longest.Files[0].Password = "X";
+  longest.Files.push_back(longest.Files[0]);
+  longest.Files[1].Name = "MMMMMMMM.MMM";
+  longest.Files[1].Size = std::numeric_limits<std::int32_t>::min();
+  longest.Files[1].Attributes = 0;
+  longest.Files[1].Cost = 65535;
+  longest.Files[1].OtherDate = {2026, 12, 21, 23, 59, 58};
+  longest.Files[1].FileDate = {2025, 12, 31, 22, 22, 22};
 
   mkbbs::AreaPlan& hidden = bbs.Areas.emplace_back();
   hidden.Name = "Hidden";
@@ -272,38 +301,177 @@ TEST(StampOutputs, EachOutputSaysWhyAFileIsNew) {
   }
 }
 
-// How wide the page at `page` lays out in a window `width` pixels wide, as
-// headless Chromium draws it: "<content> of <window>;" in CSS pixels, and
-// the elements that reach beyond the window.
-std::string LaidOutWidth(const TempDir& dir, const std::string& page, int width) {
+// The layouts a page is checked in: each of kWidths pixels wide on a
+// screen, once as printed on A4 (720 pixels between the margins), and
+// once with the box "Show only the new files" ticked.
+constexpr int kWidths[] = {320, 375, 414, 600, 768, 1024, 1280, 1920, 2560};
+constexpr int kPrintWidth = 720;
+
+// Measures each page of `frames` in an iframe of its width, as headless
+// Chromium lays it out, and writes one line for each into the report:
+// "<page> <width> <mode>: ok" or the faults found. A page must not scroll
+// sideways, no element may stand beyond the window or hold more than its
+// box shows (whether the rest spills or is clipped), and every element with
+// text must be drawn; only the column heads of the file tables give way
+// on a phone, where each value says what it is. Printed (the sheet's print
+// rules made to apply to the screen, where they stand in the cascade), the
+// filter must not show. The rows of all areas' file tables share their
+// columns, and the description has at least 40% of a row's width.
+// Filtered, exactly the new files, the areas that
+// have some and their entries in the contents are drawn.
+constexpr const char* kLayoutProbe = R"js(
+function describe(e) {
+  return e.tagName.toLowerCase() + (e.className ? '.' + String(e.className).split(' ').join('.') : '');
+}
+function drawn(e) { return e.getClientRects().length > 0; }
+function faultsOf(frame, mode) {
+  var doc = frame.contentDocument, win = frame.contentWindow, root = doc.documentElement;
+  var faults = [], print = mode == 'print', filter = mode == 'filter';
+  if (filter) {
+    doc.getElementById('new-only').checked = true;
+    var shown = {
+      'main tr.file': function (e) { return e.classList.contains('new'); },
+      'main section': function (e) { return e.querySelector('tr.new') != null; },
+      'nav tbody tr': function (e) { return e.classList.contains('has-new'); }
+    };
+    Object.keys(shown).forEach(function (selector) {
+      doc.querySelectorAll(selector).forEach(function (e) {
+        if (drawn(e) != shown[selector](e)) {
+          faults.push((drawn(e) ? 'drawn' : 'not drawn') + ' with the filter: ' + describe(e));
+        }
+      });
+    });
+  }
+  if (print) {
+    for (var i = 0; i < doc.styleSheets.length; ++i) {
+      for (var rule of doc.styleSheets[i].cssRules) {
+        if (rule.media && rule.media.mediaText == 'print') rule.media.mediaText = 'all';
+      }
+    }
+    doc.querySelectorAll('.filter').forEach(function (e) {
+      if (win.getComputedStyle(e).display != 'none') faults.push('printed: ' + describe(e));
+    });
+  }
+  if (root.scrollWidth > root.clientWidth) {
+    faults.push('scrolls sideways: ' + root.scrollWidth + ' px in ' + root.clientWidth);
+  }
+  doc.querySelectorAll('body *').forEach(function (e) {
+    var box = e.getBoundingClientRect();
+    if (box.right > root.clientWidth + 0.5 || box.left < -0.5) {
+      faults.push('beyond the window: ' + describe(e));
+    }
+    if (win.getComputedStyle(e).display != 'inline' && e.clientWidth > 0 &&
+        e.scrollWidth > e.clientWidth + 1) {
+      faults.push('holds more than it shows: ' + describe(e) + ' ' + e.scrollWidth + ' px in ' +
+                  e.clientWidth);
+    }
+    if (!filter && e.textContent.trim() != '' && !drawn(e) && !e.closest('table.files thead') &&
+        !(print && e.closest('.filter'))) {
+      faults.push('not drawn: ' + describe(e));
+    }
+  });
+  // Every row of every area's table has the same columns, wherever the
+  // column heads are drawn.
+  var columns = null;
+  doc.querySelectorAll('table.files tr').forEach(function (row) {
+    if (!drawn(row) || !drawn(row.closest('table').querySelector('thead'))) return;
+    var edges = Array.from(row.children, function (cell) {
+      var box = cell.getBoundingClientRect();
+      return Math.round(box.left) + '-' + Math.round(box.right);
+    }).join(' ');
+    if (columns == null) columns = edges;
+    if (edges != columns) faults.push('columns ' + edges + ' after ' + columns);
+    // The description has the room that the other columns leave it.
+    var description = row.lastElementChild;
+    if (description.getBoundingClientRect().width < 0.4 * row.getBoundingClientRect().width) {
+      faults.push('a description ' + Math.round(description.getBoundingClientRect().width) +
+                  ' px wide in a row of ' + Math.round(row.getBoundingClientRect().width));
+    }
+  });
+  var seen = {};
+  return faults.filter(function (f) { return seen[f] ? false : (seen[f] = true); }).slice(0, 8);
+}
+var pending = frames.length, lines = [];
+frames.forEach(function (f, n) {
+  var frame = document.createElement('iframe');
+  frame.style.cssText = 'display:block;border:0;height:700px;width:' + f.width + 'px';
+  frame.onload = function () {
+    var faults = faultsOf(frame, f.mode);
+    lines[n] = f.page + ' ' + f.width + ' ' + f.mode + ': ' +
+               (faults.length ? faults.join('; ') : 'ok');
+    if (--pending == 0) document.getElementById('report').textContent = lines.join('\n');
+  };
+  frame.src = f.page;
+  document.body.appendChild(frame);
+});
+)js";
+
+struct LaidOut {
+  std::string Page;
+  int Width = 0;
+  std::string Mode;  // "screen", "print" or "filter"
+  std::string Key() const { return Page + " " + std::to_string(Width) + " " + Mode; }
+};
+
+// Runs `script` in a page of `dir` in headless Chromium, which may reach
+// the files there, and returns the lines it writes into the element
+// `report`; "no report: " and what Chromium said where it wrote none.
+std::vector<std::string> ChromiumReport(const TempDir& dir, const std::string& script) {
   dir.Write("probe.html",
-            "<!DOCTYPE html><html><head><title>waiting</title></head><body style=\"margin:0\">"
-            "<iframe id=\"page\" src=\"" + page + "\" style=\"width:" + std::to_string(width) +
-            "px;height:700px;border:0\"></iframe><script>"
-            "document.getElementById('page').onload = function () {"
-            "  var d = this.contentDocument.documentElement, wide = '';"
-            "  this.contentDocument.querySelectorAll('body *').forEach(function (e) {"
-            "    if (e.getBoundingClientRect().right > d.clientWidth) wide += ' ' + e.tagName"
-            "        + '.' + e.className; });"
-            "  document.title = d.scrollWidth + ' of ' + d.clientWidth + ';' + wide; };"
-            "</script></body></html>");
-  ProcessResult shown = RunProgram(
-      "/usr/bin/chromium",
-      {"--headless", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
-       "--virtual-time-budget=5000", "--window-size=1400,900", "--dump-dom",
-       "file://" + (dir / "probe.html")},
-      {{"HOME", dir.path()}}, dir.path());
-  const std::size_t start = shown.Output.find("<title>");
-  const std::size_t end = shown.Output.find("</title>");
-  if (start == std::string::npos || end == std::string::npos) return "no title: " + shown.Error;
-  return shown.Output.substr(start + 7, end - start - 7);
+            "<!DOCTYPE html><html><head><title>probe</title></head>"
+            "<body style=\"margin:0\"><pre id=\"report\"></pre><script>" +
+                script + "</script></body></html>");
+  ProcessResult shown =
+      RunProgram("/usr/bin/chromium",
+                 {"--headless", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
+                  "--virtual-time-budget=30000", "--window-size=2600,900", "--dump-dom",
+                  "file://" + (dir / "probe.html")},
+                 {{"HOME", dir.path()}}, dir.path());
+  const std::string open = "<pre id=\"report\">";
+  const std::size_t start = shown.Output.find(open);
+  const std::size_t end = shown.Output.find("</pre>");
+  if (start == std::string::npos || end == std::string::npos || end == start + open.size()) {
+    return {"no report: " + shown.Output.substr(0, 2000) + shown.Error.substr(0, 2000)};
+  }
+  const std::string report = shown.Output.substr(start + open.size(), end - start - open.size());
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < report.size();) {
+    const std::size_t line_end = std::min(report.find('\n', at), report.size());
+    lines.push_back(report.substr(at, line_end - at));
+    at = line_end + 1;
+  }
+  return lines;
 }
 
-// Neither a phone of 375 pixels nor a desktop has to scroll sideways, even
-// for the hostile BBS's longest lines.
-TEST(PageLayout, ThePageFitsAPhoneAndADesktop) {
-  if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "no Chromium: the layout is not checked";
-  TempDir dir;
+// The probe's line of each layout, by its Key(), or one entry "" with what
+// Chromium said where it wrote no report.
+std::map<std::string, std::string> LayOut(const TempDir& dir, const std::vector<LaidOut>& layouts) {
+  std::string frames = "var frames = [";
+  for (const LaidOut& layout : layouts) {
+    frames += "{page: '" + layout.Page + "', width: " + std::to_string(layout.Width) + ", mode: '" +
+              layout.Mode + "'},";
+  }
+  frames += "];";
+  std::map<std::string, std::string> lines;
+  for (const std::string& line : ChromiumReport(dir, frames + kLayoutProbe)) {
+    const std::size_t colon = line.find(": ");
+    if (line.starts_with("no report: ") || colon == std::string::npos) {
+      lines[""] = line;
+    } else {
+      lines[line.substr(0, colon)] = line.substr(colon + 2);
+    }
+  }
+  return lines;
+}
+
+// From a phone of 320 pixels to a screen of 2560, the sample's page and the
+// page of the hostile BBS's longest texts neither scroll sideways nor hide
+// or clip anything to fit; printed, they leave the filter out, and the
+// filter works without a script.
+// The pages of the checks in a browser: the hostile BBS's, and the
+// sample's below "sample/".
+constexpr const char* kPages[] = {"FILES.HTML", "sample/FILES.HTML"};
+void WritePages(const TempDir& dir) {
   std::string error;
   ASSERT_TRUE(mkbbs::WriteBbs(HostileBbs(), dir.path(), &error)) << error;
   WriteSampleBbs(dir / "sample");
@@ -312,15 +480,109 @@ TEST(PageLayout, ThePageFitsAPhoneAndADesktop) {
               "HTMLFILES FILES.HTML\r\n");
     ASSERT_EQ(RunParvelIn(directory, {{"PARVEL_TODAY", "2026-12-22"}}).ExitCode, 0);
   }
-  for (const char* page : {"FILES.HTML", "sample/FILES.HTML"}) {
-    for (int width : {375, 1280}) {
-      const std::string laid_out = LaidOutWidth(dir, page, width);
-      const std::size_t of = laid_out.find(" of ");
-      const std::size_t end = laid_out.find(';');
-      ASSERT_NE(end, std::string::npos) << laid_out;
-      EXPECT_EQ(laid_out.substr(0, of), laid_out.substr(of + 4, end - of - 4))
-          << page << " at " << width << ":" << laid_out.substr(end + 1);
+}
+
+TEST(PageLayout, ThePageFitsEveryWidthWithoutHidingAnything) {
+  if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "no Chromium: the layout is not checked";
+  TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(WritePages(dir));
+  std::vector<LaidOut> layouts;
+  for (const char* page : kPages) {
+    for (int width : kWidths) layouts.push_back({page, width, "screen"});
+    layouts.push_back({page, kPrintWidth, "print"});
+    layouts.push_back({page, 1280, "filter"});
+  }
+  const std::map<std::string, std::string> lines = LayOut(dir, layouts);
+  ASSERT_FALSE(lines.contains("")) << lines.at("");
+  for (const LaidOut& layout : layouts) {
+    ASSERT_TRUE(lines.contains(layout.Key())) << layout.Key();
+    EXPECT_EQ(lines.at(layout.Key()), "ok") << layout.Key();
+  }
+}
+
+// The folder of the packages that npm installs for every user, or "" where
+// there is no npm.
+std::string NpmPackages() {
+  const char* path = std::getenv("PATH");
+  ProcessResult root = RunProgram("/usr/bin/env", {"npm", "root", "-g"},
+                                  {{"PATH", path ? path : "/usr/bin:/bin"}}, ".");
+  if (root.ExitCode != 0) return {};
+  while (!root.Output.empty() && std::isspace(static_cast<unsigned char>(root.Output.back()))) {
+    root.Output.pop_back();
+  }
+  return root.Output;
+}
+
+// axe-core, run in each page as Chromium draws it on a desktop: its
+// violations, "<impact> <rule> <elements>" a line, then "done".
+constexpr const char* kAxeProbe = R"js(
+var pending = pages.length, lines = [];
+function finish(n, text) {
+  lines[n] = text;
+  if (--pending == 0) document.getElementById('report').textContent = lines.join('\n');
+}
+pages.forEach(function (page, n) {
+  var frame = document.createElement('iframe');
+  frame.style.cssText = 'display:block;border:0;height:700px;width:1280px';
+  frame.onload = function () {
+    var doc = frame.contentDocument, script = doc.createElement('script');
+    script.src = axe;
+    script.onerror = function () { finish(n, page + ': axe-core not loaded'); };
+    script.onload = function () {
+      frame.contentWindow.axe.run(doc, {resultTypes: ['violations']}).then(function (result) {
+        finish(n, result.violations.map(function (v) {
+          return page + ': ' + v.impact + ' ' + v.id + ' ' + v.nodes.length + '\n';
+        }).join('') + page + ': done');
+      }, function (error) { finish(n, page + ': ' + error); });
+    };
+    doc.head.appendChild(script);
+  };
+  frame.src = page;
+  document.body.appendChild(frame);
+});
+)js";
+
+// Nothing critical or serious for axe-core's rules of accessibility, on the
+// sample's page and on the hostile one (the contrast of every text, names
+// for the box and the tables), and no content outside a landmark.
+TEST(PageTools, AxeCoreFindsNothingCriticalOrSerious) {
+  if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "no Chromium: axe-core is not run";
+  const std::string axe = NpmPackages() + "/axe-core/axe.min.js";
+  if (!fs::exists(axe)) GTEST_SKIP() << "no axe-core (npm install -g axe-core): it is not run";
+  TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(WritePages(dir));
+  std::string script = "var axe = 'file://" + axe + "', pages = [";
+  for (const char* page : kPages) script += std::string("'") + page + "',";
+  const std::vector<std::string> lines = ChromiumReport(dir, script + "];" + kAxeProbe);
+  for (const char* page : kPages) {
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(page) + ": done"), lines.end())
+        << page << ": " << ::testing::PrintToString(lines);
+  }
+  for (const std::string& line : lines) {
+    for (const char* fault : {": critical ", ": serious ", " region "}) {
+      EXPECT_EQ(line.find(fault), std::string::npos) << line;
     }
+  }
+}
+
+// No error under html-validate's recommended rules on the sample's page and
+// the hostile one; only the hostile BBS's name, which the page's title
+// holds, may be longer than the 70 characters that rule advises.
+TEST(PageTools, HtmlValidateFindsNoError) {
+  const std::string validate = NpmPackages() + "/html-validate/bin/html-validate.mjs";
+  if (!fs::exists(validate)) {
+    GTEST_SKIP() << "no html-validate (npm install -g html-validate): it is not run";
+  }
+  TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(WritePages(dir));
+  const char* path = std::getenv("PATH");
+  for (const char* page : kPages) {
+    std::vector<std::string> arguments = {"node",        validate, "--preset", "recommended",
+                                          "--formatter", "text",   page};
+    if (std::string(page) == "FILES.HTML") arguments.push_back("--rule=long-title:off");
+    ProcessResult checked = RunProgram("/usr/bin/env", arguments,
+                                       {{"PATH", path ? path : "/usr/bin:/bin"}}, dir.path());
+    EXPECT_EQ(checked.ExitCode, 0) << page << ":\n" << checked.Output << checked.Error;
   }
 }
 

@@ -178,9 +178,9 @@ TEST_F(AddedOutputsTest, WhatTheListsHideStaysHidden) {
   EXPECT_NE(json.find("\"name\":\"NEG.ZIP\",\"size\":null,\"date\":\"1995-01-01T00:00:00\""),
             std::string::npos);
   EXPECT_NE(json.find("\"totals\":{\"files\":4,\"bytes\":9000,"), std::string::npos);
-  EXPECT_NE(page.find("<data value=\"-5000\">-3k</data>"), std::string::npos);
+  EXPECT_NE(page.find("<data value=\"-5000\" title=\"-5000 bytes\">-3k</data>"), std::string::npos);
   EXPECT_NE(All().find("NEG.ZIP        -3k"), std::string::npos);
-  EXPECT_EQ(Count(page, "<time datetime=\"1996-02-29T23:59:58\">1996-02-29</time>"), 1);
+  EXPECT_EQ(Count(page, "<time datetime=\"1996-02-29T23:59:58\">1996-02-29 23:59</time>"), 1);
   EXPECT_EQ(Count(page, "<td class=\"date\"><time"), 2);  // ANN.ZIP and NEG.ZIP
   EXPECT_NE(json.find("\"groups\":[{\"number\":1,\"name\":\"Open\"}]"), std::string::npos) << json;
   EXPECT_EQ(json.find("Sysop Only"), std::string::npos);
@@ -210,7 +210,7 @@ TEST_F(AddedOutputsTest, EachOutputSaysWhichStampMadeAFileNew) {
        {2026, 12, 15, 19, 2},
        R"("date":"2025-06-01T10:30:00","other_date":"2026-12-15T19:02:00",)",
        "new</span><span class=\"by\">by its other date "
-       "<time datetime=\"2026-12-15T19:02:00\">2026-12-15</time></span></td>"},
+       "<time datetime=\"2026-12-15T19:02:00\">2026-12-15 19:02</time></span></td>"},
       {"BOTH.ZIP",
        {2026, 12, 1},
        {2026, 12, 2},
