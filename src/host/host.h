@@ -181,7 +181,8 @@ struct ScratchCopy {
 };
 
 // A file of the run's own, written and then copied into a list in the same
-// run (the body of the web page, which follows its table of contents). It
+// run (the body of the web page, which follows its table of contents), or
+// read back by the run (the sorted runs of the web site's new files). It
 // has no name, or loses it at once, so it is never left behind; it goes
 // when it is destroyed.
 class ScratchFile {
@@ -198,6 +199,9 @@ class ScratchFile {
   // can, so that the bytes never pass through the run. `list` is a list
   // of the same host.
   virtual ScratchCopy CopyTo(ListFile& list, std::size_t most) = 0;
+  // Appends the next bytes, at most `most`, to `out`; fewer only at the
+  // end of the file or on a failure. Returns 0 or a DOS error number.
+  virtual int Read(std::size_t most, std::string& out) = 0;
   // What the last failed call on the file was.
   virtual const HostFailure& Failure() const = 0;
 };

@@ -29,7 +29,7 @@ header .up { margin: 0 0 .5rem; }
 nav.pages { margin: 1rem 0; display: flex; flex-wrap: wrap; gap: .5rem 1.25rem; align-items: baseline; }
 nav.pages .current { color: var(--dim); }
 section.group table { width: auto; min-width: 60%; }
-section.group td { overflow-wrap: anywhere; }
+section.group td, table.new-files td.area { overflow-wrap: anywhere; }
 @media (max-width: 40rem) { section.group table { width: 100%; } }
 @media print { nav.pages, header .up { display: none; } }
 )css";
@@ -74,6 +74,14 @@ std::string AreaPageName(std::uint16_t number, std::size_t page) {
   return name;
 }
 
+std::string NewPageName(std::size_t page) {
+  if (page <= 1) return "new.html";
+  std::string name = "new-";
+  AppendNumberText(name, static_cast<std::int64_t>(page));
+  name.append(".html");
+  return name;
+}
+
 std::string IndexPageName(std::size_t page) {
   if (page <= 1) return "index.html";
   std::string name = "index-";
@@ -84,10 +92,11 @@ std::string IndexPageName(std::size_t page) {
 
 class WebSiteWriter : public ListingObserver {
  public:
-  WebSiteWriter(const ListingInput& input, const CalendarDate& today, SiteDirectory& site,
-                std::size_t index_page_bytes)
+  WebSiteWriter(Host& host, const ListingInput& input, const CalendarDate& today,
+                SiteDirectory& site, std::string_view path_text, const WebSiteBounds& bounds)
       : settings_(input.Settings), bbs_(input.Bbs), cutoff_(input.CutoffStamp), today_(today),
-        site_(site), index_page_bytes_(index_page_bytes),
+        site_(site), index_page_bytes_(bounds.IndexPageBytes),
+        new_files_(host, std::string(path_text), bounds.NewRunBytes, bounds.NewRunsOpen),
         page_files_(std::max<std::size_t>(1, input.Settings.HtmlPageFiles)),
         bbs_name_(BbsName(bbs_.BbsConfig)) {
     if (IsBlank(bbs_name_)) bbs_name_ = "Files";
@@ -130,22 +139,35 @@ class WebSiteWriter : public ListingObserver {
     if (!settings_.HtmlLinkPattern.empty()) {
       AppendFileLink(settings_.HtmlLinkPattern, place.Number, area_name_, record.Name, link_);
     }
-    line_.clear();
-    AppendFileRowStart(record, link_, line_);
+    line_ = FileRowOpen(record.IsNew());
+    AppendFileCellsStart(record, link_, line_);
     in_row_ = true;
     description_lines_ = 0;
+    row_is_new_ = record.IsNew();
+    if (row_is_new_) {
+      new_name_ = record.Name;
+      new_description_.clear();
+      new_stamp_ = NewStampOf(record.Record, record.New);
+    }
   }
 
   void AddDescriptionLine(std::string_view line) override {
     if (!in_row_) return;
     // The cell keeps its spaces and breaks (pre-wrap), as on the web page.
-    if (description_lines_++ > 0) line_.push_back('\n');
+    if (description_lines_++ > 0) {
+      line_.push_back('\n');
+      if (row_is_new_) new_description_.push_back('\n');
+    }
     AppendHtmlText(line, line_);
+    if (row_is_new_) new_description_.append(line);
   }
 
   void EndArea() override { EndAreaPage(false); }
 
-  void Finish() override { WriteIndex(); }
+  void Finish() override {
+    WriteNewPages();
+    WriteIndex();
+  }
 
  private:
   // The area list's index of the area `number`: the listing takes the
@@ -203,6 +225,7 @@ class WebSiteWriter : public ListingObserver {
 
   void EndRow() {
     if (!in_row_) return;
+    if (row_is_new_) KeepNewFile();
     line_.append(kFileRowEnd);
     Line(line_);
     in_row_ = false;
@@ -272,6 +295,115 @@ class WebSiteWriter : public ListingObserver {
       AppendTime(line_, IsoDateOfStamp(cutoff_));
       line_.append(" or later");
     }
+  }
+
+  // The new file whose row is in line_, for the new pages.
+  void KeepNewFile() {
+    NewFileEntry entry;
+    entry.Stamp = new_stamp_;
+    entry.Order = new_files_.Count();
+    entry.AreaEntry = areas_.back().Entry;
+    entry.AreaNumber = areas_.back().Number;
+    entry.AreaPage = static_cast<std::uint32_t>(page_);
+    entry.Cells = std::string_view(line_).substr(FileRowOpen(true).size());
+    entry.Name = new_name_;
+    entry.Description = new_description_;
+    entry.Link = link_;
+    new_files_.Add(entry);
+  }
+
+  // new.html and the pages after it: every new file newest first, with its
+  // area, which links to the area's page that lists it.
+  void WriteNewPages() {
+    std::size_t page = 1;
+    std::size_t on_page = 0;
+    StartNewPage(page);
+    new_files_.Merge([&](const NewFileEntry& entry) {
+      if (on_page == page_files_) {
+        EndNewPage(page, true, on_page);
+        StartNewPage(++page);
+        on_page = 0;
+      }
+      if (on_page++ == 0) {
+        Line("<table class=\"files new-files\">");
+        Line(kNewFileTableHead);
+        Line("<tbody>");
+      }
+      line_ = FileRowOpen(true);
+      line_.append("<td class=\"area\"><a href=\"");
+      line_.append(AreaPageName(entry.AreaNumber, entry.AreaPage));
+      line_.append("\"><span class=\"number\">");
+      AppendNumberText(line_, entry.AreaNumber);
+      line_.append("</span> ");
+      if (entry.AreaEntry < bbs_.AreaList.size()) {
+        AppendHtmlText(AreaName(AreaRecordOf(bbs_.AreaList[entry.AreaEntry])), line_);
+      }
+      line_.append("</a></td>");
+      line_.append(entry.Cells);
+      line_.append(kFileRowEnd);
+      Line(line_);
+      return true;
+    });
+    EndNewPage(page, false, on_page);
+  }
+
+  void StartNewPage(std::size_t page) {
+    Start(NewPageName(page));
+    line_ = "New files";
+    if (page > 1) {
+      line_.append(" \xFA page ");
+      AppendNumberText(line_, static_cast<std::int64_t>(page));
+    }
+    line_.append(" \xFA ");
+    line_.append(bbs_name_);
+    WriteHead(line_);
+    Line("<header>");
+    line_ = "<p class=\"up\"><a href=\"index.html\">";
+    AppendHtmlText(bbs_name_, line_);
+    line_.append(": all areas</a></p>");
+    Line(line_);
+    Line("<h1>New files</h1>");
+    line_ = "<p class=\"run\">";
+    AppendRunText();
+    line_.append(" \xC2\xB7 newest first");
+    if (page > 1) {
+      line_.append(" \xC2\xB7 page ");
+      AppendNumberText(line_, static_cast<std::int64_t>(page));
+    }
+    line_.append("</p>");
+    Line(line_);
+    Line("</header>");
+    Line("<main>");
+  }
+
+  void EndNewPage(std::size_t page, bool more, std::size_t on_page) {
+    if (on_page > 0) {
+      Line("</tbody>");
+      Line("</table>");
+    } else {
+      Line("<p class=\"empty\">No new files.</p>");
+    }
+    Line("</main>");
+    if (page > 1 || more) {
+      line_ = "<nav class=\"pages\" aria-label=\"Pages of the new files\">";
+      if (page > 1) AppendPageLink(NewPageName(page - 1), "prev", "Previous page");
+      line_.append("<span class=\"current\">Page ");
+      AppendNumberText(line_, static_cast<std::int64_t>(page));
+      line_.append("</span>");
+      if (more) AppendPageLink(NewPageName(page + 1), "next", "Next page");
+      line_.append("</nav>");
+      Line(line_);
+    }
+    Line("<footer>");
+    if (!more) {
+      line_ = "<p class=\"totals\">";
+      AppendCount(line_, static_cast<std::int64_t>(new_files_.Count()), "new file", "new files");
+      line_.append("</p>");
+      Line(line_);
+    }
+    Line("<p><a href=\"index.html\">All areas</a></p>");
+    Line("</footer>");
+    EndPage();
   }
 
   void WriteIndex() {
@@ -358,6 +490,7 @@ class WebSiteWriter : public ListingObserver {
     AppendRunText();
     line_.append("</p>");
     Line(line_);
+    Line("<p class=\"new-files\"><a href=\"new.html\">New files, newest first</a></p>");
     Line("</header>");
     Line("<main>");
   }
@@ -459,6 +592,7 @@ class WebSiteWriter : public ListingObserver {
   CalendarDate today_;
   SiteDirectory& site_;
   std::size_t index_page_bytes_;
+  NewFileRuns new_files_;
   std::size_t page_files_;
   std::string bbs_name_;  // CP437
   std::vector<AreaPlace> areas_;
@@ -473,14 +607,20 @@ class WebSiteWriter : public ListingObserver {
   std::string link_;
   bool in_row_ = false;
   std::size_t description_lines_ = 0;
+  // The new file in hand, when the row is a new file's.
+  bool row_is_new_ = false;
+  std::uint32_t new_stamp_ = 0;
+  std::string new_name_;         // CP437
+  std::string new_description_;  // CP437, lines joined by LF
 };
 
 }  // namespace
 
-std::unique_ptr<ListingObserver> MakeWebSiteWriter(const ListingInput& input,
+std::unique_ptr<ListingObserver> MakeWebSiteWriter(Host& host, const ListingInput& input,
                                                    const CalendarDate& today, SiteDirectory& site,
-                                                   std::size_t index_page_bytes) {
-  return std::make_unique<WebSiteWriter>(input, today, site, index_page_bytes);
+                                                   std::string_view path_text,
+                                                   const WebSiteBounds& bounds) {
+  return std::make_unique<WebSiteWriter>(host, input, today, site, path_text, bounds);
 }
 
 }  // namespace parvel

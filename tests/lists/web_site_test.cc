@@ -42,11 +42,16 @@ class WebSiteTest : public testing::ListFixture {
   // Lists every area into the site, whose index pages take at most
   // `index_page_bytes`, and commits it.
   void ListIntoSite(std::size_t index_page_bytes = kIndexPageBytes) {
+    WebSiteBounds bounds;
+    bounds.IndexPageBytes = index_page_bytes;
+    ListIntoSite(bounds);
+  }
+  void ListIntoSite(const WebSiteBounds& bounds) {
     Build();
     Opened<SiteDirectory> opened = host.CreateSiteDirectory("WEB");
     ASSERT_TRUE(opened.File);
     std::unique_ptr<ListingObserver> writer =
-        MakeWebSiteWriter(Input(), {2026, 12, 22}, *opened.File, index_page_bytes);
+        MakeWebSiteWriter(host, Input(), {2026, 12, 22}, *opened.File, "WEB", bounds);
     writer->Begin();
     lists.Observers.push_back(writer.get());
     ListEveryArea(host, Input(), cursor, lists);
@@ -134,6 +139,60 @@ TEST_F(WebSiteTest, ALargeIndexIsPaged) {
   for (const char* link : {"area-1.html", "area-2.html", "area-3.html", "area-4.html"}) {
     EXPECT_EQ(Count(all_pages, std::string("\"") + link + "\""), 1) << link;
   }
+}
+
+// The new files of every area, newest first by the later of the stamps
+// that made each new, ties in the listing's order, in pages of HTMLPAGE,
+// each with its area linked to the page of the area that lists it.
+class NewPagesTest : public WebSiteTest, public ::testing::WithParamInterface<WebSiteBounds> {};
+
+TEST_P(NewPagesTest, TheNewFilesArePagedNewestFirstByTheStampThatMadeThemNew) {
+  settings.HtmlPageFiles = 2;
+  mkbbs::AreaPlan& tools = bbs.Areas[2];
+  tools.Files[0].FileDate = {1990, 1, 1};  // new by its other date alone
+  tools.Files[0].OtherDate = {1997, 1, 5};
+  tools.Files[1].FileDate = {1996, 11, 15};  // new by both, the other the later
+  tools.Files[1].OtherDate = {1996, 12, 20, 8, 30};
+  bbs.Areas[1].Files[2].FileDate = {1990, 1, 1};  // A3, not new
+  {
+    ListIntoSite(GetParam());
+    const std::string pages[] = {Page("NEW.HTML"), Page("NEW-2.HTML"), Page("NEW-3.HTML"),
+                                 Page("NEW-4.HTML")};
+    EXPECT_FALSE(host.HasFile("WEB\\NEW-5.HTML"));
+    std::string names;
+    for (const std::string& page : pages) {
+      for (std::size_t at = page.find("<td class=\"name\">"); at != std::string::npos;
+           at = page.find("<td class=\"name\">", at + 1)) {
+        names += page.substr(at + 17, page.find('<', at + 17) - at - 17) + " ";
+      }
+    }
+    EXPECT_EQ(names, "T1.ZIP T2.ZIP LOOSE.ZIP A1.ZIP A2.ZIP A4.ZIP A5.ZIP ");
+    EXPECT_EQ(Count(pages[0], "<tr class=\"file new\"><td class=\"area\"><a href=\"area-3.html\">"
+                              "<span class=\"number\">3</span> Tools</a></td><td class=\"name\">"
+                              "T1.ZIP</td>"),
+              1);
+    EXPECT_EQ(Count(pages[2], "<a href=\"area-2-2.html\"><span class=\"number\">2</span> Arcade"),
+              1);
+    EXPECT_EQ(Count(pages[3], "<a href=\"area-2-3.html\">"), 1);
+    EXPECT_EQ(Count(pages[0], "rel=\"prev\""), 0);
+    EXPECT_EQ(Count(pages[0], "<a rel=\"next\" href=\"new-2.html\">"), 1);
+    EXPECT_EQ(Count(pages[3], "<a rel=\"prev\" href=\"new-3.html\">"), 1);
+    EXPECT_EQ(Count(pages[3], "rel=\"next\""), 0);
+    EXPECT_EQ(Count(pages[3], "<p class=\"totals\">7 new files</p>"), 1);
+    EXPECT_EQ(Count(Page("INDEX.HTML"), "<a href=\"new.html\">"), 1);
+  }
+}
+
+// In memory, and in runs of one file each on scratch files, merged in twos.
+INSTANTIATE_TEST_SUITE_P(Bounds, NewPagesTest,
+                         ::testing::Values(WebSiteBounds{},
+                                           WebSiteBounds{kIndexPageBytes, 1, 2}));
+
+TEST_F(WebSiteTest, WithoutNewFilesTheNewPageSaysSo) {
+  cutoff = {2000, 1, 1};
+  ListIntoSite();
+  EXPECT_EQ(Count(Page("NEW.HTML"), "<p class=\"empty\">No new files.</p>"), 1);
+  EXPECT_FALSE(host.HasFile("WEB\\NEW-2.HTML"));
 }
 
 TEST_F(WebSiteTest, NamesLinkToTheAddressOfHtmlLink) {

@@ -32,7 +32,7 @@ enum class FileOperation {
   CommitList,
   CreateScratch,
   WriteScratch,  // a write or the rewind that ends the writing
-  ReadScratch,   // the read of a copy into a list, whose write is a WriteLine
+  ReadScratch,   // a read, or the read of a copy into a list, whose write is a WriteLine
 };
 
 // One operation as the host saw it: what, and on which file (its key).
