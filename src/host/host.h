@@ -25,6 +25,12 @@ struct CalendarDate {
   std::uint8_t Day = 1;       // 1 to 31
 };
 
+// A local date and time of the day, as the file base keeps its stamps.
+struct LocalDateTime {
+  CalendarDate Date;
+  std::uint8_t Hour = 0, Minute = 0, Second = 0;
+};
+
 // The two fields of the country information that the run uses.
 struct CountryInfo {
   std::uint16_t DateFormat = 0;  // 0 month-day-year, 1 day-month-year, 2 year-month-day
@@ -300,6 +306,9 @@ class Host {
   virtual std::string GetEnvironment(std::string_view name) = 0;
   // Today's local calendar date.
   virtual CalendarDate Today() = 0;
+  // Minutes east of UTC of the host's zone at the local time `when` (summer
+  // time counted), for the dates of the web site's feed.
+  virtual int UtcOffsetMinutes(const LocalDateTime& when) = 0;
   // The locale's date order and separator.
   virtual CountryInfo ReadCountryInfo() = 0;
 

@@ -12,6 +12,7 @@
 #include "core/text_ops.h"
 #include "lists/file_decision.h"
 #include "lists/output_totals.h"
+#include "lists/site_feed.h"
 #include "lists/site_link.h"
 #include "lists/web_file_row.h"
 #include "lists/web_page_style.h"
@@ -94,7 +95,7 @@ class WebSiteWriter : public ListingObserver {
  public:
   WebSiteWriter(Host& host, const ListingInput& input, const CalendarDate& today,
                 SiteDirectory& site, std::string_view path_text, const WebSiteBounds& bounds)
-      : settings_(input.Settings), bbs_(input.Bbs), cutoff_(input.CutoffStamp), today_(today),
+      : host_(host), settings_(input.Settings), bbs_(input.Bbs), cutoff_(input.CutoffStamp), today_(today),
         site_(site), index_page_bytes_(bounds.IndexPageBytes),
         new_files_(host, std::string(path_text), bounds.NewRunBytes, bounds.NewRunsOpen),
         page_files_(std::max<std::size_t>(1, input.Settings.HtmlPageFiles)),
@@ -165,6 +166,7 @@ class WebSiteWriter : public ListingObserver {
   void EndArea() override { EndAreaPage(false); }
 
   void Finish() override {
+    WriteFeed();
     WriteNewPages();
     WriteIndex();
   }
@@ -310,6 +312,60 @@ class WebSiteWriter : public ListingObserver {
     entry.Description = new_description_;
     entry.Link = link_;
     new_files_.Add(entry);
+  }
+
+  // RFC 3339 of a stamp in the host's zone; a stamp that is no date
+  // stands for the start of the run's day.
+  std::string Rfc3339(std::uint32_t stamp) {
+    LocalDateTime when;
+    std::string text;
+    if (IsValidStamp(stamp)) {
+      when = LocalDateTimeOfStamp(stamp);
+      text = IsoDateTimeOfStamp(stamp);
+    } else {
+      when.Date = today_;
+      text = IsoDate(today_) + "T00:00:00";
+    }
+    AppendZoneOffset(host_.UtcOffsetMinutes(when), text);
+    return text;
+  }
+
+  // new.atom: the first HTMLFEED new files in the order of new.html.
+  void WriteFeed() {
+    const std::string sysop = SysopName(bbs_.BbsConfig);
+    FeedHead head;
+    head.BbsName = bbs_name_;
+    head.Author = IsBlank(sysop) ? std::string_view(bbs_name_) : std::string_view(sysop);
+    head.SiteUrl = settings_.HtmlSiteUrl;
+    head.Updated = Rfc3339(0);
+    new_files_.Merge([&](const NewFileEntry& entry) {
+      head.Updated = Rfc3339(entry.Stamp);
+      return false;
+    });
+    Start("new.atom");
+    line_.clear();
+    AppendFeedHead(head, line_);
+    Write(line_);
+    std::size_t entries = 0;
+    const std::size_t most = std::max<std::size_t>(1, settings_.HtmlFeedEntries);
+    new_files_.Merge([&](const NewFileEntry& entry) {
+      FeedEntryPlace place;
+      place.BbsName = bbs_name_;
+      std::string area_name;
+      if (entry.AreaEntry < bbs_.AreaList.size()) {
+        area_name = AreaName(AreaRecordOf(bbs_.AreaList[entry.AreaEntry]));
+      }
+      place.AreaName = area_name;
+      const std::string page = AreaPageName(entry.AreaNumber, entry.AreaPage);
+      place.AreaPage = page;
+      place.SiteUrl = settings_.HtmlSiteUrl;
+      place.Updated = Rfc3339(entry.Stamp);
+      line_.clear();
+      AppendFeedEntry(entry, place, line_);
+      Write(line_);
+      return ++entries < most;
+    });
+    Write(kFeedEnd);
   }
 
   // new.html and the pages after it: every new file newest first, with its
@@ -561,6 +617,8 @@ class WebSiteWriter : public ListingObserver {
     text.append("</title>");
     Line(text);
     Line("<link rel=\"stylesheet\" href=\"style.css\">");
+    Line("<link rel=\"alternate\" type=\"application/atom+xml\" href=\"new.atom\" "
+         "title=\"New files\">");
     Line("</head>");
     Line("<body>");
   }
@@ -586,6 +644,7 @@ class WebSiteWriter : public ListingObserver {
     Write("\n");
   }
 
+  Host& host_;
   const ListSettings& settings_;
   const BbsData& bbs_;
   std::uint32_t cutoff_;

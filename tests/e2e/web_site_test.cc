@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <map>
 
 #include "e2e/e2e_support.h"
@@ -16,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kChecker = std::string(PARVEL_SOURCE_DIR) + "/tests/e2e/site_check.py";
+const std::string kFeedChecker = std::string(PARVEL_SOURCE_DIR) + "/tests/e2e/feed_check.py";
 
 // Debian's Python, which the html5lib package belongs to.
 std::string Python() {
@@ -78,6 +80,37 @@ TEST_F(WebSiteTest, AGeneratedBaseIsPagedAsHtmlPageSays) {
   EXPECT_TRUE(fs::exists(fs::path(dir / "SITE") / "area-1-5.html"));
   EXPECT_FALSE(fs::exists(fs::path(dir / "SITE") / "area-1-6.html"));
   Check({"--site", "SITE", "--json", "FILES.JSN", "--page-files", "5"});
+}
+
+// new.atom holds the first HTMLFEED new files in the order of new.html, dated
+// in the host's zone, with links under HTMLURL as written; it parses as XML
+// and as Atom (feedparser, where installed), and a later run gives each
+// file the same id.
+TEST_F(WebSiteTest, TheFeedHoldsTheNewestFilesWithIdsThatStay) {
+  const std::string python = Python();
+  if (python.empty()) GTEST_SKIP() << "no python3: the feed is not checked";
+  fs::remove_all(dir / "FILES");
+  ASSERT_EQ(RunProgram(MKBBS_BINARY, {"--scale", "6", "23", dir.path()}, {}, dir.path()).ExitCode,
+            0);
+  dir.Write("PARVEL.CFG",
+            "JSONFILES FILES.JSN\r\nHTMLDIR SITE\r\nHTMLPAGE 5\r\nDAYSBACK 200\r\n"
+            "HTMLFEED 4\r\nHTMLURL https://Files.Example/Site\r\n");
+  std::string ids[2];
+  for (int run = 0; run < 2; ++run) {
+    ProcessResult listed = RunParvelIn(
+        dir.path(), {{"PARVEL_TODAY", run == 0 ? "2026-12-22" : "2026-12-24"},
+                     {"RA", dir.path()},
+                     {"TZ", "<+0530>-5:30"}});
+    ASSERT_EQ(listed.ExitCode, 0) << listed.Output << listed.Error;
+    ProcessResult checked = RunProgram(
+        python, {kFeedChecker, "--site", "SITE", "--json", "FILES.JSN", "--most", "4", "--offset",
+                 "+05:30", "--url", "https://Files.Example/Site/"},
+        {}, dir.path());
+    EXPECT_EQ(checked.ExitCode, 0) << checked.Output << checked.Error;
+    ids[run] = checked.Output;
+  }
+  EXPECT_EQ(std::count(ids[0].begin(), ids[0].end(), '\n'), 4) << ids[0];
+  EXPECT_EQ(ids[1], ids[0]);
 }
 
 // The earlier site goes whole, pages that the new one lacks too, and what

@@ -5,6 +5,7 @@
 
 #include "list_fixture.h"
 #include "lists/outputs.h"
+#include "lists/site_feed.h"
 #include "lists/web_site.h"
 
 namespace parvel {
@@ -193,6 +194,65 @@ TEST_F(WebSiteTest, WithoutNewFilesTheNewPageSaysSo) {
   ListIntoSite();
   EXPECT_EQ(Count(Page("NEW.HTML"), "<p class=\"empty\">No new files.</p>"), 1);
   EXPECT_FALSE(host.HasFile("WEB\\NEW-2.HTML"));
+}
+
+// The feed: the first HTMLFEED new files in the order of new.html, each
+// dated by the stamp that made it new in the host's zone, names with their
+// control bytes as glyphs, links under HTMLURL in its letter case.
+TEST_F(WebSiteTest, TheFeedHoldsTheFirstNewFilesInTheZoneOfTheHost) {
+  settings.HtmlFeedEntries = 2;
+  settings.HtmlSiteUrl = "https://Files.Example/Site";
+  host.OffsetMinutes = -570;
+  mkbbs::AreaPlan& tools = bbs.Areas[2];
+  tools.Files[0].Name = "T\x01.ZIP";
+  tools.Files[0].FileDate = {1996, 11, 15};
+  tools.Files[0].OtherDate = {1997, 1, 5, 13, 4, 6};
+  tools.Files[0].Description = "Line \x0E <one>";  // the listing shows a space
+  ListIntoSite();
+  const std::string feed = Page("NEW.ATOM");
+  EXPECT_EQ(Count(feed, "<entry>"), 2);
+  EXPECT_EQ(Count(feed, "<updated>1997-01-05T13:04:06-09:30</updated>"), 2);  // the feed's too
+  EXPECT_LT(feed.find("<title>T\xE2\x98\xBA.ZIP</title>"), feed.find("<title>LOOSE.ZIP</title>"));
+  EXPECT_EQ(Count(feed, "<title>A1.ZIP</title>"), 0);
+  EXPECT_EQ(Count(feed, "<summary>Line  &lt;one&gt;</summary>"), 1);
+  EXPECT_EQ(Count(feed, "<link rel=\"alternate\" type=\"text/html\" "
+                        "href=\"https://Files.Example/Site/area-3.html\"/>"),
+            1);
+  EXPECT_EQ(Count(feed, "href=\"https://Files.Example/Site/new.atom\"/>"), 1);
+  EXPECT_EQ(Count(feed, "<category term=\"3\" label=\"Tools\"/>"), 1);
+  EXPECT_EQ(Count(Page("INDEX.HTML"), "type=\"application/atom+xml\" href=\"new.atom\""), 1);
+}
+
+TEST_F(WebSiteTest, WithHtmlLinkAFeedEntryLinksTheFileAndItsPage) {
+  settings.HtmlLinkPattern = "https://Get.Example/{number}/{name}";
+  ListIntoSite();
+  const std::string feed = Page("NEW.ATOM");
+  EXPECT_EQ(Count(feed, "<link rel=\"alternate\" href=\"https://Get.Example/1/LOOSE.ZIP\"/>\n"
+                        "<link rel=\"related\" type=\"text/html\" href=\"area-1.html\"/>"),
+            1);
+  EXPECT_EQ(Count(feed, "href=\"new.html\""), 1);
+}
+
+// An entry's id is the same from run to run and from release to release,
+// and changes with each of the board, the area, the name and the stamp.
+TEST(FeedEntryIdTest, IsStableAndNamesItsFile) {
+  const auto id = [](std::string_view board, std::uint16_t area, std::string_view name,
+                     std::uint32_t stamp) {
+    std::string out;
+    AppendEntryId(board, area, name, stamp, out);
+    return out;
+  };
+  EXPECT_EQ(id("The Board", 3, "FILE.ZIP", 0x2D6A6000),
+            id("The Board", 3, "FILE.ZIP", 0x2D6A6000));
+  EXPECT_EQ(id("The Board", 3, "FILE.ZIP", 0x2D6A6000),
+            "urn:uuid:d37862b9-b42f-57af-8dc7-b9dcdb7390ad");
+  const std::string first = id("The Board", 3, "FILE.ZIP", 0x2D6A6000);
+  for (const std::string& other :
+       {id("The Board.", 3, "FILE.ZIP", 0x2D6A6000), id("The Board", 4, "FILE.ZIP", 0x2D6A6000),
+        id("The Board", 3, "FILE.ARJ", 0x2D6A6000), id("The Board", 3, "FILE.ZIP", 0x2D6A6001),
+        id("The Board3", 0, "FILE.ZIP", 0x2D6A6000)}) {
+    EXPECT_NE(other, first);
+  }
 }
 
 TEST_F(WebSiteTest, NamesLinkToTheAddressOfHtmlLink) {

@@ -37,7 +37,9 @@ Fields FieldsOf(const ListSettings& settings) {
           {"JSONFILES", settings.JsonFilesPath},
           {"HTMLDIR", settings.HtmlDirPath},
           {"HTMLPAGE", std::to_string(settings.HtmlPageFiles)},
-          {"HTMLLINK", settings.HtmlLinkPattern}};
+          {"HTMLLINK", settings.HtmlLinkPattern},
+          {"HTMLFEED", std::to_string(settings.HtmlFeedEntries)},
+          {"HTMLURL", settings.HtmlSiteUrl}};
 }
 
 Fields ReadSettings(const std::string& file_bytes) {
@@ -157,6 +159,9 @@ TEST(SettingsFile, LinesSetTheirFields) {
        {{"HTMLLINK", "https://Files.Example/Get/{name}?From=Web"}}},
       {"CHARSET UTF-8\r\nHTMLLINK https://x/Caf\xC3\xA9/{name}\r\n",
        {{"HTMLLINK", "https://x/Caf\x82/{name}"}, {"CHARSET", "UTF-8"}}},
+      {"HTMLFEED 20\r\nHTMLURL https://Files.Example/Site/\r\n",
+       {{"HTMLFEED", "20"}, {"HTMLURL", "https://Files.Example/Site/"}}},
+      {"HTMLFEED 0\r\n", {}},
   };
   testing::FakeHost host;
   ListSettings initial;

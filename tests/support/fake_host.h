@@ -141,6 +141,7 @@ class FakeHost : public Host {
   // Host.
   std::string GetEnvironment(std::string_view name) override;
   CalendarDate Today() override { return TodayDate; }
+  int UtcOffsetMinutes(const LocalDateTime&) override { return OffsetMinutes; }
   CountryInfo ReadCountryInfo() override { return Country; }
   bool OrdinaryFileExists(std::string_view dos_path) override;
   Opened<RecordFile> OpenRecordFile(std::string_view dos_path, std::size_t record_size) override;
@@ -180,6 +181,7 @@ class FakeHost : public Host {
 
   std::map<std::string, std::string> Environment;
   CalendarDate TodayDate{1996, 3, 5};
+  int OffsetMinutes = 0;  // the zone's, east of UTC
   CountryInfo Country{};
   std::vector<unsigned> Waits;
   bool BreakPending = false;
