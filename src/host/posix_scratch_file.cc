@@ -39,6 +39,9 @@ class PosixScratchFile : public ScratchFile {
 
   int Rewind() override {
     WriteOut();
+    // Nothing more is written: the buffer goes (the web site keeps many
+    // scratch files at once).
+    std::string().swap(buffer_);
     offset_ = 0;
     return error_;
   }

@@ -17,6 +17,8 @@ namespace {
 constexpr std::size_t kLengthBytes = 4;
 constexpr std::size_t kFixedBytes = 4 + 8 + 4 + 2 + 4 + 4 * 4;
 constexpr std::size_t kReadStep = 32 * 1024;
+// What a run's buffer may hold past its bound: the record that fills it.
+constexpr std::size_t kSlack = 64 * 1024;
 
 template <class Number>
 void Put(std::string& out, Number value) {
@@ -122,6 +124,8 @@ NewFileRuns::NewFileRuns(Host& host, std::string beside_dos_path, std::size_t ru
 NewFileRuns::~NewFileRuns() = default;
 
 void NewFileRuns::Add(const NewFileEntry& entry) {
+  // Room for a run at once, so that the buffer never doubles past it.
+  if (buffer_.capacity() < run_bytes_) buffer_.reserve(std::min(run_bytes_, kNewRunBytes) + kSlack);
   slots_.push_back({entry.Stamp, entry.Order, buffer_.size()});
   Encode(entry, buffer_);
   ++count_;
@@ -149,25 +153,37 @@ void NewFileRuns::Spill() {
     CheckOk(run->Write(std::string_view(record, kLengthBytes + RecordLength(record))), *run,
             "WriteScratch");
   }
+  // Ends its writing, so that its write buffer goes until it is read.
+  CheckOk(run->Rewind(), *run, "WriteScratch");
   buffer_.clear();
   slots_.clear();
   runs_.push_back(std::move(run));
-  if (runs_.size() < most_runs_) return;
-  // Too many runs to read at once at the end: they become one.
-  std::unique_ptr<ScratchFile> merged = CreateRun();
-  MergeRuns([&](const NewFileEntry&, std::string_view record) {
-    CheckOk(merged->Write(record), *merged, "WriteScratch");
-    return true;
-  });
-  runs_.clear();
-  runs_.push_back(std::move(merged));
+  levels_.push_back(0);
+  // The last `most_runs_` runs of one level become one run of the next, so
+  // that each record is written again only once for each level, and the
+  // runs left stay few.
+  while (runs_.size() >= most_runs_) {
+    const std::size_t first = runs_.size() - most_runs_;
+    const std::size_t level = levels_.back();
+    if (levels_[first] != level) break;
+    std::unique_ptr<ScratchFile> merged = CreateRun();
+    MergeRuns(first, [&](const NewFileEntry&, std::string_view record) {
+      CheckOk(merged->Write(record), *merged, "WriteScratch");
+      return true;
+    });
+    CheckOk(merged->Rewind(), *merged, "WriteScratch");
+    runs_.resize(first);
+    levels_.resize(first);
+    runs_.push_back(std::move(merged));
+    levels_.push_back(level + 1);
+  }
 }
 
-void NewFileRuns::MergeRuns(const Take& take) {
+void NewFileRuns::MergeRuns(std::size_t first, const Take& take) {
   std::vector<std::unique_ptr<RunReader>> readers;
-  readers.reserve(runs_.size());
-  for (const std::unique_ptr<ScratchFile>& run : runs_) {
-    readers.push_back(std::make_unique<RunReader>(*run));
+  readers.reserve(runs_.size() - first);
+  for (std::size_t at = first; at < runs_.size(); ++at) {
+    readers.push_back(std::make_unique<RunReader>(*runs_[at]));
   }
   const auto later = [&](std::size_t a, std::size_t b) {
     const NewFileEntry& x = readers[a]->Entry();
@@ -196,7 +212,7 @@ void NewFileRuns::Merge(const std::function<bool(const NewFileEntry&)>& take) {
     return;
   }
   Spill();
-  MergeRuns([&](const NewFileEntry& entry, std::string_view) { return take(entry); });
+  MergeRuns(0, [&](const NewFileEntry& entry, std::string_view) { return take(entry); });
 }
 
 }  // namespace parvel

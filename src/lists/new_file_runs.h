@@ -2,8 +2,9 @@
 // with them: each new file's record goes to a buffer of bounded size, which
 // is sorted and written to a scratch file (a sorted run) whenever it fills;
 // at the end the runs are merged, each read through a small buffer. Where
-// the runs would grow many, they are merged into one as the listing goes,
-// so that the files open and the buffers read stay few.
+// the runs would grow many, runs of one level are merged into one of the
+// next as the listing goes, so that the files open and the buffers read
+// stay few and each record is written again once a level.
 #pragma once
 
 #include <cstddef>
@@ -39,7 +40,7 @@ inline bool ComesBefore(std::uint32_t a_stamp, std::uint64_t a_order, std::uint3
   return a_stamp != b_stamp ? a_stamp > b_stamp : a_order < b_order;
 }
 
-inline constexpr std::size_t kNewRunBytes = 4 * 1024 * 1024;
+inline constexpr std::size_t kNewRunBytes = 2 * 1024 * 1024;
 inline constexpr std::size_t kNewRunsOpen = 32;
 
 class NewFileRuns {
@@ -69,7 +70,8 @@ class NewFileRuns {
 
   void SortBuffer();
   void Spill();
-  void MergeRuns(const Take& take);
+  // Merges the runs from `first` on.
+  void MergeRuns(std::size_t first, const Take& take);
   std::unique_ptr<ScratchFile> CreateRun();
 
   Host& host_;
@@ -79,6 +81,7 @@ class NewFileRuns {
   std::string buffer_;  // records, each as the scratch files hold it
   std::vector<Slot> slots_;
   std::vector<std::unique_ptr<ScratchFile>> runs_;
+  std::vector<std::size_t> levels_;  // of each run: how often its records were merged
   std::uint64_t count_ = 0;
 };
 

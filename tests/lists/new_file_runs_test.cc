@@ -61,23 +61,24 @@ void Add(NewFileRuns& runs, const Kept& kept) {
 }
 
 // In memory alone, in runs on scratch files, and with so many runs that
-// they are merged into one on the way.
+// runs of a level are merged on the way: the runs left are those of a
+// counter in base `most_runs`, a few of each level.
 TEST(NewFileRunsTest, TheMergeGivesEveryEntryNewestFirstTiesInOrder) {
   const std::vector<Kept> entries = Entries(500);
   std::vector<Kept> expected = entries;
   std::stable_sort(expected.begin(), expected.end(),
                    [](const Kept& a, const Kept& b) { return a.Stamp > b.Stamp; });
-  for (const auto& [run_bytes, most_runs, spilled] :
-       {std::tuple<std::size_t, std::size_t, bool>{1 << 20, 32, false}, {4096, 1000, true},
-        {4096, 3, true}, {1, 2, true}}) {
+  for (const auto& [run_bytes, most_runs, most_left] :
+       {std::tuple<std::size_t, std::size_t, std::size_t>{1 << 20, 32, 0}, {4096, 1000, 999},
+        {4096, 3, 6}, {1, 2, 9}}) {
     testing::FakeHost host;
     NewFileRuns runs(host, "WEB", run_bytes, most_runs);
     for (const Kept& kept : entries) Add(runs, kept);
     EXPECT_EQ(runs.Count(), entries.size());
     EXPECT_EQ(Merged(runs), expected) << run_bytes << " " << most_runs;
     EXPECT_EQ(Merged(runs), expected) << "again";
-    EXPECT_EQ(runs.Runs() > 0, spilled);
-    EXPECT_LE(runs.Runs(), most_runs);
+    EXPECT_EQ(runs.Runs() > 0, most_left > 0);
+    EXPECT_LE(runs.Runs(), most_left);
   }
 }
 
