@@ -207,14 +207,14 @@ TEST_F(WebSiteTest, TheFeedHoldsTheFirstNewFilesInTheZoneOfTheHost) {
   tools.Files[0].Name = "T\x01.ZIP";
   tools.Files[0].FileDate = {1996, 11, 15};
   tools.Files[0].OtherDate = {1997, 1, 5, 13, 4, 6};
-  tools.Files[0].Description = "Line \x0E <one>";  // the listing shows a space
+  tools.Files[0].Description = "Line \x0E <one>\nLine two";  // the listing shows a space
   ListIntoSite();
   const std::string feed = Page("NEW.ATOM");
   EXPECT_EQ(Count(feed, "<entry>"), 2);
   EXPECT_EQ(Count(feed, "<updated>1997-01-05T13:04:06-09:30</updated>"), 2);  // the feed's too
   EXPECT_LT(feed.find("<title>T\xE2\x98\xBA.ZIP</title>"), feed.find("<title>LOOSE.ZIP</title>"));
   EXPECT_EQ(Count(feed, "<title>A1.ZIP</title>"), 0);
-  EXPECT_EQ(Count(feed, "<summary>Line  &lt;one&gt;</summary>"), 1);
+  EXPECT_EQ(Count(feed, "<summary>Line  &lt;one&gt;\nLine two</summary>"), 1);
   EXPECT_EQ(Count(feed, "<link rel=\"alternate\" type=\"text/html\" "
                         "href=\"https://Files.Example/Site/area-3.html\"/>"),
             1);
