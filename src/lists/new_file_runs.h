@@ -27,11 +27,11 @@ struct NewFileEntry {
   std::uint64_t Order = 0;      // its place in the listing, for ties
   std::uint32_t AreaEntry = 0;  // its area's index in the area list
   std::uint16_t AreaNumber = 0;
-  std::uint32_t AreaPage = 1;   // the page of its area that lists it
-  std::string_view Cells;       // its row's cells, HTML
-  std::string_view Name;        // CP437, as the lists show it
-  std::string_view Description; // CP437, its lines joined by LF
-  std::string_view Link;        // its HTMLLINK address, or empty
+  std::uint32_t AreaPage = 1;    // the page of its area that lists it
+  std::string_view Cells;        // its row's cells, HTML
+  std::string_view Name;         // CP437, as the lists show it
+  std::string_view Description;  // CP437, its lines joined by LF
+  std::string_view Link;         // its HTMLLINK address, or empty
 };
 
 // True when `a` comes before `b`: the newer stamp first, then the listing's order.

@@ -95,8 +95,8 @@ class WebSiteWriter : public ListingObserver {
  public:
   WebSiteWriter(Host& host, const ListingInput& input, const CalendarDate& today,
                 SiteDirectory& site, std::string_view path_text, const WebSiteBounds& bounds)
-      : host_(host), settings_(input.Settings), bbs_(input.Bbs), cutoff_(input.CutoffStamp), today_(today),
-        site_(site), index_page_bytes_(bounds.IndexPageBytes),
+      : host_(host), settings_(input.Settings), bbs_(input.Bbs), cutoff_(input.CutoffStamp),
+        today_(today), site_(site), index_page_bytes_(bounds.IndexPageBytes),
         new_files_(host, std::string(path_text), bounds.NewRunBytes, bounds.NewRunsOpen),
         page_files_(std::max<std::size_t>(1, input.Settings.HtmlPageFiles)),
         bbs_name_(BbsName(bbs_.BbsConfig)) {
@@ -617,8 +617,9 @@ class WebSiteWriter : public ListingObserver {
     text.append("</title>");
     Line(text);
     Line("<link rel=\"stylesheet\" href=\"style.css\">");
-    Line("<link rel=\"alternate\" type=\"application/atom+xml\" href=\"new.atom\" "
-         "title=\"New files\">");
+    Line(
+        "<link rel=\"alternate\" type=\"application/atom+xml\" href=\"new.atom\" "
+        "title=\"New files\">");
     Line("</head>");
     Line("<body>");
   }

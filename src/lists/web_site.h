@@ -12,8 +12,8 @@
 // with the files; the index, which needs every area, is written at the end
 // from a few numbers of each area, its names taken again from the area
 // list. The new files' rows go to sorted runs on scratch files beside the
-// site (new_file_runs.h), merged at the end. The index goes on to index-2.html and so on before a page file
-// would pass 2 MB.
+// site (new_file_runs.h), merged at the end. The index goes on to index-2.html and so on before a
+// page file would pass 2 MB.
 #pragma once
 
 #include <memory>

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 #include "e2e/e2e_support.h"
@@ -97,15 +97,16 @@ TEST_F(WebSiteTest, TheFeedHoldsTheNewestFilesWithIdsThatStay) {
             "HTMLFEED 4\r\nHTMLURL https://Files.Example/Site\r\n");
   std::string ids[2];
   for (int run = 0; run < 2; ++run) {
-    ProcessResult listed = RunParvelIn(
-        dir.path(), {{"PARVEL_TODAY", run == 0 ? "2026-12-22" : "2026-12-24"},
-                     {"RA", dir.path()},
-                     {"TZ", "<+0530>-5:30"}});
+    ProcessResult listed =
+        RunParvelIn(dir.path(), {{"PARVEL_TODAY", run == 0 ? "2026-12-22" : "2026-12-24"},
+                                 {"RA", dir.path()},
+                                 {"TZ", "<+0530>-5:30"}});
     ASSERT_EQ(listed.ExitCode, 0) << listed.Output << listed.Error;
-    ProcessResult checked = RunProgram(
-        python, {kFeedChecker, "--site", "SITE", "--json", "FILES.JSN", "--most", "4", "--offset",
-                 "+05:30", "--url", "https://Files.Example/Site/"},
-        {}, dir.path());
+    ProcessResult checked =
+        RunProgram(python,
+                   {kFeedChecker, "--site", "SITE", "--json", "FILES.JSN", "--most", "4",
+                    "--offset", "+05:30", "--url", "https://Files.Example/Site/"},
+                   {}, dir.path());
     EXPECT_EQ(checked.ExitCode, 0) << checked.Output << checked.Error;
     ids[run] = checked.Output;
   }

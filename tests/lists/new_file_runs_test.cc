@@ -1,6 +1,8 @@
 // The new files' sorted runs: whatever the bounds, the merge gives every
 // entry once, newest first and ties in the order added, as often as asked;
 // a failed scratch file ends the run.
+#include "lists/new_file_runs.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "host/dos_error.h"
-#include "lists/new_file_runs.h"
 #include "support/early_end.h"
 #include "support/fake_host.h"
 
@@ -39,8 +40,8 @@ std::vector<Kept> Entries(std::size_t count) {
 std::vector<Kept> Merged(NewFileRuns& runs) {
   std::vector<Kept> out;
   runs.Merge([&](const NewFileEntry& entry) {
-    out.push_back({entry.Stamp, entry.Order, std::string(entry.Name),
-                   std::string(entry.Description)});
+    out.push_back(
+        {entry.Stamp, entry.Order, std::string(entry.Name), std::string(entry.Description)});
     EXPECT_EQ(entry.Cells, "<td>" + std::string(entry.Name) + "</td>");
     EXPECT_EQ(entry.AreaNumber, entry.Order % 7);
     return true;
@@ -69,8 +70,10 @@ TEST(NewFileRunsTest, TheMergeGivesEveryEntryNewestFirstTiesInOrder) {
   std::stable_sort(expected.begin(), expected.end(),
                    [](const Kept& a, const Kept& b) { return a.Stamp > b.Stamp; });
   for (const auto& [run_bytes, most_runs, most_left] :
-       {std::tuple<std::size_t, std::size_t, std::size_t>{1 << 20, 32, 0}, {4096, 1000, 999},
-        {4096, 3, 6}, {1, 2, 9}}) {
+       {std::tuple<std::size_t, std::size_t, std::size_t>{1 << 20, 32, 0},
+        {4096, 1000, 999},
+        {4096, 3, 6},
+        {1, 2, 9}}) {
     testing::FakeHost host;
     NewFileRuns runs(host, "WEB", run_bytes, most_runs);
     for (const Kept& kept : entries) Add(runs, kept);

@@ -1,12 +1,13 @@
 // The web site as the listing writes it, on the in-memory host: its pages
 // and their links, the index by group and in pages, and the directories it
 // is refused over.
+#include "lists/web_site.h"
+
 #include <gtest/gtest.h>
 
 #include "list_fixture.h"
 #include "lists/outputs.h"
 #include "lists/site_feed.h"
-#include "lists/web_site.h"
 
 namespace parvel {
 namespace {
@@ -168,9 +169,10 @@ TEST_P(NewPagesTest, TheNewFilesArePagedNewestFirstByTheStampThatMadeThemNew) {
       }
     }
     EXPECT_EQ(names, "T1.ZIP T2.ZIP LOOSE.ZIP A1.ZIP A2.ZIP A4.ZIP A5.ZIP ");
-    EXPECT_EQ(Count(pages[0], "<tr class=\"file new\"><td class=\"area\"><a href=\"area-3.html\">"
-                              "<span class=\"number\">3</span> Tools</a></td><td class=\"name\">"
-                              "T1.ZIP</td>"),
+    EXPECT_EQ(Count(pages[0],
+                    "<tr class=\"file new\"><td class=\"area\"><a href=\"area-3.html\">"
+                    "<span class=\"number\">3</span> Tools</a></td><td class=\"name\">"
+                    "T1.ZIP</td>"),
               1);
     EXPECT_EQ(Count(pages[2], "<a href=\"area-2-2.html\"><span class=\"number\">2</span> Arcade"),
               1);
@@ -186,8 +188,7 @@ TEST_P(NewPagesTest, TheNewFilesArePagedNewestFirstByTheStampThatMadeThemNew) {
 
 // In memory, and in runs of one file each on scratch files, merged in twos.
 INSTANTIATE_TEST_SUITE_P(Bounds, NewPagesTest,
-                         ::testing::Values(WebSiteBounds{},
-                                           WebSiteBounds{kIndexPageBytes, 1, 2}));
+                         ::testing::Values(WebSiteBounds{}, WebSiteBounds{kIndexPageBytes, 1, 2}));
 
 TEST_F(WebSiteTest, WithoutNewFilesTheNewPageSaysSo) {
   cutoff = {2000, 1, 1};
@@ -215,8 +216,9 @@ TEST_F(WebSiteTest, TheFeedHoldsTheFirstNewFilesInTheZoneOfTheHost) {
   EXPECT_LT(feed.find("<title>T\xE2\x98\xBA.ZIP</title>"), feed.find("<title>LOOSE.ZIP</title>"));
   EXPECT_EQ(Count(feed, "<title>A1.ZIP</title>"), 0);
   EXPECT_EQ(Count(feed, "<summary>Line  &lt;one&gt;\nLine two</summary>"), 1);
-  EXPECT_EQ(Count(feed, "<link rel=\"alternate\" type=\"text/html\" "
-                        "href=\"https://Files.Example/Site/area-3.html\"/>"),
+  EXPECT_EQ(Count(feed,
+                  "<link rel=\"alternate\" type=\"text/html\" "
+                  "href=\"https://Files.Example/Site/area-3.html\"/>"),
             1);
   EXPECT_EQ(Count(feed, "href=\"https://Files.Example/Site/new.atom\"/>"), 1);
   EXPECT_EQ(Count(feed, "<category term=\"3\" label=\"Tools\"/>"), 1);
@@ -227,8 +229,9 @@ TEST_F(WebSiteTest, WithHtmlLinkAFeedEntryLinksTheFileAndItsPage) {
   settings.HtmlLinkPattern = "https://Get.Example/{number}/{name}";
   ListIntoSite();
   const std::string feed = Page("NEW.ATOM");
-  EXPECT_EQ(Count(feed, "<link rel=\"alternate\" href=\"https://Get.Example/1/LOOSE.ZIP\"/>\n"
-                        "<link rel=\"related\" type=\"text/html\" href=\"area-1.html\"/>"),
+  EXPECT_EQ(Count(feed,
+                  "<link rel=\"alternate\" href=\"https://Get.Example/1/LOOSE.ZIP\"/>\n"
+                  "<link rel=\"related\" type=\"text/html\" href=\"area-1.html\"/>"),
             1);
   EXPECT_EQ(Count(feed, "href=\"new.html\""), 1);
 }
@@ -242,8 +245,7 @@ TEST(FeedEntryIdTest, IsStableAndNamesItsFile) {
     AppendEntryId(board, area, name, stamp, out);
     return out;
   };
-  EXPECT_EQ(id("The Board", 3, "FILE.ZIP", 0x2D6A6000),
-            id("The Board", 3, "FILE.ZIP", 0x2D6A6000));
+  EXPECT_EQ(id("The Board", 3, "FILE.ZIP", 0x2D6A6000), id("The Board", 3, "FILE.ZIP", 0x2D6A6000));
   EXPECT_EQ(id("The Board", 3, "FILE.ZIP", 0x2D6A6000),
             "urn:uuid:d37862b9-b42f-57af-8dc7-b9dcdb7390ad");
   const std::string first = id("The Board", 3, "FILE.ZIP", 0x2D6A6000);
