@@ -82,14 +82,12 @@ class RunReader {
 
   // Reads the next record; false at the end of the run.
   bool Next() {
-    buffer_.erase(0, at_);
-    at_ = 0;
     if (!Have(kLengthBytes)) return false;
-    const std::size_t length = kLengthBytes + RecordLength(buffer_.data());
+    const std::size_t length = kLengthBytes + RecordLength(buffer_.data() + at_);
     if (!Have(length)) return false;
-    record_ = std::string_view(buffer_.data(), length);
-    entry_ = Decode(buffer_.data());
-    at_ = length;
+    record_ = std::string_view(buffer_.data() + at_, length);
+    entry_ = Decode(record_.data());
+    at_ += length;
     return true;
   }
 
@@ -97,8 +95,12 @@ class RunReader {
   std::string_view Record() const { return record_; }
 
  private:
-  // True when the buffer holds `bytes` from its start, reading more if not.
+  // True when the buffer holds `bytes` from at_, reading more if not; the
+  // records before at_ go only then.
   bool Have(std::size_t bytes) {
+    if (buffer_.size() - at_ >= bytes) return true;
+    buffer_.erase(0, at_);
+    at_ = 0;
     while (buffer_.size() < bytes) {
       const std::size_t had = buffer_.size();
       CheckOk(file_.Read(std::max(kReadStep, bytes - had), buffer_), file_, "ReadScratch");
@@ -109,7 +111,7 @@ class RunReader {
 
   ScratchFile& file_;
   std::string buffer_;
-  std::size_t at_ = 0;  // the end of the record in hand
+  std::size_t at_ = 0;  // the end of the record in hand, the start of the next
   std::string_view record_;
   NewFileEntry entry_;
 };

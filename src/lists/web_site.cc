@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "lists/file_decision.h"
 #include "lists/output_totals.h"
 #include "lists/site_feed.h"
+#include "lists/site_search.h"
 #include "lists/site_link.h"
 #include "lists/web_file_row.h"
 #include "lists/web_page_style.h"
@@ -32,7 +34,11 @@ nav.pages .current { color: var(--dim); }
 section.group table { width: auto; min-width: 60%; }
 section.group td, table.new-files td.area { overflow-wrap: anywhere; }
 @media (max-width: 40rem) { section.group table { width: 100%; } }
-@media print { nav.pages, header .up { display: none; } }
+form.search { margin: .75rem 0; display: flex; flex-wrap: wrap; gap: .5rem; }
+form.search input { max-width: 100%; }
+.search-results ol { padding-left: 1.5rem; }
+.search-results li { overflow-wrap: anywhere; }
+@media print { nav.pages, header .up, form.search, .search-results { display: none; } }
 )css";
 
 // What the index keeps of an area: numbers only; its name comes again
@@ -98,9 +104,13 @@ class WebSiteWriter : public ListingObserver {
       : host_(host), settings_(input.Settings), bbs_(input.Bbs), cutoff_(input.CutoffStamp),
         today_(today), site_(site), index_page_bytes_(bounds.IndexPageBytes),
         new_files_(host, std::string(path_text), bounds.NewRunBytes, bounds.NewRunsOpen),
+
         page_files_(std::max<std::size_t>(1, input.Settings.HtmlPageFiles)),
         bbs_name_(BbsName(bbs_.BbsConfig)) {
     if (IsBlank(bbs_name_)) bbs_name_ = "Files";
+    if (settings_.HtmlSearch) {
+      search_.emplace(host, std::string(path_text), bounds.NewRunBytes, bounds.NewRunsOpen);
+    }
     line_.reserve(4096);
   }
 
@@ -108,6 +118,10 @@ class WebSiteWriter : public ListingObserver {
     Start("style.css");
     Write(WebPageStyle());
     Write(kSiteStyle);
+    if (search_) {
+      Start("search.js");
+      Write(SearchScript());
+    }
   }
 
   void BeginArea(const ListedArea& area) override {
@@ -145,11 +159,9 @@ class WebSiteWriter : public ListingObserver {
     in_row_ = true;
     description_lines_ = 0;
     row_is_new_ = record.IsNew();
-    if (row_is_new_) {
-      new_name_ = record.Name;
-      new_description_.clear();
-      new_stamp_ = NewStampOf(record.Record, record.New);
-    }
+    row_name_ = record.Name;
+    row_description_.clear();
+    if (row_is_new_) new_stamp_ = NewStampOf(record.Record, record.New);
   }
 
   void AddDescriptionLine(std::string_view line) override {
@@ -157,15 +169,19 @@ class WebSiteWriter : public ListingObserver {
     // The cell keeps its spaces and breaks (pre-wrap), as on the web page.
     if (description_lines_++ > 0) {
       line_.push_back('\n');
-      if (row_is_new_) new_description_.push_back('\n');
+      row_description_.push_back('\n');
     }
     AppendHtmlText(line, line_);
-    if (row_is_new_) new_description_.append(line);
+    row_description_.append(line);
   }
 
   void EndArea() override { EndAreaPage(false); }
 
   void Finish() override {
+    if (search_) {
+      search_->WriteParts({[&](std::string_view name) { Start(name); },
+                           [&](std::string_view bytes) { Write(bytes); }});
+    }
     WriteFeed();
     WriteNewPages();
     WriteIndex();
@@ -228,6 +244,10 @@ class WebSiteWriter : public ListingObserver {
   void EndRow() {
     if (!in_row_) return;
     if (row_is_new_) KeepNewFile();
+    if (search_) {
+      search_->Add(row_name_, row_description_, area_name_,
+                   AreaPageName(areas_.back().Number, page_));
+    }
     line_.append(kFileRowEnd);
     Line(line_);
     in_row_ = false;
@@ -308,8 +328,8 @@ class WebSiteWriter : public ListingObserver {
     entry.AreaNumber = areas_.back().Number;
     entry.AreaPage = static_cast<std::uint32_t>(page_);
     entry.Cells = std::string_view(line_).substr(FileRowOpen(true).size());
-    entry.Name = new_name_;
-    entry.Description = new_description_;
+    entry.Name = row_name_;
+    entry.Description = row_description_;
     entry.Link = link_;
     new_files_.Add(entry);
   }
@@ -617,6 +637,7 @@ class WebSiteWriter : public ListingObserver {
     text.append("</title>");
     Line(text);
     Line("<link rel=\"stylesheet\" href=\"style.css\">");
+    if (search_) Line("<script src=\"search.js\" defer></script>");
     Line(
         "<link rel=\"alternate\" type=\"application/atom+xml\" href=\"new.atom\" "
         "title=\"New files\">");
@@ -653,6 +674,7 @@ class WebSiteWriter : public ListingObserver {
   SiteDirectory& site_;
   std::size_t index_page_bytes_;
   NewFileRuns new_files_;
+  std::optional<SiteSearchIndex> search_;  // with HTMLSEARCH
   std::size_t page_files_;
   std::string bbs_name_;  // CP437
   std::vector<AreaPlace> areas_;
@@ -667,11 +689,11 @@ class WebSiteWriter : public ListingObserver {
   std::string link_;
   bool in_row_ = false;
   std::size_t description_lines_ = 0;
-  // The new file in hand, when the row is a new file's.
+  // The file in hand, for the search and, when it is new, the new pages.
   bool row_is_new_ = false;
   std::uint32_t new_stamp_ = 0;
-  std::string new_name_;         // CP437
-  std::string new_description_;  // CP437, lines joined by LF
+  std::string row_name_;         // CP437
+  std::string row_description_;  // CP437, lines joined by LF
 };
 
 }  // namespace

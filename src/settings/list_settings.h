@@ -43,6 +43,9 @@ struct ListSettings {
   // none when empty: the links stay relative to the feed.
   std::uint16_t HtmlFeedEntries = 100;
   std::string HtmlSiteUrl;
+  // The site's search (HTMLSEARCH YES): its index costs far more than the
+  // pages, so it is asked for.
+  bool HtmlSearch = false;
 };
 
 // The path text a list or added output is created at: its setting, cut to

@@ -237,6 +237,14 @@ void ApplySetting(ListSettings& values, const std::string& keyword, std::string&
     const std::uint16_t files = NumberValue(keyword, rest, reading);
     if (files == 0) reading.Note(keyword + " 0 is no number of files; a page holds 500");
     values.HtmlPageFiles = files == 0 ? 500 : files;
+  } else if (keyword == "HTMLSEARCH") {
+    const std::string word = WordValue(rest);
+    values.HtmlSearch = word == "YES";
+    if (word.empty()) {
+      reading.Note(keyword + " has no value (YES or NO); the web site has no search");
+    } else if (word != "YES" && word != "NO") {
+      reading.Note(keyword + " " + word + " is neither YES nor NO; the web site has no search");
+    }
   } else if (keyword == "HTMLFEED") {
     const std::uint16_t entries = NumberValue(keyword, rest, reading);
     if (entries == 0) reading.Note(keyword + " 0 is no number of entries; the feed holds 100");

@@ -114,6 +114,38 @@ TEST_F(WebSiteTest, TheFeedHoldsTheNewestFilesWithIdsThatStay) {
   EXPECT_EQ(ids[1], ids[0]);
 }
 
+// The search in a real browser, from disk: index.html?q=... runs it as the
+// box would. A word of a description and part of a name find the file; all
+// the words of a query must match; what it shows is text.
+TEST_F(WebSiteTest, TheSearchFindsAFileByADescriptionWordAndPartOfItsName) {
+  if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "no Chromium: the search is not checked";
+  AddSettings("HTMLDIR SITE\r\nHTMLPAGE 2\r\nHTMLSEARCH YES\r\n");
+  ASSERT_EQ(Run().ExitCode, 0);
+  const auto results = [&](const std::string& query) {
+    ProcessResult shown = RunProgram(
+        "/usr/bin/chromium",
+        {"--headless", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
+         "--virtual-time-budget=5000", "--dump-dom",
+         "file://" + (dir / "SITE") + "/index.html?q=" + query},
+        {{"HOME", dir.path()}}, dir.path());
+    const std::size_t start = shown.Output.find("<div class=\"search-results\"");
+    if (start == std::string::npos) return "no results: " + shown.Error;
+    return shown.Output.substr(start, shown.Output.find("</div>", start) - start);
+  };
+  const std::string waves =
+      "<li><a href=\"area-1.html\">WAVES12.ZIP</a> \xC2\xB7 New Uploads: Waves 1.2: a tide "
+      "table for the whole coast.</li>";
+  for (const char* query : {"tide", "TIDE", "ves1", "ves12.z", "coast%20tide"}) {
+    const std::string found = results(query);
+    EXPECT_NE(found.find("<p>1 file</p>"), std::string::npos) << query << ": " << found;
+    EXPECT_NE(found.find(waves), std::string::npos) << query << ": " << found;
+  }
+  // "ide" is inside a word of the description, not at its start.
+  for (const char* query : {"ide", "tide%20nothing"}) {
+    EXPECT_NE(results(query).find("<p>0 files</p>"), std::string::npos) << query;
+  }
+}
+
 // The earlier site goes whole, pages that the new one lacks too, and what
 // a link in it leads to stays where it is.
 TEST_F(WebSiteTest, ALaterRunReplacesTheSiteWhole) {

@@ -257,6 +257,38 @@ TEST(FeedEntryIdTest, IsStableAndNamesItsFile) {
   }
 }
 
+// The search's parts: a name under each pair of its characters, a word
+// under its first two, each file once a text; a description cannot end
+// the script it stands in.
+TEST_F(WebSiteTest, TheSearchIndexIsSplitByTheFirstCharacters) {
+  bbs.Areas[2].Files[0].Description = "Modem mode </script><b>x</b>\nmodem";
+  settings.HtmlSearch = true;
+  ListIntoSite();
+  const std::string words = Page("S-W-MO.JS");
+  EXPECT_EQ(words.rfind("parvelSearch.part(\"w-mo\",[\n[6,", 0), 0u) << words;
+  for (const char* word : {"[6,\"Modem\"]", "[6,\"mode\"]", "[6,\"modem\"]"}) {
+    EXPECT_EQ(Count(words, word), 1) << word;
+  }
+  EXPECT_EQ(Count(words, "["), 4);
+  EXPECT_EQ(words.substr(words.size() - 4), "]);\n");
+  EXPECT_EQ(Count(Page("S-N-T1.JS"), "[6,\"T1.ZIP\"]"), 1);
+  EXPECT_EQ(Count(Page("S-N-1_.JS"), "[6,\"T1.ZIP\"]"), 1);
+  EXPECT_EQ(Count(Page("S-N-_Z.JS"), "\"T1.ZIP\""), 1);
+  EXPECT_EQ(Count(Page("S-R-0.JS"),
+                  "[\"T1.ZIP\",\"Tools\",\"area-3.html\",\"Modem mode \\u003c/script\\u003e"),
+            1);
+  EXPECT_EQ(Count(Page("S-R-0.JS"), "</"), 0);
+  EXPECT_EQ(Count(Page("INDEX.HTML"), "<script src=\"search.js\" defer></script>"), 1);
+  EXPECT_TRUE(host.HasFile("WEB\\SEARCH.JS"));
+}
+
+TEST_F(WebSiteTest, WithoutHtmlSearchThereIsNoSearch) {
+  ListIntoSite();
+  EXPECT_FALSE(host.HasFile("WEB\\SEARCH.JS"));
+  EXPECT_FALSE(host.HasFile("WEB\\S-R-0.JS"));
+  EXPECT_EQ(Count(Page("INDEX.HTML"), "<script"), 0);
+}
+
 TEST_F(WebSiteTest, NamesLinkToTheAddressOfHtmlLink) {
   settings.HtmlLinkPattern = "https://Files.Example/{number}/{area}/{name}";
   ListIntoSite();

@@ -39,7 +39,8 @@ Fields FieldsOf(const ListSettings& settings) {
           {"HTMLPAGE", std::to_string(settings.HtmlPageFiles)},
           {"HTMLLINK", settings.HtmlLinkPattern},
           {"HTMLFEED", std::to_string(settings.HtmlFeedEntries)},
-          {"HTMLURL", settings.HtmlSiteUrl}};
+          {"HTMLURL", settings.HtmlSiteUrl},
+          {"HTMLSEARCH", settings.HtmlSearch ? "yes" : "no"}};
 }
 
 Fields ReadSettings(const std::string& file_bytes) {
@@ -162,6 +163,8 @@ TEST(SettingsFile, LinesSetTheirFields) {
       {"HTMLFEED 20\r\nHTMLURL https://Files.Example/Site/\r\n",
        {{"HTMLFEED", "20"}, {"HTMLURL", "https://Files.Example/Site/"}}},
       {"HTMLFEED 0\r\n", {}},
+      {"htmlsearch yes\r\n", {{"HTMLSEARCH", "yes"}}},
+      {"HTMLSEARCH YES\r\nHTMLSEARCH MAYBE\r\n", {}},
   };
   testing::FakeHost host;
   ListSettings initial;
