@@ -51,7 +51,8 @@ std::string PartName(std::uint32_t key) {
   return name;
 }
 
-constexpr std::string_view kScript = R"js(// Parvel's search: loads the parts of the index that a query needs as
+constexpr std::string_view kScript =
+    R"js(// Parvel's search: loads the parts of the index that a query needs as
 // scripts, and shows what it finds as text, never as markup.
 (function () {
   "use strict";
@@ -202,7 +203,8 @@ void SiteSearchIndex::AddPosting(char kind, char first, char second, std::string
 void SiteSearchIndex::Add(std::string_view name, std::string_view description,
                           std::string_view area_name, std::string_view page) {
   seen_.assign(1, '\n');
-  for (std::size_t at = 0; at + 1 < name.size(); ++at) AddPosting('n', name[at], name[at + 1], name);
+  for (std::size_t at = 0; at + 1 < name.size(); ++at)
+    AddPosting('n', name[at], name[at + 1], name);
   for (std::size_t at = 0; at < description.size();) {
     if (!IsWordByte(static_cast<unsigned char>(description[at]))) {
       ++at;

@@ -122,12 +122,12 @@ TEST_F(WebSiteTest, TheSearchFindsAFileByADescriptionWordAndPartOfItsName) {
   AddSettings("HTMLDIR SITE\r\nHTMLPAGE 2\r\nHTMLSEARCH YES\r\n");
   ASSERT_EQ(Run().ExitCode, 0);
   const auto results = [&](const std::string& query) {
-    ProcessResult shown = RunProgram(
-        "/usr/bin/chromium",
-        {"--headless", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
-         "--virtual-time-budget=5000", "--dump-dom",
-         "file://" + (dir / "SITE") + "/index.html?q=" + query},
-        {{"HOME", dir.path()}}, dir.path());
+    ProcessResult shown =
+        RunProgram("/usr/bin/chromium",
+                   {"--headless", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
+                    "--virtual-time-budget=5000", "--dump-dom",
+                    "file://" + (dir / "SITE") + "/index.html?q=" + query},
+                   {{"HOME", dir.path()}}, dir.path());
     const std::size_t start = shown.Output.find("<div class=\"search-results\"");
     if (start == std::string::npos) return "no results: " + shown.Error;
     return shown.Output.substr(start, shown.Output.find("</div>", start) - start);
@@ -144,6 +144,14 @@ TEST_F(WebSiteTest, TheSearchFindsAFileByADescriptionWordAndPartOfItsName) {
   for (const char* query : {"ide", "tide%20nothing"}) {
     EXPECT_NE(results(query).find("<p>0 files</p>"), std::string::npos) << query;
   }
+  // A description is shown as text, whatever it holds.
+  std::string records = dir.Read("SITE/s-r-0.js");
+  const std::size_t at = records.find("a tide table");
+  ASSERT_NE(at, std::string::npos);
+  records.replace(at, 12, "a <b>tide</b> table");
+  dir.Write("SITE/s-r-0.js", records);
+  EXPECT_NE(results("tide").find("Waves 1.2: a &lt;b&gt;tide&lt;/b&gt; table"), std::string::npos)
+      << results("tide");
 }
 
 // The earlier site goes whole, pages that the new one lacks too, and what

@@ -261,7 +261,7 @@ TEST(FeedEntryIdTest, IsStableAndNamesItsFile) {
 // under its first two, each file once a text; a description cannot end
 // the script it stands in.
 TEST_F(WebSiteTest, TheSearchIndexIsSplitByTheFirstCharacters) {
-  bbs.Areas[2].Files[0].Description = "Modem mode </script><b>x</b>\nmodem";
+  bbs.Areas[2].Files[0].Description = "Modem mode </script><b>x</b>\nmodem, modem";
   settings.HtmlSearch = true;
   ListIntoSite();
   const std::string words = Page("S-W-MO.JS");
