@@ -73,4 +73,23 @@ std::string IsoDate(const CalendarDate& date) {
   return text;
 }
 
+LocalDateTime LocalDateTimeOfStamp(std::uint32_t stamp) {
+  const StampParts parts = PartsOf(stamp);
+  LocalDateTime when;
+  when.Date = {static_cast<std::uint16_t>(parts.Year), static_cast<std::uint8_t>(parts.Month),
+               static_cast<std::uint8_t>(parts.Day)};
+  when.Hour = static_cast<std::uint8_t>(parts.Hour);
+  when.Minute = static_cast<std::uint8_t>(parts.Minute);
+  when.Second = static_cast<std::uint8_t>(parts.Second);
+  return when;
+}
+
+void AppendZoneOffset(int minutes, std::string& out) {
+  out.push_back(minutes < 0 ? '-' : '+');
+  const unsigned east = static_cast<unsigned>(minutes < 0 ? -minutes : minutes);
+  AppendDigits(out, east / 60 % 100, 2);
+  out.push_back(':');
+  AppendDigits(out, east % 60, 2);
+}
+
 }  // namespace parvel

@@ -18,5 +18,9 @@ std::string IsoDateTimeOfStamp(std::uint32_t stamp);
 std::string IsoDateOfStamp(std::uint32_t stamp);
 // "YYYY-MM-DD".
 std::string IsoDate(const CalendarDate& date);
+// The local date and time of a valid stamp.
+LocalDateTime LocalDateTimeOfStamp(std::uint32_t stamp);
+// RFC 3339's offset of a zone `minutes` east of UTC: "+HH:MM" or "-HH:MM".
+void AppendZoneOffset(int minutes, std::string& out);
 
 }  // namespace parvel

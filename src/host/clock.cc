@@ -48,6 +48,19 @@ CalendarDate LocalToday() {
                       static_cast<std::uint8_t>(local.tm_mday)};
 }
 
+int LocalUtcOffsetMinutes(const LocalDateTime& when) {
+  std::tm local{};
+  local.tm_year = when.Date.Year - 1900;
+  local.tm_mon = when.Date.Month - 1;
+  local.tm_mday = when.Date.Day;
+  local.tm_hour = when.Hour;
+  local.tm_min = when.Minute;
+  local.tm_sec = when.Second;
+  local.tm_isdst = -1;  // the zone's rule decides
+  if (std::mktime(&local) == static_cast<std::time_t>(-1)) return 0;
+  return static_cast<int>(local.tm_gmtoff / 60);
+}
+
 std::uint64_t MonotonicMilliseconds() {
   timespec now{};
 #if defined(CLOCK_MONOTONIC_COARSE)

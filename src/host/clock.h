@@ -15,6 +15,10 @@ std::optional<CalendarDate> ParseIsoDate(std::string_view text);
 // The local calendar date of the system clock.
 CalendarDate LocalToday();
 
+// Minutes east of UTC of the zone (TZ, or the system's) at the local time
+// `when`, summer time counted; 0 where the time cannot be placed.
+int LocalUtcOffsetMinutes(const LocalDateTime& when);
+
 // Milliseconds of a clock that never goes back; it may advance in steps of
 // a few milliseconds.
 std::uint64_t MonotonicMilliseconds();

@@ -28,6 +28,12 @@ struct CalendarDate {
   std::uint8_t Day = 1;       // 1 to 31
 };
 
+// A local date and time of the day, as the file base keeps its stamps.
+struct LocalDateTime {
+  CalendarDate Date;
+  std::uint8_t Hour = 0, Minute = 0, Second = 0;
+};
+
 // The two fields of the country information that the run uses.
 struct CountryInfo {
   std::uint16_t DateFormat = 0;  // 0 month-day-year, 1 day-month-year, 2 year-month-day
@@ -245,7 +251,8 @@ struct ScratchCopy {
 };
 
 // A file of the run's own, written and then copied into a list in the same
-// run (the body of the web page, which follows its table of contents). It
+// run (the body of the web page, which follows its table of contents), or
+// read back by the run (the sorted runs of the web site's new files). It
 // has no name, or loses it at once, so it is never left behind; it goes
 // when it is destroyed.
 class ScratchFile {
@@ -262,6 +269,9 @@ class ScratchFile {
   // can, so that the bytes never pass through the run. `list` is a list
   // of the same host.
   virtual ScratchCopy CopyTo(ListFile& list, std::size_t most) = 0;
+  // Appends the next bytes, at most `most`, to `out`; fewer only at the
+  // end of the file or on a failure. Returns 0 or a DOS error number.
+  virtual int Read(std::size_t most, std::string& out) = 0;
   // What the last failed call on the file was.
   virtual const HostFailure& Failure() const = 0;
 };
@@ -381,6 +391,9 @@ class Host {
   virtual std::string GetEnvironment(std::string_view name) = 0;
   // Today's local calendar date.
   virtual CalendarDate Today() = 0;
+  // Minutes east of UTC of the host's zone at the local time `when` (summer
+  // time counted), for the dates of the web site's feed.
+  virtual int UtcOffsetMinutes(const LocalDateTime& when) = 0;
   // The locale's date order and separator.
   virtual CountryInfo ReadCountryInfo() = 0;
 

@@ -58,6 +58,8 @@ class PosixHost : public Host {
 
   std::string GetEnvironment(std::string_view name) override { return ReadEnvironment(name); }
 
+  int UtcOffsetMinutes(const LocalDateTime& when) override { return LocalUtcOffsetMinutes(when); }
+
   CalendarDate Today() override {
     // A fixed date for runs that must give the same lists every day.
     if (auto fixed = ParseIsoDate(ReadEnvironment("PARVEL_TODAY"))) return *fixed;

@@ -39,6 +39,9 @@ class PosixScratchFile : public ScratchFile {
 
   int Rewind() override {
     WriteOut();
+    // Nothing more is written: the buffer goes (the web site keeps many
+    // scratch files at once).
+    std::string().swap(buffer_);
     offset_ = 0;
     return error_;
   }
@@ -51,6 +54,29 @@ class PosixScratchFile : public ScratchFile {
       return {appended.Bytes, Fail(appended.ReadErrno, IoKind::Read), false};
     }
     return {appended.Bytes, appended.Error, appended.Error != dos::kOk};
+  }
+
+  int Read(std::size_t most, std::string& out) override {
+    if (error_ != dos::kOk) return error_;
+    const std::size_t had = out.size();
+    out.resize(had + most);
+    std::size_t got = 0;
+    while (got < most) {
+      const ssize_t read = RetryInterrupted([&] {
+        return pread(fd_.get(), out.data() + had + got, most - got,
+                     static_cast<off_t>(offset_ + got));
+      });
+      if (read < 0) {
+        out.resize(had + got);
+        offset_ += got;
+        return Fail(errno, IoKind::Read);
+      }
+      if (read == 0) break;
+      got += static_cast<std::size_t>(read);
+    }
+    out.resize(had + got);
+    offset_ += got;
+    return dos::kOk;
   }
 
   const HostFailure& Failure() const override { return failure_; }

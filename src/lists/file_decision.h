@@ -20,6 +20,14 @@ inline NewBy NewByOf(const FileHeaderRecord& record, std::uint32_t cutoff_stamp)
   return static_cast<NewBy>(by_date | by_other);
 }
 
+// The stamp that made a new record new, the later of two that both did:
+// the new files are listed newest first by it. 0 for a file not new.
+inline std::uint32_t NewStampOf(const FileHeaderRecord& record, NewBy by) {
+  const std::uint32_t date = (static_cast<unsigned>(by) & 1u) != 0 ? FileStamp(record) : 0;
+  const std::uint32_t other = (static_cast<unsigned>(by) & 2u) != 0 ? FileOtherStamp(record) : 0;
+  return date > other ? date : other;
+}
+
 // The cutoff 0, which a day before the first a stamp can hold becomes:
 // every stamp reaches it, the 0 of a date never set included, so every
 // file is new and there is no first day to show.

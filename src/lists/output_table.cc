@@ -24,10 +24,10 @@ std::unique_ptr<ListingObserver> MakeJsonDocument(Host&, const ListingInput& inp
   return MakeJsonDocumentWriter(input, today, file);
 }
 
-std::unique_ptr<ListingObserver> MakeWebSite(Host&, const ListingInput& input,
+std::unique_ptr<ListingObserver> MakeWebSite(Host& host, const ListingInput& input,
                                              const CalendarDate& today, ListFile& file,
-                                             std::string_view) {
-  return MakeWebSiteWriter(input, today, SiteOf(file));
+                                             std::string_view path_text) {
+  return MakeWebSiteWriter(host, input, today, SiteOf(file), path_text);
 }
 
 std::unique_ptr<ListingObserver> MakeJsonLines(Host&, const ListingInput& input,

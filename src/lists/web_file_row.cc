@@ -80,9 +80,13 @@ void AppendNotes(const FileNotes& notes, std::string& out) {
 }  // namespace
 
 void AppendFileRowStart(const ListedRecord& record, std::string_view link, std::string& out) {
+  out.append(FileRowOpen(record.IsNew()));
+  AppendFileCellsStart(record, link, out);
+}
+
+void AppendFileCellsStart(const ListedRecord& record, std::string_view link, std::string& out) {
   const FileHeaderRecord& header = record.Record;
   const std::int32_t size = FileSize(header);
-  out.append(record.IsNew() ? "<tr class=\"file new\">" : "<tr class=\"file\">");
   out.append("<td class=\"name\">");
   if (!link.empty()) {
     out.append("<a href=\"");

@@ -16,12 +16,26 @@ namespace parvel {
 // Appends the row up to and with the description cell's opening tag;
 // `link` is the name's address, none when empty.
 void AppendFileRowStart(const ListedRecord& record, std::string_view link, std::string& out);
+// The same without the row's opening tag, from the name's cell on.
+void AppendFileCellsStart(const ListedRecord& record, std::string_view link, std::string& out);
+// The opening tag of a file's row.
+inline std::string_view FileRowOpen(bool is_new) {
+  return is_new ? "<tr class=\"file new\">" : "<tr class=\"file\">";
+}
 // Ends the row that AppendFileRowStart began.
 inline constexpr std::string_view kFileRowEnd = "</td></tr>";
 // The header row of a table of file rows; each head has its cells' class,
 // which the style sheet gives the column's width.
 inline constexpr std::string_view kFileTableHead =
     "<thead><tr><th scope=\"col\" class=\"name\">File</th>"
+    "<th scope=\"col\" class=\"size\">Size</th><th scope=\"col\" class=\"date\">Date</th>"
+    "<th scope=\"col\" class=\"downloads\">Downloads</th>"
+    "<th scope=\"col\" class=\"notes\">Notes</th>"
+    "<th scope=\"col\" class=\"description\">Description</th></tr></thead>";
+// The same with the area first, for the pages of the new files of every area.
+inline constexpr std::string_view kNewFileTableHead =
+    "<thead><tr><th scope=\"col\" class=\"area\">Area</th>"
+    "<th scope=\"col\" class=\"name\">File</th>"
     "<th scope=\"col\" class=\"size\">Size</th><th scope=\"col\" class=\"date\">Date</th>"
     "<th scope=\"col\" class=\"downloads\">Downloads</th>"
     "<th scope=\"col\" class=\"notes\">Notes</th>"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "core/text_ops.h"
 #include "lists/file_decision.h"
 #include "lists/output_totals.h"
+#include "lists/site_feed.h"
 #include "lists/site_link.h"
+#include "lists/site_search.h"
 #include "lists/web_file_row.h"
 #include "lists/web_page_style.h"
 #include "lists/web_text.h"
@@ -29,9 +32,13 @@ header .up { margin: 0 0 .5rem; }
 nav.pages { margin: 1rem 0; display: flex; flex-wrap: wrap; gap: .5rem 1.25rem; align-items: baseline; }
 nav.pages .current { color: var(--dim); }
 section.group table { width: auto; min-width: 60%; }
-section.group td { overflow-wrap: anywhere; }
+section.group td, table.new-files td.area { overflow-wrap: anywhere; }
 @media (max-width: 40rem) { section.group table { width: 100%; } }
-@media print { nav.pages, header .up { display: none; } }
+form.search { margin: .75rem 0; display: flex; flex-wrap: wrap; gap: .5rem; }
+form.search input { max-width: 100%; }
+.search-results ol { padding-left: 1.5rem; }
+.search-results li { overflow-wrap: anywhere; }
+@media print { nav.pages, header .up, form.search, .search-results { display: none; } }
 )css";
 
 // What the index keeps of an area: numbers only; its name comes again
@@ -74,6 +81,14 @@ std::string AreaPageName(std::uint16_t number, std::size_t page) {
   return name;
 }
 
+std::string NewPageName(std::size_t page) {
+  if (page <= 1) return "new.html";
+  std::string name = "new-";
+  AppendNumberText(name, static_cast<std::int64_t>(page));
+  name.append(".html");
+  return name;
+}
+
 std::string IndexPageName(std::size_t page) {
   if (page <= 1) return "index.html";
   std::string name = "index-";
@@ -84,13 +99,18 @@ std::string IndexPageName(std::size_t page) {
 
 class WebSiteWriter : public ListingObserver {
  public:
-  WebSiteWriter(const ListingInput& input, const CalendarDate& today, SiteDirectory& site,
-                std::size_t index_page_bytes)
-      : settings_(input.Settings), bbs_(input.Bbs), cutoff_(input.CutoffStamp), today_(today),
-        site_(site), index_page_bytes_(index_page_bytes),
+  WebSiteWriter(Host& host, const ListingInput& input, const CalendarDate& today,
+                SiteDirectory& site, std::string_view path_text, const WebSiteBounds& bounds)
+      : host_(host), settings_(input.Settings), bbs_(input.Bbs), cutoff_(input.CutoffStamp),
+        today_(today), site_(site), index_page_bytes_(bounds.IndexPageBytes),
+        new_files_(host, std::string(path_text), bounds.NewRunBytes, bounds.NewRunsOpen),
+
         page_files_(std::max<std::size_t>(1, input.Settings.HtmlPageFiles)),
         bbs_name_(BbsName(bbs_.BbsConfig)) {
     if (IsBlank(bbs_name_)) bbs_name_ = "Files";
+    if (settings_.HtmlSearch) {
+      search_.emplace(host, std::string(path_text), bounds.NewRunBytes, bounds.NewRunsOpen);
+    }
     line_.reserve(4096);
   }
 
@@ -98,6 +118,10 @@ class WebSiteWriter : public ListingObserver {
     Start("style.css");
     Write(WebPageStyle());
     Write(kSiteStyle);
+    if (search_) {
+      Start("search.js");
+      Write(SearchScript());
+    }
   }
 
   void BeginArea(const ListedArea& area) override {
@@ -130,22 +154,38 @@ class WebSiteWriter : public ListingObserver {
     if (!settings_.HtmlLinkPattern.empty()) {
       AppendFileLink(settings_.HtmlLinkPattern, place.Number, area_name_, record.Name, link_);
     }
-    line_.clear();
-    AppendFileRowStart(record, link_, line_);
+    line_ = FileRowOpen(record.IsNew());
+    AppendFileCellsStart(record, link_, line_);
     in_row_ = true;
     description_lines_ = 0;
+    row_is_new_ = record.IsNew();
+    row_name_ = record.Name;
+    row_description_.clear();
+    if (row_is_new_) new_stamp_ = NewStampOf(record.Record, record.New);
   }
 
   void AddDescriptionLine(std::string_view line) override {
     if (!in_row_) return;
     // The cell keeps its spaces and breaks (pre-wrap), as on the web page.
-    if (description_lines_++ > 0) line_.push_back('\n');
+    if (description_lines_++ > 0) {
+      line_.push_back('\n');
+      row_description_.push_back('\n');
+    }
     AppendHtmlText(line, line_);
+    row_description_.append(line);
   }
 
   void EndArea() override { EndAreaPage(false); }
 
-  void Finish() override { WriteIndex(); }
+  void Finish() override {
+    if (search_) {
+      search_->WriteParts({[&](std::string_view name) { Start(name); },
+                           [&](std::string_view bytes) { Write(bytes); }});
+    }
+    WriteFeed();
+    WriteNewPages();
+    WriteIndex();
+  }
 
  private:
   // The area list's index of the area `number`: the listing takes the
@@ -203,6 +243,11 @@ class WebSiteWriter : public ListingObserver {
 
   void EndRow() {
     if (!in_row_) return;
+    if (row_is_new_) KeepNewFile();
+    if (search_) {
+      search_->Add(row_name_, row_description_, area_name_,
+                   AreaPageName(areas_.back().Number, page_));
+    }
     line_.append(kFileRowEnd);
     Line(line_);
     in_row_ = false;
@@ -272,6 +317,169 @@ class WebSiteWriter : public ListingObserver {
       AppendTime(line_, IsoDateOfStamp(cutoff_));
       line_.append(" or later");
     }
+  }
+
+  // The new file whose row is in line_, for the new pages.
+  void KeepNewFile() {
+    NewFileEntry entry;
+    entry.Stamp = new_stamp_;
+    entry.Order = new_files_.Count();
+    entry.AreaEntry = areas_.back().Entry;
+    entry.AreaNumber = areas_.back().Number;
+    entry.AreaPage = static_cast<std::uint32_t>(page_);
+    entry.Cells = std::string_view(line_).substr(FileRowOpen(true).size());
+    entry.Name = row_name_;
+    entry.Description = row_description_;
+    entry.Link = link_;
+    new_files_.Add(entry);
+  }
+
+  // RFC 3339 of a stamp in the host's zone; a stamp that is no date
+  // stands for the start of the run's day.
+  std::string Rfc3339(std::uint32_t stamp) {
+    LocalDateTime when;
+    std::string text;
+    if (IsValidStamp(stamp)) {
+      when = LocalDateTimeOfStamp(stamp);
+      text = IsoDateTimeOfStamp(stamp);
+    } else {
+      when.Date = today_;
+      text = IsoDate(today_) + "T00:00:00";
+    }
+    AppendZoneOffset(host_.UtcOffsetMinutes(when), text);
+    return text;
+  }
+
+  // new.atom: the first HTMLFEED new files in the order of new.html.
+  void WriteFeed() {
+    const std::string sysop = SysopName(bbs_.BbsConfig);
+    FeedHead head;
+    head.BbsName = bbs_name_;
+    head.Author = IsBlank(sysop) ? std::string_view(bbs_name_) : std::string_view(sysop);
+    head.SiteUrl = settings_.HtmlSiteUrl;
+    head.Updated = Rfc3339(0);
+    new_files_.Merge([&](const NewFileEntry& entry) {
+      head.Updated = Rfc3339(entry.Stamp);
+      return false;
+    });
+    Start("new.atom");
+    line_.clear();
+    AppendFeedHead(head, line_);
+    Write(line_);
+    std::size_t entries = 0;
+    const std::size_t most = std::max<std::size_t>(1, settings_.HtmlFeedEntries);
+    new_files_.Merge([&](const NewFileEntry& entry) {
+      FeedEntryPlace place;
+      place.BbsName = bbs_name_;
+      std::string area_name;
+      if (entry.AreaEntry < bbs_.AreaList.size()) {
+        area_name = AreaName(AreaRecordOf(bbs_.AreaList[entry.AreaEntry]));
+      }
+      place.AreaName = area_name;
+      const std::string page = AreaPageName(entry.AreaNumber, entry.AreaPage);
+      place.AreaPage = page;
+      place.SiteUrl = settings_.HtmlSiteUrl;
+      place.Updated = Rfc3339(entry.Stamp);
+      line_.clear();
+      AppendFeedEntry(entry, place, line_);
+      Write(line_);
+      return ++entries < most;
+    });
+    Write(kFeedEnd);
+  }
+
+  // new.html and the pages after it: every new file newest first, with its
+  // area, which links to the area's page that lists it.
+  void WriteNewPages() {
+    std::size_t page = 1;
+    std::size_t on_page = 0;
+    StartNewPage(page);
+    new_files_.Merge([&](const NewFileEntry& entry) {
+      if (on_page == page_files_) {
+        EndNewPage(page, true, on_page);
+        StartNewPage(++page);
+        on_page = 0;
+      }
+      if (on_page++ == 0) {
+        Line("<table class=\"files new-files\">");
+        Line(kNewFileTableHead);
+        Line("<tbody>");
+      }
+      line_ = FileRowOpen(true);
+      line_.append("<td class=\"area\"><a href=\"");
+      line_.append(AreaPageName(entry.AreaNumber, entry.AreaPage));
+      line_.append("\"><span class=\"number\">");
+      AppendNumberText(line_, entry.AreaNumber);
+      line_.append("</span> ");
+      if (entry.AreaEntry < bbs_.AreaList.size()) {
+        AppendHtmlText(AreaName(AreaRecordOf(bbs_.AreaList[entry.AreaEntry])), line_);
+      }
+      line_.append("</a></td>");
+      line_.append(entry.Cells);
+      line_.append(kFileRowEnd);
+      Line(line_);
+      return true;
+    });
+    EndNewPage(page, false, on_page);
+  }
+
+  void StartNewPage(std::size_t page) {
+    Start(NewPageName(page));
+    line_ = "New files";
+    if (page > 1) {
+      line_.append(" \xFA page ");
+      AppendNumberText(line_, static_cast<std::int64_t>(page));
+    }
+    line_.append(" \xFA ");
+    line_.append(bbs_name_);
+    WriteHead(line_);
+    Line("<header>");
+    line_ = "<p class=\"up\"><a href=\"index.html\">";
+    AppendHtmlText(bbs_name_, line_);
+    line_.append(": all areas</a></p>");
+    Line(line_);
+    Line("<h1>New files</h1>");
+    line_ = "<p class=\"run\">";
+    AppendRunText();
+    line_.append(" \xC2\xB7 newest first");
+    if (page > 1) {
+      line_.append(" \xC2\xB7 page ");
+      AppendNumberText(line_, static_cast<std::int64_t>(page));
+    }
+    line_.append("</p>");
+    Line(line_);
+    Line("</header>");
+    Line("<main>");
+  }
+
+  void EndNewPage(std::size_t page, bool more, std::size_t on_page) {
+    if (on_page > 0) {
+      Line("</tbody>");
+      Line("</table>");
+    } else {
+      Line("<p class=\"empty\">No new files.</p>");
+    }
+    Line("</main>");
+    if (page > 1 || more) {
+      line_ = "<nav class=\"pages\" aria-label=\"Pages of the new files\">";
+      if (page > 1) AppendPageLink(NewPageName(page - 1), "prev", "Previous page");
+      line_.append("<span class=\"current\">Page ");
+      AppendNumberText(line_, static_cast<std::int64_t>(page));
+      line_.append("</span>");
+      if (more) AppendPageLink(NewPageName(page + 1), "next", "Next page");
+      line_.append("</nav>");
+      Line(line_);
+    }
+    Line("<footer>");
+    if (!more) {
+      line_ = "<p class=\"totals\">";
+      AppendCount(line_, static_cast<std::int64_t>(new_files_.Count()), "new file", "new files");
+      line_.append("</p>");
+      Line(line_);
+    }
+    Line("<p><a href=\"index.html\">All areas</a></p>");
+    Line("</footer>");
+    EndPage();
   }
 
   void WriteIndex() {
@@ -358,6 +566,7 @@ class WebSiteWriter : public ListingObserver {
     AppendRunText();
     line_.append("</p>");
     Line(line_);
+    Line("<p class=\"new-files\"><a href=\"new.html\">New files, newest first</a></p>");
     Line("</header>");
     Line("<main>");
   }
@@ -428,6 +637,10 @@ class WebSiteWriter : public ListingObserver {
     text.append("</title>");
     Line(text);
     Line("<link rel=\"stylesheet\" href=\"style.css\">");
+    if (search_) Line("<script src=\"search.js\" defer></script>");
+    Line(
+        "<link rel=\"alternate\" type=\"application/atom+xml\" href=\"new.atom\" "
+        "title=\"New files\">");
     Line("</head>");
     Line("<body>");
   }
@@ -453,12 +666,15 @@ class WebSiteWriter : public ListingObserver {
     Write("\n");
   }
 
+  Host& host_;
   const ListSettings& settings_;
   const BbsData& bbs_;
   std::uint32_t cutoff_;
   CalendarDate today_;
   SiteDirectory& site_;
   std::size_t index_page_bytes_;
+  NewFileRuns new_files_;
+  std::optional<SiteSearchIndex> search_;  // with HTMLSEARCH
   std::size_t page_files_;
   std::string bbs_name_;  // CP437
   std::vector<AreaPlace> areas_;
@@ -473,14 +689,20 @@ class WebSiteWriter : public ListingObserver {
   std::string link_;
   bool in_row_ = false;
   std::size_t description_lines_ = 0;
+  // The file in hand, for the search and, when it is new, the new pages.
+  bool row_is_new_ = false;
+  std::uint32_t new_stamp_ = 0;
+  std::string row_name_;         // CP437
+  std::string row_description_;  // CP437, lines joined by LF
 };
 
 }  // namespace
 
-std::unique_ptr<ListingObserver> MakeWebSiteWriter(const ListingInput& input,
+std::unique_ptr<ListingObserver> MakeWebSiteWriter(Host& host, const ListingInput& input,
                                                    const CalendarDate& today, SiteDirectory& site,
-                                                   std::size_t index_page_bytes) {
-  return std::make_unique<WebSiteWriter>(input, today, site, index_page_bytes);
+                                                   std::string_view path_text,
+                                                   const WebSiteBounds& bounds) {
+  return std::make_unique<WebSiteWriter>(host, input, today, site, path_text, bounds);
 }
 
 }  // namespace parvel

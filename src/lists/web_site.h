@@ -3,14 +3,17 @@
 // for "new", the areas by file group with their counts, the totals), one
 // page for each area in pages of at most HTMLPAGE files
 // (area-<number>.html, area-<number>-2.html, ...) with links to the pages
-// before and after and back to the index, and style.css, the web page's
-// style. Every page is HTML5, UTF-8, and needs no script.
+// before and after and back to the index, the new files of every area
+// newest first in pages of as many (new.html, new-2.html, ...), and
+// style.css, the web page's style. Every page is HTML5, UTF-8, and needs
+// no script.
 //
 // Each area page is written as its records come, so memory does not grow
 // with the files; the index, which needs every area, is written at the end
 // from a few numbers of each area, its names taken again from the area
-// list. The index goes on to index-2.html and so on before a page file
-// would pass 2 MB.
+// list. The new files' rows go to sorted runs on scratch files beside the
+// site (new_file_runs.h), merged at the end. The index goes on to index-2.html and so on before a
+// page file would pass 2 MB.
 #pragma once
 
 #include <memory>
@@ -18,6 +21,7 @@
 #include "host/host.h"
 #include "lists/listing_input.h"
 #include "lists/listing_observer.h"
+#include "lists/new_file_runs.h"
 
 namespace parvel {
 
@@ -25,10 +29,19 @@ namespace parvel {
 // next index page; an area's row is far shorter than what is left of 2 MB.
 inline constexpr std::size_t kIndexPageBytes = 1900 * 1024;
 
-// A writer of the site into `site`. The settings and the BBS that `input`
-// refers to must outlive it. `index_page_bytes` is for the tests.
-std::unique_ptr<ListingObserver> MakeWebSiteWriter(const ListingInput& input,
+// Bounds of the writer's memory, for the tests.
+struct WebSiteBounds {
+  std::size_t IndexPageBytes = kIndexPageBytes;
+  std::size_t NewRunBytes = kNewRunBytes;
+  std::size_t NewRunsOpen = kNewRunsOpen;
+};
+
+// A writer of the site into `site`, whose path text is `path_text` (its
+// scratch files go beside it). The settings and the BBS that `input`
+// refers to must outlive it.
+std::unique_ptr<ListingObserver> MakeWebSiteWriter(Host& host, const ListingInput& input,
                                                    const CalendarDate& today, SiteDirectory& site,
-                                                   std::size_t index_page_bytes = kIndexPageBytes);
+                                                   std::string_view path_text,
+                                                   const WebSiteBounds& bounds = {});
 
 }  // namespace parvel

@@ -46,6 +46,7 @@ class DiscardedScratch : public ScratchFile {
   int Write(std::string_view) override { return 0; }
   int Rewind() override { return 0; }
   ScratchCopy CopyTo(ListFile&, std::size_t) override { return {}; }
+  int Read(std::size_t, std::string&) override { return 0; }
   const HostFailure& Failure() const override { return failure_; }
 
  private:

@@ -39,6 +39,14 @@ struct ListSettings {
   std::string HtmlDirPath;
   std::uint16_t HtmlPageFiles = 500;
   std::string HtmlLinkPattern;
+  // The site's feed of the new files: its most entries (HTMLFEED), and the
+  // site's address that makes its links absolute (HTMLURL, as written),
+  // none when empty: the links stay relative to the feed.
+  std::uint16_t HtmlFeedEntries = 100;
+  std::string HtmlSiteUrl;
+  // The site's search (HTMLSEARCH YES): its index costs far more than the
+  // pages, so it is asked for.
+  bool HtmlSearch = false;
 };
 
 // The path text a list or added output is created at: its setting, cut to

@@ -248,10 +248,23 @@ void ApplySetting(ListSettings& values, const std::string& keyword, std::string&
     const std::uint16_t files = NumberValue(keyword, rest, reading);
     if (files == 0) reading.Note(keyword + " 0 is no number of files; a page holds 500");
     values.HtmlPageFiles = files == 0 ? 500 : files;
-  } else if (keyword == "HTMLLINK") {
+  } else if (keyword == "HTMLSEARCH") {
+    const std::string word = WordValue(rest);
+    values.HtmlSearch = word == "YES";
+    if (word.empty()) {
+      reading.Note(keyword + " has no value (YES or NO); the web site has no search");
+    } else if (word != "YES" && word != "NO") {
+      reading.Note(keyword + " " + word + " is neither YES nor NO; the web site has no search");
+    }
+  } else if (keyword == "HTMLFEED") {
+    const std::uint16_t entries = NumberValue(keyword, rest, reading);
+    if (entries == 0) reading.Note(keyword + " 0 is no number of entries; the feed holds 100");
+    values.HtmlFeedEntries = entries == 0 ? 100 : entries;
+  } else if (keyword == "HTMLLINK" || keyword == "HTMLURL") {
     // Taken as the line writes it: the upper case would change the address.
     const std::string written = reading.Written.substr(reading.Written.size() - rest.size());
-    AssignText(values.HtmlLinkPattern, keyword, written, kLineMax, reading);
+    AssignText(keyword == "HTMLLINK" ? values.HtmlLinkPattern : values.HtmlSiteUrl, keyword,
+               written, kLineMax, reading);
   } else if (keyword.size() == 6 && keyword.compare(1, 5, "FLAGS") == 0 && keyword[0] >= 'A' &&
              keyword[0] <= 'D') {
     values.Caller.RequiredFlags[static_cast<std::size_t>(keyword[0] - 'A')] =

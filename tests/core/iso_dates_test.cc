@@ -30,3 +30,21 @@ TEST(IsoDates, StampsOfTheCalendarAndTheOthers) {
 
 }  // namespace
 }  // namespace parvel
+
+namespace parvel {
+namespace {
+
+TEST(ZoneOffsetTest, MinutesEastOfUtcAsRfc3339Writes) {
+  const struct {
+    int Minutes;
+    const char* Text;
+  } cases[] = {{0, "+00:00"}, {330, "+05:30"}, {-300, "-05:00"}, {-570, "-09:30"}, {840, "+14:00"}};
+  for (const auto& c : cases) {
+    std::string text;
+    AppendZoneOffset(c.Minutes, text);
+    EXPECT_EQ(text, c.Text) << c.Minutes;
+  }
+}
+
+}  // namespace
+}  // namespace parvel

@@ -7,7 +7,11 @@ the document's areas with their file and new-file counts; each area's pages,
 followed the same way from area-<number>.html, must hold exactly the
 document's files of that area, in its order, each once (name, size in the
 data, new mark, downloads), at most --page-files a page and only the last
-page short, each page's "previous" link the page before. No page is left
+page short, each page's "previous" link the page before. The new pages,
+followed from new.html, must hold the document's new files, each once,
+newest first by the later of the dates that made it new (ties in the
+document's order), each naming its area with a link to the area's page
+that lists it. No page is left
 that no link reaches. With --link, every name links to the pattern's
 address with the fields put in, percent-encoded.
 
@@ -143,6 +147,42 @@ def main():
                    "downloads": f["downloads"]} for f in area["files"]]
         if shown != wanted:
             faults.append(f"area {area['number']}: the pages hold {shown}, not {wanted}")
+
+    # Where each file of each area is: its area page, by (area, name).
+    page_of = {}
+    for area in document["areas"]:
+        for name, page in chain(options.site, f"area-{area['number']}.html", [], set()):
+            for row in page.find(".//main").iter("tr"):
+                cells = {cell.get("class"): cell for cell in row.findall("td")}
+                if "name" in cells:
+                    page_of[(area["number"], text_of(cells["name"]))] = name
+    wanted = []
+    for area in document["areas"]:
+        for file in area["files"]:
+            if not file["new"]:
+                continue
+            made_by = {"date": [file["date"]], "other_date": [file["other_date"]],
+                       "both": [file["date"], file["other_date"]]}[file["new_by"]]
+            wanted.append((max(d or "" for d in made_by), len(wanted), area, file))
+    wanted.sort(key=lambda entry: (tuple(-ord(c) for c in entry[0]), entry[1]))
+    shown = []
+    pages = chain(options.site, "new.html", faults, reached)
+    for at, (name, page) in enumerate(pages):
+        rows = [row for row in page.find(".//main").iter("tr")
+                if "file" in row.get("class", "").split()]
+        if len(rows) > options.page_files or (at < len(pages) - 1
+                                              and len(rows) != options.page_files):
+            faults.append(f"{name}: {len(rows)} files on the page")
+        for row in rows:
+            cells = {cell.get("class"): cell for cell in row.findall("td")}
+            shown.append((cells["area"].find("a").get("href"), text_of(cells["name"]),
+                          int(cells["size"].find("data").get("value")),
+                          "new" in row.get("class", "").split(),
+                          int(text_of(cells["downloads"]))))
+    expected = [(page_of.get((area["number"], file["name"])), file["name"], file["size"], True,
+                 file["downloads"]) for _, _, area, file in wanted]
+    if shown != expected:
+        faults.append(f"the new pages hold {shown}, not {expected}")
 
     for name in os.listdir(options.site):
         if name.endswith(".html") and name not in reached:

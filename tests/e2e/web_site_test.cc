@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -16,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kChecker = std::string(PARVEL_SOURCE_DIR) + "/tests/e2e/site_check.py";
+const std::string kFeedChecker = std::string(PARVEL_SOURCE_DIR) + "/tests/e2e/feed_check.py";
 
 // Debian's Python, which the html5lib package belongs to.
 std::string Python() {
@@ -78,6 +80,78 @@ TEST_F(WebSiteTest, AGeneratedBaseIsPagedAsHtmlPageSays) {
   EXPECT_TRUE(fs::exists(fs::path(dir / "SITE") / "area-1-5.html"));
   EXPECT_FALSE(fs::exists(fs::path(dir / "SITE") / "area-1-6.html"));
   Check({"--site", "SITE", "--json", "FILES.JSN", "--page-files", "5"});
+}
+
+// new.atom holds the first HTMLFEED new files in the order of new.html, dated
+// in the host's zone, with links under HTMLURL as written; it parses as XML
+// and as Atom (feedparser, where installed), and a later run gives each
+// file the same id.
+TEST_F(WebSiteTest, TheFeedHoldsTheNewestFilesWithIdsThatStay) {
+  const std::string python = Python();
+  if (python.empty()) GTEST_SKIP() << "no python3: the feed is not checked";
+  fs::remove_all(dir / "FILES");
+  ASSERT_EQ(RunProgram(MKBBS_BINARY, {"--scale", "6", "23", dir.path()}, {}, dir.path()).ExitCode,
+            0);
+  dir.Write("PARVEL.CFG",
+            "JSONFILES FILES.JSN\r\nHTMLDIR SITE\r\nHTMLPAGE 5\r\nDAYSBACK 200\r\n"
+            "HTMLFEED 4\r\nHTMLURL https://Files.Example/Site\r\n");
+  std::string ids[2];
+  for (int run = 0; run < 2; ++run) {
+    ProcessResult listed =
+        RunParvelIn(dir.path(), {{"PARVEL_TODAY", run == 0 ? "2026-12-22" : "2026-12-24"},
+                                 {"RA", dir.path()},
+                                 {"TZ", "<+0530>-5:30"}});
+    ASSERT_EQ(listed.ExitCode, 0) << listed.Output << listed.Error;
+    ProcessResult checked =
+        RunProgram(python,
+                   {kFeedChecker, "--site", "SITE", "--json", "FILES.JSN", "--most", "4",
+                    "--offset", "+05:30", "--url", "https://Files.Example/Site/"},
+                   {}, dir.path());
+    EXPECT_EQ(checked.ExitCode, 0) << checked.Output << checked.Error;
+    ids[run] = checked.Output;
+  }
+  EXPECT_EQ(std::count(ids[0].begin(), ids[0].end(), '\n'), 4) << ids[0];
+  EXPECT_EQ(ids[1], ids[0]);
+}
+
+// The search in a real browser, from disk: index.html?q=... runs it as the
+// box would. A word of a description and part of a name find the file; all
+// the words of a query must match; what it shows is text.
+TEST_F(WebSiteTest, TheSearchFindsAFileByADescriptionWordAndPartOfItsName) {
+  if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "no Chromium: the search is not checked";
+  AddSettings("HTMLDIR SITE\r\nHTMLPAGE 2\r\nHTMLSEARCH YES\r\n");
+  ASSERT_EQ(Run().ExitCode, 0);
+  const auto results = [&](const std::string& query) {
+    ProcessResult shown =
+        RunProgram("/usr/bin/chromium",
+                   {"--headless", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
+                    "--virtual-time-budget=5000", "--dump-dom",
+                    "file://" + (dir / "SITE") + "/index.html?q=" + query},
+                   {{"HOME", dir.path()}}, dir.path());
+    const std::size_t start = shown.Output.find("<div class=\"search-results\"");
+    if (start == std::string::npos) return "no results: " + shown.Error;
+    return shown.Output.substr(start, shown.Output.find("</div>", start) - start);
+  };
+  const std::string waves =
+      "<li><a href=\"area-1.html\">WAVES12.ZIP</a> \xC2\xB7 New Uploads: Waves 1.2: a tide "
+      "table for the whole coast.</li>";
+  for (const char* query : {"tide", "TIDE", "ves1", "ves12.z", "coast%20tide"}) {
+    const std::string found = results(query);
+    EXPECT_NE(found.find("<p>1 file</p>"), std::string::npos) << query << ": " << found;
+    EXPECT_NE(found.find(waves), std::string::npos) << query << ": " << found;
+  }
+  // "ide" is inside a word of the description, not at its start.
+  for (const char* query : {"ide", "tide%20nothing"}) {
+    EXPECT_NE(results(query).find("<p>0 files</p>"), std::string::npos) << query;
+  }
+  // A description is shown as text, whatever it holds.
+  std::string records = dir.Read("SITE/s-r-0.js");
+  const std::size_t at = records.find("a tide table");
+  ASSERT_NE(at, std::string::npos);
+  records.replace(at, 12, "a <b>tide</b> table");
+  dir.Write("SITE/s-r-0.js", records);
+  EXPECT_NE(results("tide").find("Waves 1.2: a &lt;b&gt;tide&lt;/b&gt; table"), std::string::npos)
+      << results("tide");
 }
 
 // The earlier site goes whole, pages that the new one lacks too, and what

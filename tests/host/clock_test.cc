@@ -2,8 +2,40 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 namespace parvel {
 namespace {
+
+// The zone is the TZ setting's, summer time counted by its rule; the test
+// puts the process's setting back.
+TEST(LocalUtcOffsetMinutes, FollowsTheZoneAndItsSummerTime) {
+  const char* before = std::getenv("TZ");
+  const std::string kept = before == nullptr ? "" : before;
+  const struct {
+    const char* Zone;
+    LocalDateTime When;
+    int Minutes;
+  } cases[] = {
+      {"UTC0", {{2026, 7, 1}, 12, 0, 0}, 0},
+      {"<+0530>-5:30", {{1996, 1, 15}, 0, 0, 0}, 330},
+      {"EST5EDT,M3.2.0,M11.1.0", {{2026, 1, 15}, 12, 0, 0}, -300},
+      {"EST5EDT,M3.2.0,M11.1.0", {{2026, 7, 15}, 12, 0, 0}, -240},
+  };
+  for (const auto& c : cases) {
+    setenv("TZ", c.Zone, 1);
+    tzset();
+    EXPECT_EQ(LocalUtcOffsetMinutes(c.When), c.Minutes) << c.Zone;
+  }
+  if (before == nullptr) {
+    unsetenv("TZ");
+  } else {
+    setenv("TZ", kept.c_str(), 1);
+  }
+  tzset();
+}
 
 TEST(ParseIsoDate, TakesOnlyValidDatesOfTheDosRange) {
   struct Case {

@@ -137,6 +137,27 @@ TEST(PosixScratchFile, ACopyThatTheListCannotTakeIsTheListsFailure) {
   EXPECT_EQ(dir.Read("PAGE.HTM"), "");
 }
 
+// Read back in steps of an odd size, twice over: only the last step of
+// each pass comes short, and the bytes are those written.
+TEST(PosixScratchFile, IsReadBackAsWrittenFromItsStartEachTime) {
+  TempDir dir;
+  Opened<ScratchFile> opened = CreatePosixScratchFile(dir.path());
+  ASSERT_TRUE(opened.File);
+  const std::string body = ManyLines();
+  ASSERT_EQ(opened.File->Write(body), 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_EQ(opened.File->Rewind(), 0);
+    std::string read;
+    constexpr std::size_t kStep = 70'001;
+    for (;;) {
+      const std::size_t had = read.size();
+      ASSERT_EQ(opened.File->Read(kStep, read), 0);
+      if (read.size() - had < kStep) break;
+    }
+    EXPECT_EQ(read, body);
+  }
+}
+
 TEST(PosixScratchFile, MissingDirectoryIsAnError) {
   TempDir dir;
   Opened<ScratchFile> opened = CreatePosixScratchFile(dir / "none");

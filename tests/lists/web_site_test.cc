@@ -1,11 +1,13 @@
 // The web site as the listing writes it, on the in-memory host: its pages
 // and their links, the index by group and in pages, and the directories it
 // is refused over.
+#include "lists/web_site.h"
+
 #include <gtest/gtest.h>
 
 #include "list_fixture.h"
 #include "lists/outputs.h"
-#include "lists/web_site.h"
+#include "lists/site_feed.h"
 
 namespace parvel {
 namespace {
@@ -42,11 +44,16 @@ class WebSiteTest : public testing::ListFixture {
   // Lists every area into the site, whose index pages take at most
   // `index_page_bytes`, and commits it.
   void ListIntoSite(std::size_t index_page_bytes = kIndexPageBytes) {
+    WebSiteBounds bounds;
+    bounds.IndexPageBytes = index_page_bytes;
+    ListIntoSite(bounds);
+  }
+  void ListIntoSite(const WebSiteBounds& bounds) {
     Build();
     Opened<SiteDirectory> opened = host.CreateSiteDirectory("WEB");
     ASSERT_TRUE(opened.File);
     std::unique_ptr<ListingObserver> writer =
-        MakeWebSiteWriter(Input(), {2026, 12, 22}, *opened.File, index_page_bytes);
+        MakeWebSiteWriter(host, Input(), {2026, 12, 22}, *opened.File, "WEB", bounds);
     writer->Begin();
     lists.Observers.push_back(writer.get());
     ListEveryArea(host, Input(), cursor, lists);
@@ -134,6 +141,152 @@ TEST_F(WebSiteTest, ALargeIndexIsPaged) {
   for (const char* link : {"area-1.html", "area-2.html", "area-3.html", "area-4.html"}) {
     EXPECT_EQ(Count(all_pages, std::string("\"") + link + "\""), 1) << link;
   }
+}
+
+// The new files of every area, newest first by the later of the stamps
+// that made each new, ties in the listing's order, in pages of HTMLPAGE,
+// each with its area linked to the page of the area that lists it.
+class NewPagesTest : public WebSiteTest, public ::testing::WithParamInterface<WebSiteBounds> {};
+
+TEST_P(NewPagesTest, TheNewFilesArePagedNewestFirstByTheStampThatMadeThemNew) {
+  settings.HtmlPageFiles = 2;
+  mkbbs::AreaPlan& tools = bbs.Areas[2];
+  tools.Files[0].FileDate = {1990, 1, 1};  // new by its other date alone
+  tools.Files[0].OtherDate = {1997, 1, 5};
+  tools.Files[1].FileDate = {1996, 11, 15};  // new by both, the other the later
+  tools.Files[1].OtherDate = {1996, 12, 20, 8, 30};
+  bbs.Areas[1].Files[2].FileDate = {1990, 1, 1};  // A3, not new
+  {
+    ListIntoSite(GetParam());
+    const std::string pages[] = {Page("NEW.HTML"), Page("NEW-2.HTML"), Page("NEW-3.HTML"),
+                                 Page("NEW-4.HTML")};
+    EXPECT_FALSE(host.HasFile("WEB\\NEW-5.HTML"));
+    std::string names;
+    for (const std::string& page : pages) {
+      for (std::size_t at = page.find("<td class=\"name\">"); at != std::string::npos;
+           at = page.find("<td class=\"name\">", at + 1)) {
+        names += page.substr(at + 17, page.find('<', at + 17) - at - 17) + " ";
+      }
+    }
+    EXPECT_EQ(names, "T1.ZIP T2.ZIP LOOSE.ZIP A1.ZIP A2.ZIP A4.ZIP A5.ZIP ");
+    EXPECT_EQ(Count(pages[0],
+                    "<tr class=\"file new\"><td class=\"area\"><a href=\"area-3.html\">"
+                    "<span class=\"number\">3</span> Tools</a></td><td class=\"name\">"
+                    "T1.ZIP</td>"),
+              1);
+    EXPECT_EQ(Count(pages[2], "<a href=\"area-2-2.html\"><span class=\"number\">2</span> Arcade"),
+              1);
+    EXPECT_EQ(Count(pages[3], "<a href=\"area-2-3.html\">"), 1);
+    EXPECT_EQ(Count(pages[0], "rel=\"prev\""), 0);
+    EXPECT_EQ(Count(pages[0], "<a rel=\"next\" href=\"new-2.html\">"), 1);
+    EXPECT_EQ(Count(pages[3], "<a rel=\"prev\" href=\"new-3.html\">"), 1);
+    EXPECT_EQ(Count(pages[3], "rel=\"next\""), 0);
+    EXPECT_EQ(Count(pages[3], "<p class=\"totals\">7 new files</p>"), 1);
+    EXPECT_EQ(Count(Page("INDEX.HTML"), "<a href=\"new.html\">"), 1);
+  }
+}
+
+// In memory, and in runs of one file each on scratch files, merged in twos.
+INSTANTIATE_TEST_SUITE_P(Bounds, NewPagesTest,
+                         ::testing::Values(WebSiteBounds{}, WebSiteBounds{kIndexPageBytes, 1, 2}));
+
+TEST_F(WebSiteTest, WithoutNewFilesTheNewPageSaysSo) {
+  cutoff = {2000, 1, 1};
+  ListIntoSite();
+  EXPECT_EQ(Count(Page("NEW.HTML"), "<p class=\"empty\">No new files.</p>"), 1);
+  EXPECT_FALSE(host.HasFile("WEB\\NEW-2.HTML"));
+}
+
+// The feed: the first HTMLFEED new files in the order of new.html, each
+// dated by the stamp that made it new in the host's zone, names with their
+// control bytes as glyphs, links under HTMLURL in its letter case.
+TEST_F(WebSiteTest, TheFeedHoldsTheFirstNewFilesInTheZoneOfTheHost) {
+  settings.HtmlFeedEntries = 2;
+  settings.HtmlSiteUrl = "https://Files.Example/Site";
+  host.OffsetMinutes = -570;
+  mkbbs::AreaPlan& tools = bbs.Areas[2];
+  tools.Files[0].Name = "T\x01.ZIP";
+  tools.Files[0].FileDate = {1996, 11, 15};
+  tools.Files[0].OtherDate = {1997, 1, 5, 13, 4, 6};
+  tools.Files[0].Description = "Line \x0E <one>\nLine two";  // the listing shows a space
+  ListIntoSite();
+  const std::string feed = Page("NEW.ATOM");
+  EXPECT_EQ(Count(feed, "<entry>"), 2);
+  EXPECT_EQ(Count(feed, "<updated>1997-01-05T13:04:06-09:30</updated>"), 2);  // the feed's too
+  EXPECT_LT(feed.find("<title>T\xE2\x98\xBA.ZIP</title>"), feed.find("<title>LOOSE.ZIP</title>"));
+  EXPECT_EQ(Count(feed, "<title>A1.ZIP</title>"), 0);
+  EXPECT_EQ(Count(feed, "<summary>Line  &lt;one&gt;\nLine two</summary>"), 1);
+  EXPECT_EQ(Count(feed,
+                  "<link rel=\"alternate\" type=\"text/html\" "
+                  "href=\"https://Files.Example/Site/area-3.html\"/>"),
+            1);
+  EXPECT_EQ(Count(feed, "href=\"https://Files.Example/Site/new.atom\"/>"), 1);
+  EXPECT_EQ(Count(feed, "<category term=\"3\" label=\"Tools\"/>"), 1);
+  EXPECT_EQ(Count(Page("INDEX.HTML"), "type=\"application/atom+xml\" href=\"new.atom\""), 1);
+}
+
+TEST_F(WebSiteTest, WithHtmlLinkAFeedEntryLinksTheFileAndItsPage) {
+  settings.HtmlLinkPattern = "https://Get.Example/{number}/{name}";
+  ListIntoSite();
+  const std::string feed = Page("NEW.ATOM");
+  EXPECT_EQ(Count(feed,
+                  "<link rel=\"alternate\" href=\"https://Get.Example/1/LOOSE.ZIP\"/>\n"
+                  "<link rel=\"related\" type=\"text/html\" href=\"area-1.html\"/>"),
+            1);
+  EXPECT_EQ(Count(feed, "href=\"new.html\""), 1);
+}
+
+// An entry's id is the same from run to run and from release to release,
+// and changes with each of the board, the area, the name and the stamp.
+TEST(FeedEntryIdTest, IsStableAndNamesItsFile) {
+  const auto id = [](std::string_view board, std::uint16_t area, std::string_view name,
+                     std::uint32_t stamp) {
+    std::string out;
+    AppendEntryId(board, area, name, stamp, out);
+    return out;
+  };
+  EXPECT_EQ(id("The Board", 3, "FILE.ZIP", 0x2D6A6000), id("The Board", 3, "FILE.ZIP", 0x2D6A6000));
+  EXPECT_EQ(id("The Board", 3, "FILE.ZIP", 0x2D6A6000),
+            "urn:uuid:d37862b9-b42f-57af-8dc7-b9dcdb7390ad");
+  const std::string first = id("The Board", 3, "FILE.ZIP", 0x2D6A6000);
+  for (const std::string& other :
+       {id("The Board.", 3, "FILE.ZIP", 0x2D6A6000), id("The Board", 4, "FILE.ZIP", 0x2D6A6000),
+        id("The Board", 3, "FILE.ARJ", 0x2D6A6000), id("The Board", 3, "FILE.ZIP", 0x2D6A6001),
+        id("The Board3", 0, "FILE.ZIP", 0x2D6A6000)}) {
+    EXPECT_NE(other, first);
+  }
+}
+
+// The search's parts: a name under each pair of its characters, a word
+// under its first two, each file once a text; a description cannot end
+// the script it stands in.
+TEST_F(WebSiteTest, TheSearchIndexIsSplitByTheFirstCharacters) {
+  bbs.Areas[2].Files[0].Description = "Modem mode </script><b>x</b>\nmodem, modem";
+  settings.HtmlSearch = true;
+  ListIntoSite();
+  const std::string words = Page("S-W-MO.JS");
+  EXPECT_EQ(words.rfind("parvelSearch.part(\"w-mo\",[\n[6,", 0), 0u) << words;
+  for (const char* word : {"[6,\"Modem\"]", "[6,\"mode\"]", "[6,\"modem\"]"}) {
+    EXPECT_EQ(Count(words, word), 1) << word;
+  }
+  EXPECT_EQ(Count(words, "["), 4);
+  EXPECT_EQ(words.substr(words.size() - 4), "]);\n");
+  EXPECT_EQ(Count(Page("S-N-T1.JS"), "[6,\"T1.ZIP\"]"), 1);
+  EXPECT_EQ(Count(Page("S-N-1_.JS"), "[6,\"T1.ZIP\"]"), 1);
+  EXPECT_EQ(Count(Page("S-N-_Z.JS"), "\"T1.ZIP\""), 1);
+  EXPECT_EQ(Count(Page("S-R-0.JS"),
+                  "[\"T1.ZIP\",\"Tools\",\"area-3.html\",\"Modem mode \\u003c/script\\u003e"),
+            1);
+  EXPECT_EQ(Count(Page("S-R-0.JS"), "</"), 0);
+  EXPECT_EQ(Count(Page("INDEX.HTML"), "<script src=\"search.js\" defer></script>"), 1);
+  EXPECT_TRUE(host.HasFile("WEB\\SEARCH.JS"));
+}
+
+TEST_F(WebSiteTest, WithoutHtmlSearchThereIsNoSearch) {
+  ListIntoSite();
+  EXPECT_FALSE(host.HasFile("WEB\\SEARCH.JS"));
+  EXPECT_FALSE(host.HasFile("WEB\\S-R-0.JS"));
+  EXPECT_EQ(Count(Page("INDEX.HTML"), "<script"), 0);
 }
 
 TEST_F(WebSiteTest, NamesLinkToTheAddressOfHtmlLink) {

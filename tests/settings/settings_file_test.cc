@@ -38,7 +38,10 @@ Fields FieldsOf(const ListSettings& settings) {
           {"JSONLINES", settings.JsonLinesPath},
           {"HTMLDIR", settings.HtmlDirPath},
           {"HTMLPAGE", std::to_string(settings.HtmlPageFiles)},
-          {"HTMLLINK", settings.HtmlLinkPattern}};
+          {"HTMLLINK", settings.HtmlLinkPattern},
+          {"HTMLFEED", std::to_string(settings.HtmlFeedEntries)},
+          {"HTMLURL", settings.HtmlSiteUrl},
+          {"HTMLSEARCH", settings.HtmlSearch ? "yes" : "no"}};
 }
 
 Fields ReadSettings(const std::string& file_bytes) {
@@ -160,6 +163,11 @@ TEST(SettingsFile, LinesSetTheirFields) {
        {{"HTMLLINK", "https://Files.Example/Get/{name}?From=Web"}}},
       {"CHARSET UTF-8\r\nHTMLLINK https://x/Caf\xC3\xA9/{name}\r\n",
        {{"HTMLLINK", "https://x/Caf\x82/{name}"}, {"CHARSET", "UTF-8"}}},
+      {"HTMLFEED 20\r\nHTMLURL https://Files.Example/Site/\r\n",
+       {{"HTMLFEED", "20"}, {"HTMLURL", "https://Files.Example/Site/"}}},
+      {"HTMLFEED 0\r\n", {}},
+      {"htmlsearch yes\r\n", {{"HTMLSEARCH", "yes"}}},
+      {"HTMLSEARCH YES\r\nHTMLSEARCH MAYBE\r\n", {}},
   };
   testing::FakeHost host;
   ListSettings initial;

@@ -365,6 +365,14 @@ class FakeScratchFile : public ScratchFile {
     return {bytes.size(), 0, false};
   }
 
+  int Read(std::size_t most, std::string& out) override {
+    if (int error = host_.Operate(FileOperation::ReadScratch, key_); error != 0) return error;
+    const std::size_t count = std::min(most, bytes_.size() - position_);
+    out.append(bytes_, position_, count);
+    position_ += count;
+    return dos::kOk;
+  }
+
   const HostFailure& Failure() const override { return host_.FailureOf(key_); }
 
  private:

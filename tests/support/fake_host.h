@@ -32,7 +32,7 @@ enum class FileOperation {
   CommitList,
   CreateScratch,
   WriteScratch,  // a write or the rewind that ends the writing
-  ReadScratch,   // the read of a copy into a list, whose write is a WriteLine
+  ReadScratch,   // a read, or the read of a copy into a list, whose write is a WriteLine
 };
 
 // One operation as the host saw it: what, and on which file (its key).
@@ -144,6 +144,7 @@ class FakeHost : public Host {
   // Host.
   std::string GetEnvironment(std::string_view name) override;
   CalendarDate Today() override { return TodayDate; }
+  int UtcOffsetMinutes(const LocalDateTime&) override { return OffsetMinutes; }
   CountryInfo ReadCountryInfo() override { return Country; }
   bool OrdinaryFileExists(std::string_view dos_path) override;
   Opened<RecordFile> OpenRecordFile(std::string_view dos_path, std::size_t record_size) override;
@@ -183,6 +184,7 @@ class FakeHost : public Host {
 
   std::map<std::string, std::string> Environment;
   CalendarDate TodayDate{1996, 3, 5};
+  int OffsetMinutes = 0;  // the zone's, east of UTC
   CountryInfo Country{};
   std::vector<unsigned> Waits;
   bool BreakPending = false;
