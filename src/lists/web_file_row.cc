@@ -4,18 +4,12 @@
 #include "core/number_text.h"
 #include "core/records.h"
 #include "lists/web_text.h"
+#include "lists/web_words.h"
 
 namespace parvel {
 
 namespace {
 
-void AppendTime(std::string& out, std::string_view iso_datetime, std::string_view shown) {
-  out.append("<time datetime=\"");
-  out.append(iso_datetime);
-  out.append("\">");
-  out.append(shown);
-  out.append("</time>");
-}
 
 // A stamp as a <time> of its date and its time of day to the minute
 // ("2026-12-20 23:59"), or a dash for a stamp that is no date the

@@ -17,6 +17,7 @@
 #include "lists/web_file_row.h"
 #include "lists/web_page_style.h"
 #include "lists/web_text.h"
+#include "lists/web_words.h"
 
 namespace parvel {
 
@@ -38,25 +39,8 @@ struct AreaSummary {
   std::uint16_t Number = 0;
 };
 
-void AppendCount(std::string& out, std::int64_t count, std::string_view one,
-                 std::string_view many) {
-  AppendNumberText(out, count);
-  out.push_back(' ');
-  out.append(count == 1 ? one : many);
-}
 
-void AppendKilobytes(std::string& out, std::int64_t bytes) {
-  AppendNumberText(out, Kilobytes(bytes));
-  out.push_back('k');
-}
 
-void AppendTime(std::string& out, std::string_view iso_datetime, std::string_view shown) {
-  out.append("<time datetime=\"");
-  out.append(iso_datetime);
-  out.append("\">");
-  out.append(shown);
-  out.append("</time>");
-}
 
 class WebPageWriter : public ListingObserver {
  public:

@@ -19,6 +19,7 @@
 #include "lists/web_file_row.h"
 #include "lists/web_page_style.h"
 #include "lists/web_text.h"
+#include "lists/web_words.h"
 
 namespace parvel {
 
@@ -50,25 +51,8 @@ struct AreaPlace {
   OutputTotals Totals;
 };
 
-void AppendCount(std::string& out, std::int64_t count, std::string_view one,
-                 std::string_view many) {
-  AppendNumberText(out, count);
-  out.push_back(' ');
-  out.append(count == 1 ? one : many);
-}
 
-void AppendKilobytes(std::string& out, std::int64_t bytes) {
-  AppendNumberText(out, Kilobytes(bytes));
-  out.push_back('k');
-}
 
-void AppendTime(std::string& out, std::string_view iso_date) {
-  out.append("<time datetime=\"");
-  out.append(iso_date);
-  out.append("\">");
-  out.append(iso_date);
-  out.append("</time>");
-}
 
 std::string AreaPageName(std::uint16_t number, std::size_t page) {
   std::string name = "area-";
@@ -309,12 +293,14 @@ class WebSiteWriter : public ListingObserver {
       line_.append(" \xC2\xB7 ");
     }
     line_.append("listed on ");
-    AppendTime(line_, IsoDate(today_));
+    const std::string today = IsoDate(today_);
+    AppendTime(line_, today, today);
     if (EveryFileIsNew(cutoff_)) {
       line_.append(" \xC2\xB7 every file is new");
     } else {
       line_.append(" \xC2\xB7 new: a file whose date or other date is ");
-      AppendTime(line_, IsoDateOfStamp(cutoff_));
+      const std::string cutoff = IsoDateOfStamp(cutoff_);
+      AppendTime(line_, cutoff, cutoff);
       line_.append(" or later");
     }
   }
