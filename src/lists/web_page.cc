@@ -206,7 +206,7 @@ class WebPageWriter : public ListingObserver {
     Page("</main>");
     Page("<footer>");
     line_ = "<p class=\"totals\">";
-    AppendTotals();
+    AppendRunTotals(line_, run_, static_cast<std::int64_t>(areas_.size()), new_areas_);
     line_.append("</p>");
     Page(line_);
     Page("</footer>");
@@ -285,21 +285,6 @@ class WebPageWriter : public ListingObserver {
       entries[bbs_.AreaList[i].AreaNumber] = static_cast<std::uint32_t>(i);
     }
     return entries;
-  }
-
-  void AppendTotals() {
-    AppendCount(line_, run_.Files, "file", "files");
-    line_.append(", ");
-    AppendKilobytes(line_, run_.Bytes);
-    line_.append(" in ");
-    AppendCount(line_, static_cast<std::int64_t>(areas_.size()), "area", "areas");
-    line_.append("; ");
-    AppendCount(line_, run_.NewFiles, "new file", "new files");
-    line_.append(", ");
-    AppendKilobytes(line_, run_.NewBytes);
-    line_.append(" in ");
-    AppendCount(line_, new_areas_, "area", "areas");
-    line_.append(".");
   }
 
   void Page(std::string_view line) { CheckOk(file_.WriteLine(line), file_, "WriteOutput"); }

@@ -51,35 +51,24 @@ struct AreaPlace {
   OutputTotals Totals;
 };
 
-
-
+// The file of page `page` (from 1) of a run of pages: "STEM.html", then
+// "STEM-2.html" and on.
+std::string PageName(std::string stem, std::size_t page) {
+  if (page > 1) {
+    stem.push_back('-');
+    AppendNumberText(stem, static_cast<std::int64_t>(page));
+  }
+  stem.append(".html");
+  return stem;
+}
 
 std::string AreaPageName(std::uint16_t number, std::size_t page) {
-  std::string name = "area-";
-  AppendNumberText(name, number);
-  if (page > 1) {
-    name.push_back('-');
-    AppendNumberText(name, static_cast<std::int64_t>(page));
-  }
-  name.append(".html");
-  return name;
+  std::string stem = "area-";
+  AppendNumberText(stem, number);
+  return PageName(std::move(stem), page);
 }
-
-std::string NewPageName(std::size_t page) {
-  if (page <= 1) return "new.html";
-  std::string name = "new-";
-  AppendNumberText(name, static_cast<std::int64_t>(page));
-  name.append(".html");
-  return name;
-}
-
-std::string IndexPageName(std::size_t page) {
-  if (page <= 1) return "index.html";
-  std::string name = "index-";
-  AppendNumberText(name, static_cast<std::int64_t>(page));
-  name.append(".html");
-  return name;
-}
+std::string NewPageName(std::size_t page) { return PageName("new", page); }
+std::string IndexPageName(std::size_t page) { return PageName("index", page); }
 
 class WebSiteWriter : public ListingObserver {
  public:
@@ -593,18 +582,8 @@ class WebSiteWriter : public ListingObserver {
     }
     Line("<footer>");
     line_ = "<p class=\"totals\">";
-    AppendCount(line_, run.Files, "file", "files");
-    line_.append(", ");
-    AppendKilobytes(line_, run.Bytes);
-    line_.append(" in ");
-    AppendCount(line_, static_cast<std::int64_t>(areas_.size()), "area", "areas");
-    line_.append("; ");
-    AppendCount(line_, run.NewFiles, "new file", "new files");
-    line_.append(", ");
-    AppendKilobytes(line_, run.NewBytes);
-    line_.append(" in ");
-    AppendCount(line_, new_areas, "area", "areas");
-    line_.append(".</p>");
+    AppendRunTotals(line_, run, static_cast<std::int64_t>(areas_.size()), new_areas);
+    line_.append("</p>");
     Line(line_);
     Line("</footer>");
     EndPage();

@@ -16,6 +16,22 @@ void AppendKilobytes(std::string& out, std::int64_t bytes) {
   out.push_back('k');
 }
 
+void AppendRunTotals(std::string& out, const OutputTotals& run, std::int64_t areas,
+                     std::int64_t new_areas) {
+  AppendCount(out, run.Files, "file", "files");
+  out.append(", ");
+  AppendKilobytes(out, run.Bytes);
+  out.append(" in ");
+  AppendCount(out, areas, "area", "areas");
+  out.append("; ");
+  AppendCount(out, run.NewFiles, "new file", "new files");
+  out.append(", ");
+  AppendKilobytes(out, run.NewBytes);
+  out.append(" in ");
+  AppendCount(out, new_areas, "area", "areas");
+  out.append(".");
+}
+
 void AppendTime(std::string& out, std::string_view iso_datetime, std::string_view shown) {
   out.append("<time datetime=\"");
   out.append(iso_datetime);
