@@ -23,8 +23,8 @@ const char* const kSysopPlaces[] = {"/etc/", "/srv/"};
 class InstalledPackage : public ::testing::Test {
  protected:
   void SetUp() override {
-    const ProcessResult install =
-        RunProgram(PARVEL_CMAKE, {"--install", PARVEL_BUILD_DIR, "--prefix", prefix.path()}, {}, "/");
+    const ProcessResult install = RunProgram(
+        PARVEL_CMAKE, {"--install", PARVEL_BUILD_DIR, "--prefix", prefix.path()}, {}, "/");
     ASSERT_EQ(install.ExitCode, 0) << install.Output << install.Error;
     readme = ReadFileBytes(prefix / "share/doc/parvel/README.md");
     ASSERT_FALSE(readme.empty());
@@ -61,7 +61,8 @@ std::vector<std::string> NamedPaths(const std::string& text) {
   for (std::sregex_iterator it(code.begin(), code.end(), word), end; it != end; ++it) {
     std::string path = it->str();
     path = path.substr(path.rfind('=') == std::string::npos ? 0 : path.rfind('=') + 1);
-    while (!path.empty() && std::string(",.;:").find(path.back()) != std::string::npos) path.pop_back();
+    while (!path.empty() && std::string(",.;:").find(path.back()) != std::string::npos)
+      path.pop_back();
     if (path.find('/') != std::string::npos) paths.push_back(path);
   }
   return paths;
@@ -82,8 +83,9 @@ TEST_F(InstalledPackage, ReadmeNamesOnlyInstalledFilesByTheirPaths) {
   }
   EXPECT_GE(installed, 20);
   // Every installed path of the text, in code or not.
-  const std::regex below_prefix(std::regex_replace(prefix.path(), std::regex("[.^$|()\\[\\]{}*+?\\\\]"), "\\$&") +
-                                "[^ \n`'\"(),;:]*[^ \n`'\"(),;:.]");
+  const std::regex below_prefix(
+      std::regex_replace(prefix.path(), std::regex("[.^$|()\\[\\]{}*+?\\\\]"), "\\$&") +
+      "[^ \n`'\"(),;:]*[^ \n`'\"(),;:.]");
   for (std::sregex_iterator it(readme.begin(), readme.end(), below_prefix), end; it != end; ++it) {
     EXPECT_TRUE(PathExists(it->str())) << it->str() << " is not installed";
   }
@@ -111,10 +113,12 @@ TEST_F(InstalledPackage, ReadmeSamplesRunAsWritten) {
   ASSERT_EQ(result.ExitCode, 0) << script << result.Output << result.Error;
   EXPECT_EQ(result.Error, "");
   // The CP437 lists, which iconv showed, and the outputs for today's callers.
-  EXPECT_NE(result.Output.find("\xe2\x94\x82 Area   2  Utilities"), std::string::npos) << result.Output;
+  EXPECT_NE(result.Output.find("\xe2\x94\x82 Area   2  Utilities"), std::string::npos)
+      << result.Output;
   EXPECT_NE(home.Read("sample/ALLFILES.LST").find("PKUNPK.EXE"), std::string::npos);
   EXPECT_NE(home.Read("sample/ALLFILES.LST").find("\xda\xc4"), std::string::npos) << "not CP437";
-  EXPECT_NE(home.Read("sample-web/ALLFILES.LST").find("\xe2\x95\x94"), std::string::npos) << "not UTF-8";
+  EXPECT_NE(home.Read("sample-web/ALLFILES.LST").find("\xe2\x95\x94"), std::string::npos)
+      << "not UTF-8";
   EXPECT_NE(home.Read("sample-web/FILES.HTML").find("PKUNPK.EXE"), std::string::npos);
   EXPECT_NE(home.Read("sample-web/FILES.JSON").find("\"The Lighthouse BBS\""), std::string::npos);
 }
@@ -122,17 +126,20 @@ TEST_F(InstalledPackage, ReadmeSamplesRunAsWritten) {
 // The address that --help's last line gives, which parvel(1) and the
 // package's README give too.
 TEST_F(InstalledPackage, HelpManPageAndReadmeSayWhereToReportProblems) {
-  const std::vector<std::string> help = Lines(RunProgram(PARVEL_BINARY, {"--help"}, {}, "/").Output);
+  const std::vector<std::string> help =
+      Lines(RunProgram(PARVEL_BINARY, {"--help"}, {}, "/").Output);
   ASSERT_FALSE(help.empty());
   std::smatch found;
-  ASSERT_TRUE(std::regex_match(help.back(), found, std::regex("Report problems to <([^ <>]+@[^ <>]+)>\\.")))
+  ASSERT_TRUE(
+      std::regex_match(help.back(), found, std::regex("Report problems to <([^ <>]+@[^ <>]+)>\\.")))
       << help.back();
   const std::string address = found[1];
   const std::string page = ReadFileBytes(std::string(PARVEL_BUILD_DIR) + "/man/parvel.1");
   const std::size_t section = page.find("\n.SH REPORTING BUGS\n");
   ASSERT_NE(section, std::string::npos);
-  EXPECT_NE(page.substr(section, page.find("\n.SH ", section + 1) - section).find("< " + address + " >"),
-            std::string::npos);
+  EXPECT_NE(
+      page.substr(section, page.find("\n.SH ", section + 1) - section).find("< " + address + " >"),
+      std::string::npos);
   EXPECT_NE(readme.find("Report problems to <" + address + ">"), std::string::npos);
 }
 

@@ -31,7 +31,8 @@ std::map<std::string, std::vector<std::string>> UnitSettings(const std::string& 
   for (std::string line; std::getline(lines, line);) {
     if (line.empty() || line[0] == '#' || line[0] == ';' || line[0] == '[') continue;
     const std::size_t equals = line.find('=');
-    if (equals != std::string::npos) settings[line.substr(0, equals)].push_back(line.substr(equals + 1));
+    if (equals != std::string::npos)
+      settings[line.substr(0, equals)].push_back(line.substr(equals + 1));
   }
   return settings;
 }
@@ -78,7 +79,8 @@ TEST(Service, ExposureIsAtMostTwo) {
 std::set<std::string> SystemCalls(const std::string& analyze, const std::string& name) {
   if (name.empty() || name[0] != '@') return {name};
   std::set<std::string> calls;
-  std::istringstream lines(RunProgram(analyze, {"syscall-filter", "--no-pager", name}, {}, "/").Output);
+  std::istringstream lines(
+      RunProgram(analyze, {"syscall-filter", "--no-pager", name}, {}, "/").Output);
   std::string line;
   std::getline(lines, line);  // the group's name
   while (std::getline(lines, line)) {
@@ -93,7 +95,8 @@ std::set<std::string> SystemCalls(const std::string& analyze, const std::string&
 // What the unit's SystemCallFilter= lines allow, as systemd reads them: the
 // first line an allow list, a "~" line takes its calls away, a later plain
 // line adds them back.
-std::set<std::string> AllowedCalls(const std::string& analyze, const std::vector<std::string>& lines) {
+std::set<std::string> AllowedCalls(const std::string& analyze,
+                                   const std::vector<std::string>& lines) {
   std::set<std::string> allowed;
   for (const std::string& line : lines) {
     const bool denied = !line.empty() && line[0] == '~';
@@ -139,7 +142,8 @@ TEST(Service, EveryCallOfARunPassesItsFilter) {
     const ProcessResult result = RunProgram(
         strace, {"-f", "-qq", "-o", log, PARVEL_BINARY, "-q"},
         {{"LC_ALL", "C"}, {"PARVEL_TODAY", "2026-12-22"}, {"RA", dir.path()}}, dir.path());
-    if (result.Error.rfind("strace: ", 0) == 0) GTEST_SKIP() << "strace cannot trace here: " << result.Error;
+    if (result.Error.rfind("strace: ", 0) == 0)
+      GTEST_SKIP() << "strace cannot trace here: " << result.Error;
     ASSERT_EQ(result.ExitCode, 0) << result.Error;
     std::istringstream lines(ReadFileBytes(log));
     const std::regex call("^[0-9]+ +([a-z0-9_]+)\\(");
@@ -149,7 +153,8 @@ TEST(Service, EveryCallOfARunPassesItsFilter) {
     }
   }
   ASSERT_TRUE(made.count("renameat2") || made.count("rename")) << "no run traced";
-  for (const std::string& name : made) EXPECT_TRUE(allowed.count(name)) << name << " is filtered out";
+  for (const std::string& name : made)
+    EXPECT_TRUE(allowed.count(name)) << name << " is filtered out";
 }
 
 }  // namespace
