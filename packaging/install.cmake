@@ -54,8 +54,12 @@ install(CODE "
   set(PARVEL_MAN_DIR \"${PARVEL_README_MANDIR}/man1\")
   set(PARVEL_COMPLETION_DIR \"${PARVEL_README_DATADIR}/bash-completion/completions\")
   set(PARVEL_DOC_DIR \"${PARVEL_README_DOCDIR}\")
+  # One file for each place installed to, so that installs side by side
+  # (the tests') do not write each other's; it goes once installed.
+  string(MD5 place \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
   configure_file(\"${CMAKE_SOURCE_DIR}/packaging/README.md.in\"
-    \"${CMAKE_BINARY_DIR}/package-readme/README.md\" @ONLY)
+    \"${CMAKE_BINARY_DIR}/package-readme/\${place}/README.md\" @ONLY)
   file(INSTALL DESTINATION \"\${PARVEL_DOC_DIR}\" TYPE FILE
-    FILES \"${CMAKE_BINARY_DIR}/package-readme/README.md\")
+    FILES \"${CMAKE_BINARY_DIR}/package-readme/\${place}/README.md\")
+  file(REMOVE_RECURSE \"${CMAKE_BINARY_DIR}/package-readme/\${place}\")
 ")
