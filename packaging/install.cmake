@@ -29,10 +29,37 @@ install(FILES ${PARVEL_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES packaging/bash-completion/parvel packaging/bash-completion/mkbbs
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
-# The sysop's documents: the README, the licence, the changelog, the
-# writer's reference, any guide in docs/ and the JSON document's schema.
-install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The sysop's documents: the package's README, the licence, the changelog,
+# the writer's reference, any guide in docs/ and the JSON document's schema.
+install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES tools/mkbbs/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME mkbbs.md)
 file(GLOB PARVEL_GUIDES CONFIGURE_DEPENDS docs/*.md docs/*.schema.json)
 install(FILES ${PARVEL_GUIDES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+# The package's README (packaging/README.md.in) names the installed files by
+# the paths they get, which only the install knows (its prefix may be given
+# then: --prefix, or CPack's): it is written when it is installed.
+foreach(dir BINDIR MANDIR DATADIR DOCDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+    set(PARVEL_README_${dir} "${CMAKE_INSTALL_${dir}}")
+  else()
+    set(PARVEL_README_${dir} "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_${dir}}")
+  endif()
+endforeach()
+install(CODE "
+  set(PARVEL_VERSION \"${PROJECT_VERSION}\")
+  set(PARVEL_BUG_ADDRESS \"${PARVEL_BUG_ADDRESS}\")
+  set(PARVEL_BIN_DIR \"${PARVEL_README_BINDIR}\")
+  set(PARVEL_MAN_DIR \"${PARVEL_README_MANDIR}/man1\")
+  set(PARVEL_COMPLETION_DIR \"${PARVEL_README_DATADIR}/bash-completion/completions\")
+  set(PARVEL_DOC_DIR \"${PARVEL_README_DOCDIR}\")
+  # One file for each place installed to, so that installs side by side
+  # (the tests') do not write each other's; it goes once installed.
+  string(MD5 place \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  configure_file(\"${CMAKE_SOURCE_DIR}/packaging/README.md.in\"
+    \"${CMAKE_BINARY_DIR}/package-readme/\${place}/README.md\" @ONLY)
+  file(INSTALL DESTINATION \"\${PARVEL_DOC_DIR}\" TYPE FILE
+    FILES \"${CMAKE_BINARY_DIR}/package-readme/\${place}/README.md\")
+  file(REMOVE_RECURSE \"${CMAKE_BINARY_DIR}/package-readme/\${place}\")
+")

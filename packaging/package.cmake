@@ -2,7 +2,7 @@
 # (cmake --workflow --preset package). Its name, version and descriptions
 # come from the project; the dependencies from dpkg-shlibdeps, which needs
 # the packages file and dpkg-dev.
-set(PARVEL_PACKAGE_MAINTAINER "Parvel developers <parvel@example.org>" CACHE STRING
+set(PARVEL_PACKAGE_MAINTAINER "Parvel developers <${PARVEL_BUG_ADDRESS}>" CACHE STRING
   "The maintainer named in the Debian package")
 
 # Debian wants the copyright file and the changelog in the documents

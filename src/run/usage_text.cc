@@ -70,7 +70,8 @@ std::string_view UsageText() {
          "  75       another run held the outputs past --wait; nothing written\n"
          "  255      a break (SIGINT, SIGQUIT, SIGTERM, SIGHUP); the earlier lists stay\n"
          "\n"
-         "The settings, the templates and examples of use: man parvel.\n";
+         "The settings, the templates and examples of use: man parvel.\n"
+         "Report problems to <" PARVEL_BUG_ADDRESS ">.\n";
 }
 
 std::string_view VersionText() {
