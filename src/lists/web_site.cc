@@ -27,6 +27,11 @@ namespace {
 
 constexpr std::uint32_t kNoGroup = std::numeric_limits<std::uint32_t>::max();
 
+// What a page may still take after its last row: the end of its table, its
+// page links and its footer, and the head of a table or a group that the
+// row may open; all of them are far shorter.
+constexpr std::size_t kPageEndBytes = 4096;
+
 // What the site's own pages add to the web page's style.
 constexpr std::string_view kSiteStyle = R"css(
 header .up { margin: 0 0 .5rem; }
@@ -75,7 +80,7 @@ class WebSiteWriter : public ListingObserver {
   WebSiteWriter(Host& host, const ListingInput& input, const CalendarDate& today,
                 SiteDirectory& site, std::string_view path_text, const WebSiteBounds& bounds)
       : host_(host), settings_(input.Settings), bbs_(input.Bbs), cutoff_(input.CutoffStamp),
-        today_(today), site_(site), index_page_bytes_(bounds.IndexPageBytes),
+        today_(today), site_(site), most_page_bytes_(bounds.PageBytes),
         new_files_(host, std::string(path_text), bounds.NewRunBytes, bounds.NewRunsOpen),
 
         page_files_(std::max<std::size_t>(1, input.Settings.HtmlPageFiles)),
@@ -85,6 +90,7 @@ class WebSiteWriter : public ListingObserver {
       search_.emplace(host, std::string(path_text), bounds.NewRunBytes, bounds.NewRunsOpen);
     }
     line_.reserve(4096);
+    row_.reserve(4096);
   }
 
   void Begin() override {
@@ -111,24 +117,14 @@ class WebSiteWriter : public ListingObserver {
   void AddRecord(const ListedRecord& record) override {
     EndRow();
     if (IsBlank(record.Name)) return;
-    if (files_on_page_ == page_files_) {
-      EndAreaPage(true);
-      ++page_;
-      StartAreaPage();
-    }
-    if (files_on_page_++ == 0) {
-      Line("<table class=\"files\">");
-      Line(kFileTableHead);
-      Line("<tbody>");
-    }
     AreaPlace& place = areas_.back();
     place.Totals.Count(FileSize(record.Record), record.IsNew());
     link_.clear();
     if (!settings_.HtmlLinkPattern.empty()) {
       AppendFileLink(settings_.HtmlLinkPattern, place.Number, area_name_, record.Name, link_);
     }
-    line_ = FileRowOpen(record.IsNew());
-    AppendFileCellsStart(record, link_, line_);
+    row_ = FileRowOpen(record.IsNew());
+    AppendFileCellsStart(record, link_, row_);
     in_row_ = true;
     description_lines_ = 0;
     row_is_new_ = record.IsNew();
@@ -141,14 +137,17 @@ class WebSiteWriter : public ListingObserver {
     if (!in_row_) return;
     // The cell keeps its spaces and breaks (pre-wrap), as on the web page.
     if (description_lines_++ > 0) {
-      line_.push_back('\n');
+      row_.push_back('\n');
       row_description_.push_back('\n');
     }
-    AppendHtmlText(line, line_);
+    AppendHtmlText(line, row_);
     row_description_.append(line);
   }
 
-  void EndArea() override { EndAreaPage(false); }
+  void EndArea() override {
+    EndRow();
+    EndAreaPage(false);
+  }
 
   void Finish() override {
     if (search_) {
@@ -214,20 +213,39 @@ class WebSiteWriter : public ListingObserver {
     Line("<main>");
   }
 
+  // Whether a row of `row_bytes` (its line end too) still goes on the page
+  // in hand, which holds `rows` rows: the first always does.
+  bool RowFits(std::size_t rows, std::size_t row_bytes) const {
+    return rows == 0 || page_bytes_ + row_bytes + kPageEndBytes <= most_page_bytes_;
+  }
+
+  // Writes the row in row_ on the area's page, or on its next page where
+  // this one holds HTMLPAGE files or the row would take it past its bytes;
+  // the new pages and the search then name the page that holds it.
   void EndRow() {
     if (!in_row_) return;
+    in_row_ = false;
+    const std::size_t row_bytes = row_.size() + kFileRowEnd.size() + 1;
+    if (files_on_page_ == page_files_ || !RowFits(files_on_page_, row_bytes)) {
+      EndAreaPage(true);
+      ++page_;
+      StartAreaPage();
+    }
+    if (files_on_page_++ == 0) {
+      Line("<table class=\"files\">");
+      Line(kFileTableHead);
+      Line("<tbody>");
+    }
     if (row_is_new_) KeepNewFile();
     if (search_) {
       search_->Add(row_name_, row_description_, area_name_,
                    AreaPageName(areas_.back().Number, page_));
     }
-    line_.append(kFileRowEnd);
-    Line(line_);
-    in_row_ = false;
+    row_.append(kFileRowEnd);
+    Line(row_);
   }
 
   void EndAreaPage(bool more) {
-    EndRow();
     if (files_on_page_ > 0) {
       Line("</tbody>");
       Line("</table>");
@@ -294,7 +312,7 @@ class WebSiteWriter : public ListingObserver {
     }
   }
 
-  // The new file whose row is in line_, for the new pages.
+  // The new file whose row is in row_, for the new pages.
   void KeepNewFile() {
     NewFileEntry entry;
     entry.Stamp = new_stamp_;
@@ -302,7 +320,7 @@ class WebSiteWriter : public ListingObserver {
     entry.AreaEntry = areas_.back().Entry;
     entry.AreaNumber = areas_.back().Number;
     entry.AreaPage = static_cast<std::uint32_t>(page_);
-    entry.Cells = std::string_view(line_).substr(FileRowOpen(true).size());
+    entry.Cells = std::string_view(row_).substr(FileRowOpen(true).size());
     entry.Name = row_name_;
     entry.Description = row_description_;
     entry.Link = link_;
@@ -370,7 +388,19 @@ class WebSiteWriter : public ListingObserver {
     std::size_t on_page = 0;
     StartNewPage(page);
     new_files_.Merge([&](const NewFileEntry& entry) {
-      if (on_page == page_files_) {
+      row_ = FileRowOpen(true);
+      row_.append("<td class=\"area\"><a href=\"");
+      row_.append(AreaPageName(entry.AreaNumber, entry.AreaPage));
+      row_.append("\"><span class=\"number\">");
+      AppendNumberText(row_, entry.AreaNumber);
+      row_.append("</span> ");
+      if (entry.AreaEntry < bbs_.AreaList.size()) {
+        AppendHtmlText(AreaName(AreaRecordOf(bbs_.AreaList[entry.AreaEntry])), row_);
+      }
+      row_.append("</a></td>");
+      row_.append(entry.Cells);
+      row_.append(kFileRowEnd);
+      if (on_page == page_files_ || !RowFits(on_page, row_.size() + 1)) {
         EndNewPage(page, true, on_page);
         StartNewPage(++page);
         on_page = 0;
@@ -380,19 +410,7 @@ class WebSiteWriter : public ListingObserver {
         Line(kNewFileTableHead);
         Line("<tbody>");
       }
-      line_ = FileRowOpen(true);
-      line_.append("<td class=\"area\"><a href=\"");
-      line_.append(AreaPageName(entry.AreaNumber, entry.AreaPage));
-      line_.append("\"><span class=\"number\">");
-      AppendNumberText(line_, entry.AreaNumber);
-      line_.append("</span> ");
-      if (entry.AreaEntry < bbs_.AreaList.size()) {
-        AppendHtmlText(AreaName(AreaRecordOf(bbs_.AreaList[entry.AreaEntry])), line_);
-      }
-      line_.append("</a></td>");
-      line_.append(entry.Cells);
-      line_.append(kFileRowEnd);
-      Line(line_);
+      Line(row_);
       return true;
     });
     EndNewPage(page, false, on_page);
@@ -478,8 +496,21 @@ class WebSiteWriter : public ListingObserver {
     std::size_t rows = 0;  // of the index page in hand
     for (std::size_t at = 0; at < order.size(); ++at) {
       const AreaPlace& area = areas_[order[at]];
-      // Every index page lists at least one area.
-      if (rows > 0 && page_bytes_ >= index_page_bytes_) {
+      row_ = area.Totals.NewFiles > 0 ? "<tr class=\"has-new\">" : "<tr>";
+      row_.append("<td><a href=\"");
+      row_.append(AreaPageName(area.Number, 1));
+      row_.append("\"><span class=\"number\">");
+      AppendNumberText(row_, area.Number);
+      row_.append("</span> ");
+      if (area.Entry < bbs_.AreaList.size()) {
+        AppendHtmlText(AreaName(AreaRecordOf(bbs_.AreaList[area.Entry])), row_);
+      }
+      row_.append("</a></td><td class=\"number\">");
+      AppendNumberText(row_, area.Totals.Files);
+      row_.append("</td><td class=\"number\">");
+      AppendNumberText(row_, area.Totals.NewFiles);
+      row_.append("</td></tr>");
+      if (!RowFits(rows, row_.size() + 1)) {
         rows = 0;
         if (group_open) EndGroup();
         group_open = false;
@@ -492,21 +523,7 @@ class WebSiteWriter : public ListingObserver {
         StartGroup(group);
         group_open = true;
       }
-      line_ = area.Totals.NewFiles > 0 ? "<tr class=\"has-new\">" : "<tr>";
-      line_.append("<td><a href=\"");
-      line_.append(AreaPageName(area.Number, 1));
-      line_.append("\"><span class=\"number\">");
-      AppendNumberText(line_, area.Number);
-      line_.append("</span> ");
-      if (area.Entry < bbs_.AreaList.size()) {
-        AppendHtmlText(AreaName(AreaRecordOf(bbs_.AreaList[area.Entry])), line_);
-      }
-      line_.append("</a></td><td class=\"number\">");
-      AppendNumberText(line_, area.Totals.Files);
-      line_.append("</td><td class=\"number\">");
-      AppendNumberText(line_, area.Totals.NewFiles);
-      line_.append("</td></tr>");
-      Line(line_);
+      Line(row_);
       ++rows;
     }
     if (group_open) EndGroup();
@@ -637,7 +654,7 @@ class WebSiteWriter : public ListingObserver {
   std::uint32_t cutoff_;
   CalendarDate today_;
   SiteDirectory& site_;
-  std::size_t index_page_bytes_;
+  std::size_t most_page_bytes_;
   NewFileRuns new_files_;
   std::optional<SiteSearchIndex> search_;  // with HTMLSEARCH
   std::size_t page_files_;
@@ -651,6 +668,7 @@ class WebSiteWriter : public ListingObserver {
   std::size_t files_on_page_ = 0;
   std::size_t page_bytes_ = 0;
   std::string line_;
+  std::string row_;  // the row in hand, written once its page is known
   std::string link_;
   bool in_row_ = false;
   std::size_t description_lines_ = 0;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include "list_fixture.h"
 #include "lists/outputs.h"
 #include "lists/site_feed.h"
@@ -41,11 +43,11 @@ class WebSiteTest : public testing::ListFixture {
     AddArea("Empty", 1);
   }
 
-  // Lists every area into the site, whose index pages take at most
-  // `index_page_bytes`, and commits it.
-  void ListIntoSite(std::size_t index_page_bytes = kIndexPageBytes) {
+  // Lists every area into the site, whose pages take at most `page_bytes`
+  // where they hold more than one row, and commits it.
+  void ListIntoSite(std::size_t page_bytes = kSitePageBytes) {
     WebSiteBounds bounds;
-    bounds.IndexPageBytes = index_page_bytes;
+    bounds.PageBytes = page_bytes;
     ListIntoSite(bounds);
   }
   void ListIntoSite(const WebSiteBounds& bounds) {
@@ -96,6 +98,74 @@ TEST_F(WebSiteTest, AnAreaIsPagedWithLinksBothWays) {
   EXPECT_FALSE(host.HasFile("WEB\\AREA-3-2.HTML"));
   EXPECT_NE(Page("AREA-4.HTML").find("No files."), std::string::npos);
 }
+
+// Whatever HTMLPAGE says, a page goes on to the next before a row would
+// take it past its bytes (a row longer than that alone on its page), for
+// an area's pages and the new pages alike; the links, the new pages' and
+// the search's pages follow where each row went.
+struct PageCut {
+  std::size_t PageBytes;
+  std::vector<int> ArcadeRows;  // on each of its pages
+};
+class PageCutTest : public WebSiteTest, public ::testing::WithParamInterface<PageCut> {};
+
+TEST_P(PageCutTest, APageIsCutBeforeARowWouldPassItsBytes) {
+  const PageCut& c = GetParam();
+  {
+    settings.HtmlPageFiles = 65535;
+    settings.HtmlSearch = true;
+    for (mkbbs::AreaPlan& area : bbs.Areas) {
+      for (mkbbs::FilePlan& file : area.Files) {
+        file.Description = file.Name;
+        for (int line = 0; line < 8; ++line) file.Description += "\n" + std::string(100, '&');
+      }
+    }
+    ListIntoSite(c.PageBytes);
+    const auto walk = [&](std::string name, std::vector<int>& rows, std::string& names) {
+      std::string before;
+      while (!name.empty()) {
+        const std::string page = Page(name);
+        ASSERT_FALSE(page.empty()) << name;
+        rows.push_back(Count(page, "<tr class=\"file"));
+        EXPECT_TRUE(rows.back() == 1 || page.size() <= c.PageBytes) << name << page.size();
+        EXPECT_EQ(Count(page, "rel=\"prev\""), before.empty() ? 0 : 1) << name;
+        EXPECT_EQ(Count(page, "rel=\"prev\" href=\"" + before + "\""), before.empty() ? 0 : 1);
+        for (std::size_t at = page.find("<td class=\"name\">"); at != std::string::npos;
+             at = page.find("<td class=\"name\">", at + 1)) {
+          names += page.substr(at + 17, page.find('<', at + 17) - at - 17) + " ";
+        }
+        before = name;
+        const std::size_t next = page.find("rel=\"next\" href=\"");
+        name = next == std::string::npos ? "" : page.substr(next + 17, page.find('"', next + 17) - next - 17);
+      }
+    };
+    std::vector<int> rows;
+    std::string names;
+    walk("area-2.html", rows, names);
+    EXPECT_EQ(rows, c.ArcadeRows);
+    EXPECT_EQ(names, "A1.ZIP A2.ZIP A3.ZIP A4.ZIP A5.ZIP ");
+    rows.clear();
+    names.clear();
+    walk("new.html", rows, names);
+    EXPECT_EQ(std::accumulate(rows.begin(), rows.end(), 0), 8);
+    EXPECT_GT(rows.size(), 1u);
+    EXPECT_EQ(Count(names, " "), 8);
+    // A3 is the first file of Arcade's second page.
+    const std::string a3_page = c.PageBytes == 1 ? "area-2-3.html" : "area-2-2.html";
+    std::string new_pages;
+    for (std::size_t page = 1; page <= rows.size(); ++page) {
+      new_pages += Page(page == 1 ? "new.html" : "new-" + std::to_string(page) + ".html");
+    }
+    EXPECT_EQ(Count(new_pages, "<a href=\"" + a3_page + "\"><span class=\"number\">2</span> "
+                               "Arcade</a></td><td class=\"name\">A3.ZIP<"),
+              1);
+    EXPECT_EQ(Count(Page("S-R-0.JS"), "[\"A3.ZIP\",\"Arcade\",\"" + a3_page + "\""), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, PageCutTest,
+                         ::testing::Values(PageCut{16000, {2, 2, 1}},
+                                           PageCut{1, {1, 1, 1, 1, 1}}));
 
 // The index lists the groups in their order, the areas without a group
 // last, each area's link and counts, and without HTMLLINK a name is text.
@@ -188,7 +258,7 @@ TEST_P(NewPagesTest, TheNewFilesArePagedNewestFirstByTheStampThatMadeThemNew) {
 
 // In memory, and in runs of one file each on scratch files, merged in twos.
 INSTANTIATE_TEST_SUITE_P(Bounds, NewPagesTest,
-                         ::testing::Values(WebSiteBounds{}, WebSiteBounds{kIndexPageBytes, 1, 2}));
+                         ::testing::Values(WebSiteBounds{}, WebSiteBounds{kSitePageBytes, 1, 2}));
 
 TEST_F(WebSiteTest, WithoutNewFilesTheNewPageSaysSo) {
   cutoff = {2000, 1, 1};
