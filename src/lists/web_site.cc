@@ -16,6 +16,7 @@
 #include "lists/site_feed.h"
 #include "lists/site_link.h"
 #include "lists/site_search.h"
+#include "lists/site_sort.h"
 #include "lists/web_file_row.h"
 #include "lists/web_page_style.h"
 #include "lists/web_text.h"
@@ -45,6 +46,17 @@ form.search input { max-width: 100%; }
 .search-results ol { padding-left: 1.5rem; }
 .search-results li { overflow-wrap: anywhere; }
 @media print { nav.pages, header .up, form.search, .search-results { display: none; } }
+table.files th button { font: inherit; color: inherit; background: none; border: 0; margin: 0; padding: 0; text-align: inherit; cursor: pointer; text-decoration: underline dotted; text-underline-offset: .2em; }
+table.files th button:focus-visible { outline: 2px solid var(--accent); outline-offset: 2px; }
+table.files th[aria-sort="ascending"] button::after { content: " \25B2"; content: " \25B2" / ""; }
+table.files th[aria-sort="descending"] button::after { content: " \25BC"; content: " \25BC" / ""; }
+@media (max-width: 40rem) {
+  table.files.sortable thead { display: block; }
+  table.files.sortable thead tr { display: flex; flex-wrap: wrap; gap: .25rem 1rem; padding: .25rem 0; }
+  table.files.sortable thead th { display: block; width: auto; padding: 0; }
+  table.files.sortable thead th.notes, table.files.sortable thead th.description { display: none; }
+}
+@media print { table.files th button { text-decoration: none; } table.files th button::after { content: none; } }
 )css";
 
 // What the index keeps of an area: numbers only; its name comes again
@@ -101,6 +113,8 @@ class WebSiteWriter : public ListingObserver {
       Start("search.js");
       Write(SearchScript());
     }
+    Start("sort.js");
+    Write(SortScript());
   }
 
   void BeginArea(const ListedArea& area) override {
@@ -184,7 +198,7 @@ class WebSiteWriter : public ListingObserver {
     }
     line_.append(" \xFA ");
     line_.append(bbs_name_);
-    WriteHead(line_);
+    WriteHead(line_, true);
     Line("<header>");
     line_ = "<p class=\"up\"><a href=\"index.html\">";
     AppendHtmlText(bbs_name_, line_);
@@ -606,8 +620,9 @@ class WebSiteWriter : public ListingObserver {
     EndPage();
   }
 
-  // The head of a page whose title is the CP437 `title`.
-  void WriteHead(const std::string& title) {
+  // The head of a page whose title is the CP437 `title`; an area's page
+  // (`sorts`) names the sorting script.
+  void WriteHead(const std::string& title, bool sorts = false) {
     for (std::string_view line :
          {"<!DOCTYPE html>", "<html lang=\"en\">", "<head>", "<meta charset=\"utf-8\">",
           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">",
@@ -620,6 +635,7 @@ class WebSiteWriter : public ListingObserver {
     Line(text);
     Line("<link rel=\"stylesheet\" href=\"style.css\">");
     if (search_) Line("<script src=\"search.js\" defer></script>");
+    if (sorts) Line("<script src=\"sort.js\" defer></script>");
     Line(
         "<link rel=\"alternate\" type=\"application/atom+xml\" href=\"new.atom\" "
         "title=\"New files\">");

@@ -1,6 +1,7 @@
 // The web site's pages on the built program: no page file passes 2 MB on a
 // board of the longest fields under the largest HTMLPAGE, and the paging
-// still holds every file once (tests/e2e/site_check.py, with html5lib).
+// still holds every file once (tests/e2e/site_check.py, with html5lib); an
+// area's page sorts in a real browser.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -69,6 +70,135 @@ TEST_F(SitePagesTest, NoPageFilePassesTwoMegabytesWhateverHtmlPageSays) {
   }
   EXPECT_FALSE(fs::exists(fs::path(dir / "SITE") / "area-1-4.html"));
   Check({"--site", "SITE", "--json", "FILES.JSN", "--page-files", "65535"});
+}
+
+mkbbs::FilePlan SortedFile(std::string name, std::int32_t size, mkbbs::DosDateTime date,
+                           std::uint16_t downloads) {
+  mkbbs::FilePlan file;
+  file.Name = std::move(name);
+  file.Size = size;
+  file.FileDate = date;
+  file.OtherDate = date;
+  file.TimesDownloaded = downloads;
+  file.Description = "A file";
+  return file;
+}
+
+// The page as Chromium has it after its scripts ran, from disk.
+std::string ScriptedPage(const std::string& url, const std::string& home) {
+  return RunProgram("/usr/bin/chromium",
+                    {"--headless", "--no-sandbox", "--disable-gpu", "--virtual-time-budget=5000",
+                     "--dump-dom", url},
+                    {{"HOME", home}}, home)
+      .Output;
+}
+
+// Clicks the head of the size column of the page in an iframe three times
+// and tells, after each, the rows' names and the head's aria-sort.
+constexpr const char* kClicks = R"html(<!DOCTYPE html>
+<html><body><pre id="report">none</pre><iframe src="SITE/area-1.html"></iframe><script>
+var frame = document.querySelector("iframe"), lines = [];
+frame.onload = function () {
+  var doc = frame.contentDocument;
+  function tell() {
+    var names = Array.prototype.map.call(doc.querySelectorAll("td.name"), function (cell) {
+      return cell.textContent;
+    });
+    lines.push(names.join(" ") + " " + doc.querySelector("th.size").getAttribute("aria-sort"));
+  }
+  setTimeout(function () {
+    for (var click = 0; click < 3; ++click) {
+      doc.querySelector("th.size button").click();
+      tell();
+    }
+    document.getElementById("report").textContent = lines.join("|");
+  }, 100);
+};
+</script></body></html>
+)html";
+
+// The names of the file rows of a page, in their order.
+std::string NamesOf(const std::string& page) {
+  std::string names;
+  const std::string cell = "<td class=\"name\">";
+  for (std::size_t at = page.find(cell); at != std::string::npos; at = page.find(cell, at + 1)) {
+    names += page.substr(at + cell.size(), page.find('<', at + cell.size()) - at - cell.size());
+    names += " ";
+  }
+  return names;
+}
+
+// Sizes the lists show alike (2048 and 2047 bytes are both "2k"), times of
+// one day, downloads that sort apart as numbers and as text and two alike,
+// a stamp that is no date: each column sorts by its exact values, ties in
+// the listing's order, the first time in its first direction, and the page
+// links keep the order asked for.
+TEST_F(SitePagesTest, AnAreaPageSortsByEachColumnInABrowser) {
+  if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "no Chromium: the sorting is not checked";
+  mkbbs::BbsPlan bbs;
+  bbs.BbsName = "Sorted";
+  bbs.FileBasePath = "FILES\\";
+  mkbbs::AreaPlan& area = bbs.Areas.emplace_back();
+  area.Name = "Files";
+  area.Files = {SortedFile("C.ZIP", 1000000, {2025, 1, 1, 12, 0, 0}, 100),
+                SortedFile("A.ZIP", 2048, {2026, 12, 20, 9, 59, 58}, 9),
+                SortedFile("D.ZIP", 5, {1980, 0, 0}, 9),
+                SortedFile("B.ZIP", 2047, {2026, 12, 20, 10, 0, 0}, 10),
+                SortedFile("E.ZIP", 1, {2026, 12, 21}, 1)};
+  area.Files[2].OtherDate = {2026, 12, 21, 8, 0, 0};  // its date cell shows that one too
+  std::string error;
+  ASSERT_TRUE(mkbbs::WriteBbs(bbs, dir.path(), &error)) << error;
+  dir.Write("PARVEL.CFG", "HTMLDIR SITE\r\nHTMLPAGE 4\r\n");
+  ProcessResult run = Run();
+  ASSERT_EQ(run.ExitCode, 0) << run.Output << run.Error;
+  const std::string page = "file://" + (dir / "SITE") + "/area-1.html";
+  const struct {
+    std::string Query;
+    std::string Names;
+    std::string Sorted;  // the head marked, and how
+  } cases[] = {
+      {"", "C.ZIP A.ZIP D.ZIP B.ZIP ", ""},
+      {"?sort=name", "A.ZIP B.ZIP C.ZIP D.ZIP ", "name\" aria-sort=\"ascending"},
+      {"?sort=-name", "D.ZIP C.ZIP B.ZIP A.ZIP ", "name\" aria-sort=\"descending"},
+      {"?sort=size", "C.ZIP A.ZIP B.ZIP D.ZIP ", "size\" aria-sort=\"descending"},
+      {"?sort=-size", "D.ZIP B.ZIP A.ZIP C.ZIP ", "size\" aria-sort=\"ascending"},
+      {"?sort=date", "B.ZIP A.ZIP C.ZIP D.ZIP ", "date\" aria-sort=\"descending"},
+      {"?sort=downloads", "C.ZIP B.ZIP A.ZIP D.ZIP ", "downloads\" aria-sort=\"descending"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Query);
+    const std::string shown = ScriptedPage(page + c.Query, dir.path());
+    EXPECT_EQ(NamesOf(shown), c.Names) << shown;
+    int buttons = 0;
+    for (std::size_t at = shown.find("<button type=\"button\">"); at != std::string::npos;
+         at = shown.find("<button type=\"button\">", at + 1)) {
+      ++buttons;
+    }
+    EXPECT_EQ(buttons, 4);
+    EXPECT_NE(shown.find("<th scope=\"col\" class=\"downloads\""), std::string::npos);
+    if (c.Sorted.empty()) {
+      EXPECT_EQ(shown.find("aria-sort"), std::string::npos);
+      EXPECT_NE(shown.find("href=\"area-1-2.html\""), std::string::npos);
+    } else {
+      EXPECT_NE(shown.find("class=\"" + c.Sorted + "\"><button type=\"button\">"),
+                std::string::npos);
+      EXPECT_NE(shown.find("href=\"area-1-2.html" + c.Query + "\""), std::string::npos);
+    }
+  }
+  // A click sorts the column its first way, the next the other way, the
+  // third puts the listing's order back.
+  dir.Write("clicks.html", kClicks);
+  const std::string clicked = RunProgram("/usr/bin/chromium",
+                                         {"--headless", "--no-sandbox", "--disable-gpu",
+                                          "--allow-file-access-from-files",
+                                          "--virtual-time-budget=5000", "--dump-dom",
+                                          "file://" + (dir / "clicks.html")},
+                                         {{"HOME", dir.path()}}, dir.path())
+                                  .Output;
+  EXPECT_NE(clicked.find("<pre id=\"report\">C.ZIP A.ZIP B.ZIP D.ZIP descending|"
+                         "D.ZIP B.ZIP A.ZIP C.ZIP ascending|C.ZIP A.ZIP D.ZIP B.ZIP null</pre>"),
+            std::string::npos)
+      << clicked;
 }
 
 }  // namespace
