@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/iso_dates.h"
+#include "core/notice.h"
 #include "core/number_text.h"
 #include "core/records.h"
 #include "core/run_end.h"
@@ -39,6 +40,7 @@ header .up { margin: 0 0 .5rem; }
 nav.pages { margin: 1rem 0; display: flex; flex-wrap: wrap; gap: .5rem 1.25rem; align-items: baseline; }
 nav.pages .current { color: var(--dim); }
 section.group table { width: auto; min-width: 60%; }
+pre.art { margin: .75rem 0; font: clamp(.3rem, calc((100vw - 2.5rem) / 49), .95rem)/1.15 ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace; white-space: pre-wrap; overflow-wrap: anywhere; color: var(--text); }
 section.group td, table.new-files td.area { overflow-wrap: anywhere; }
 @media (max-width: 40rem) { section.group table { width: 100%; } }
 form.search { margin: .75rem 0; display: flex; flex-wrap: wrap; gap: .5rem; }
@@ -58,6 +60,17 @@ table.files th[aria-sort="descending"] button::after { content: " \25BC"; conten
 }
 @media print { table.files th button { text-decoration: none; } table.files th button::after { content: none; } }
 )css";
+
+// The most of each run template that the index shows: its lines up to
+// this many bytes, so that with the art the index's pages stay in bounds.
+constexpr std::size_t kArtBytes = 64 * 1024;
+
+// A run template as the index shows it: its lines in a monospace block.
+struct TemplateArt {
+  std::string Html;        // "<pre class="art">" and the lines, once there is one
+  std::size_t Bytes = 0;   // of the lines kept, as the list has them
+  bool Cut = false;        // a line passed kArtBytes, and so did the rest
+};
 
 // What the index keeps of an area: numbers only; its name comes again
 // from the area list.
@@ -161,6 +174,24 @@ class WebSiteWriter : public ListingObserver {
   void EndArea() override {
     EndRow();
     EndAreaPage(false);
+  }
+
+  // HEADER.TXT and FOOTER.TXT, as ALLFILES.LST has them, go at the top of
+  // the index and at its bottom: the board's own art, as text.
+  void AddRunTemplateLine(const RunTemplateLine& line) override {
+    TemplateArt& art = line.Footer ? footer_art_ : header_art_;
+    if (art.Cut) return;
+    if (art.Bytes + line.Text.size() + 1 > kArtBytes) {
+      art.Cut = true;
+      host_.Warn(NoticeText({std::string(line.Template), line.Number,
+                             "the web site's index shows the template's first 64 KiB, the lines "
+                             "before this one"}));
+      return;
+    }
+    // The line end after <pre> is the parser's, so a first blank line stays.
+    art.Html.append(art.Html.empty() ? "<pre class=\"art\">\n" : "\n");
+    AppendHtmlText(line.Text, art.Html);
+    art.Bytes += line.Text.size() + 1;
   }
 
   void Finish() override {
@@ -524,7 +555,9 @@ class WebSiteWriter : public ListingObserver {
       row_.append("</td><td class=\"number\">");
       AppendNumberText(row_, area.Totals.NewFiles);
       row_.append("</td></tr>");
-      if (!RowFits(rows, row_.size() + 1)) {
+      // Every index page keeps room for the footer's art, which only the
+      // last one shows.
+      if (!RowFits(rows, row_.size() + 1 + footer_art_.Html.size())) {
         rows = 0;
         if (group_open) EndGroup();
         group_open = false;
@@ -558,6 +591,7 @@ class WebSiteWriter : public ListingObserver {
     }
     WriteHead(line_);
     Line("<header>");
+    if (page == 1) WriteArt(header_art_);
     line_ = "<h1>";
     AppendHtmlText(bbs_name_, line_);
     line_.append("</h1>");
@@ -575,6 +609,12 @@ class WebSiteWriter : public ListingObserver {
     Line("<p class=\"new-files\"><a href=\"new.html\">New files, newest first</a></p>");
     Line("</header>");
     Line("<main>");
+  }
+
+  void WriteArt(const TemplateArt& art) {
+    if (art.Html.empty()) return;
+    Write(art.Html);
+    Line("</pre>");
   }
 
   void StartGroup(std::uint32_t group) {
@@ -616,6 +656,7 @@ class WebSiteWriter : public ListingObserver {
     AppendRunTotals(line_, run, static_cast<std::int64_t>(areas_.size()), new_areas);
     line_.append("</p>");
     Line(line_);
+    if (!more) WriteArt(footer_art_);
     Line("</footer>");
     EndPage();
   }
@@ -693,6 +734,8 @@ class WebSiteWriter : public ListingObserver {
   std::uint32_t new_stamp_ = 0;
   std::string row_name_;         // CP437
   std::string row_description_;  // CP437, lines joined by LF
+  TemplateArt header_art_;
+  TemplateArt footer_art_;
 };
 
 }  // namespace

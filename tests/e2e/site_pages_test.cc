@@ -72,6 +72,27 @@ TEST_F(SitePagesTest, NoPageFilePassesTwoMegabytesWhateverHtmlPageSays) {
   Check({"--site", "SITE", "--json", "FILES.JSN", "--page-files", "65535"});
 }
 
+// The sample's HEADER.TXT and FOOTER.TXT on the index as ALLFILES.LST has
+// them, and the lists the same as without the site.
+TEST_F(SitePagesTest, TheIndexShowsTheSamplesTemplatesAsTheListHasThem) {
+  WriteSampleBbs(dir.path());
+  ProcessResult plain = Run();
+  ASSERT_EQ(plain.ExitCode, 0) << plain.Output;
+  const std::string list = dir.Read("ALLFILES.LST");
+  dir.Write("PARVEL.CFG", dir.Read("PARVEL.CFG") + "HTMLDIR SITE\r\n");
+  ProcessResult run = Run();
+  ASSERT_EQ(run.ExitCode, 0) << run.Output << run.Error;
+  EXPECT_EQ(run.Error, "");
+  EXPECT_EQ(dir.Read("ALLFILES.LST"), list);
+  const std::string index = dir.Read("SITE/index.html");
+  const std::size_t header = index.find("<header>\n<pre class=\"art\">\n\xE2\x95\x94\xE2\x95\x90");
+  EXPECT_NE(header, std::string::npos) << index;
+  EXPECT_NE(index.find("\xE2\x95\x91 The Lighthouse BBS  "), std::string::npos);
+  const std::size_t footer = index.find("Call The Lighthouse BBS again!");
+  EXPECT_LT(index.find("<footer>"), footer);
+  EXPECT_LT(footer, index.find("</pre>\n</footer>"));
+}
+
 mkbbs::FilePlan SortedFile(std::string name, std::int32_t size, mkbbs::DosDateTime date,
                            std::uint16_t downloads) {
   mkbbs::FilePlan file;

@@ -58,7 +58,9 @@ class WebSiteTest : public testing::ListFixture {
         MakeWebSiteWriter(host, Input(), {2026, 12, 22}, *opened.File, "WEB", bounds);
     writer->Begin();
     lists.Observers.push_back(writer.get());
+    CopyRun("HEADER.TXT");
     ListEveryArea(host, Input(), cursor, lists);
+    CopyRun("FOOTER.TXT");
     writer->Finish();
     ASSERT_EQ(opened.File->Flush(), 0);
     ASSERT_EQ(opened.File->Commit(), 0);
@@ -211,6 +213,53 @@ TEST_F(WebSiteTest, ALargeIndexIsPaged) {
   for (const char* link : {"area-1.html", "area-2.html", "area-3.html", "area-4.html"}) {
     EXPECT_EQ(Count(all_pages, std::string("\"") + link + "\""), 1) << link;
   }
+}
+
+// HEADER.TXT at the top of the first index page and FOOTER.TXT at the
+// bottom of the last, as the all-files list has them (codes expanded, the
+// footer's with the run's totals), as text in a monospace block; the art's
+// room is kept on every index page, and past 64 KiB a template is cut at a
+// line, with a warning.
+TEST_F(WebSiteTest, TheRunTemplatesAreTheIndexsArt) {
+  bbs.BbsName = "The Board";
+  for (int n = 0; n < 140; ++n) AddArea("Area " + std::string(36, 'W') + std::to_string(n));
+  host.AddFile("HEADER.TXT", "\r\n\xC9\xCD\xBB @B <b>&\x01\r\n\xC8\xCD\xBC\r\n");
+  std::string footer = "@F files\r\n";
+  for (int line = 0; line < 8; ++line) footer += std::string(250, '&') + "\r\n";
+  host.AddFile("FOOTER.TXT", footer);
+  ListIntoSite(30000);
+  const std::string first = Page("INDEX.HTML");
+  EXPECT_EQ(Count(first,
+                  "<header>\n<pre class=\"art\">\n\n\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 "
+                  "The Board &lt;b&gt;&amp;\xE2\x98\xBA\n\xE2\x95\x9A\xE2\x95\x90\xE2\x95\x9D</pre>\n"
+                  "<h1>"),
+            1)
+      << first.substr(0, 2000);
+  std::size_t pages = 1;
+  while (host.HasFile("WEB\\INDEX-" + std::to_string(pages + 1) + ".HTML")) ++pages;
+  EXPECT_GT(pages, 1u);
+  for (std::size_t page = 1; page <= pages; ++page) {
+    const std::string text = Page(page == 1 ? "INDEX.HTML" : "INDEX-" + std::to_string(page) + ".HTML");
+    EXPECT_LE(text.size(), 30000u) << page;
+    EXPECT_EQ(Count(text, "<pre class=\"art\">"), page == 1 || page == pages ? 1 : 0) << page;
+  }
+  const std::string last = Page("INDEX-" + std::to_string(pages) + ".HTML");
+  EXPECT_EQ(Count(last, "</p>\n<pre class=\"art\">\n8 files\n&amp;&amp;"), 1);
+  EXPECT_EQ(Count(last, "</pre>\n</footer>"), 1);
+  EXPECT_EQ(Count(Page("AREA-2.HTML"), "<pre"), 0);
+  EXPECT_EQ(host.WarningCount(), 0);
+}
+
+TEST_F(WebSiteTest, ATemplatePast64KiBIsCutAtALine) {
+  std::string header;
+  for (int line = 0; line < 300; ++line) header += std::to_string(line) + std::string(250, 'x') + "\r\n";
+  host.AddFile("HEADER.TXT", header);
+  ListIntoSite();
+  const std::string index = Page("INDEX.HTML");
+  EXPECT_EQ(Count(index, "\n257xxx"), 1);  // 65,536 bytes hold lines 0 to 257 and their ends
+  EXPECT_EQ(Count(index, "\n258xxx"), 0);
+  EXPECT_EQ(Count(index, "\n299xxx"), 0);
+  EXPECT_EQ(host.WarningCount(), 1);
 }
 
 // The new files of every area, newest first by the later of the stamps
