@@ -1,7 +1,8 @@
 // What the outputs that follow the listing hear of it (the web page, the
 // JSON document): each area as it begins and ends, each record listed, each
-// description line, and the lines of the run's header and footer templates. They are built from the same selection in the same
-// pass as the two lists; none of them reads a BBS file of its own.
+// description line, and the lines of the run's header and footer
+// templates. They are built from the same selection in the same pass as the
+// two lists; none of them reads a BBS file of its own.
 #pragma once
 
 #include <cstddef>

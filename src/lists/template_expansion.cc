@@ -225,9 +225,10 @@ void CopyRunTemplate(Host& host, const ListingInput& input, const ListingCursor&
   std::unique_ptr<TextFile> file = OpenTemplate(host, input, name);
   if (!file) return;
   const TemplateObservers observers{outputs.Observers, place};
-  CopyLines(host, input, cursor, name, *file,
-            {{*outputs.AllFilesList, ListKind::AllFiles}, {*outputs.NewFilesList, ListKind::NewFiles}},
-            TemplateScope::Run, &observers);
+  CopyLines(
+      host, input, cursor, name, *file,
+      {{*outputs.AllFilesList, ListKind::AllFiles}, {*outputs.NewFilesList, ListKind::NewFiles}},
+      TemplateScope::Run, &observers);
   CheckOk(file->Close(), *file, "CloseTemplate");
 }
 

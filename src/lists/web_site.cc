@@ -67,9 +67,9 @@ constexpr std::size_t kArtBytes = 64 * 1024;
 
 // A run template as the index shows it: its lines in a monospace block.
 struct TemplateArt {
-  std::string Html;        // "<pre class="art">" and the lines, once there is one
-  std::size_t Bytes = 0;   // of the lines kept, as the list has them
-  bool Cut = false;        // a line passed kArtBytes, and so did the rest
+  std::string Html;       // "<pre class="art">" and the lines, once there is one
+  std::size_t Bytes = 0;  // of the lines kept, as the list has them
+  bool Cut = false;       // a line passed kArtBytes, and so did the rest
 };
 
 // What the index keeps of an area: numbers only; its name comes again

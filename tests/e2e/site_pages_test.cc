@@ -209,13 +209,12 @@ TEST_F(SitePagesTest, AnAreaPageSortsByEachColumnInABrowser) {
   // A click sorts the column its first way, the next the other way, the
   // third puts the listing's order back.
   dir.Write("clicks.html", kClicks);
-  const std::string clicked = RunProgram("/usr/bin/chromium",
-                                         {"--headless", "--no-sandbox", "--disable-gpu",
-                                          "--allow-file-access-from-files",
-                                          "--virtual-time-budget=5000", "--dump-dom",
-                                          "file://" + (dir / "clicks.html")},
-                                         {{"HOME", dir.path()}}, dir.path())
-                                  .Output;
+  const std::string clicked =
+      RunProgram("/usr/bin/chromium",
+                 {"--headless", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
+                  "--virtual-time-budget=5000", "--dump-dom", "file://" + (dir / "clicks.html")},
+                 {{"HOME", dir.path()}}, dir.path())
+          .Output;
   EXPECT_NE(clicked.find("<pre id=\"report\">C.ZIP A.ZIP B.ZIP D.ZIP descending|"
                          "D.ZIP B.ZIP A.ZIP C.ZIP ascending|C.ZIP A.ZIP D.ZIP B.ZIP null</pre>"),
             std::string::npos)

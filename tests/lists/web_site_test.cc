@@ -138,7 +138,9 @@ TEST_P(PageCutTest, APageIsCutBeforeARowWouldPassItsBytes) {
         }
         before = name;
         const std::size_t next = page.find("rel=\"next\" href=\"");
-        name = next == std::string::npos ? "" : page.substr(next + 17, page.find('"', next + 17) - next - 17);
+        name = next == std::string::npos
+                   ? ""
+                   : page.substr(next + 17, page.find('"', next + 17) - next - 17);
       }
     };
     std::vector<int> rows;
@@ -158,16 +160,16 @@ TEST_P(PageCutTest, APageIsCutBeforeARowWouldPassItsBytes) {
     for (std::size_t page = 1; page <= rows.size(); ++page) {
       new_pages += Page(page == 1 ? "new.html" : "new-" + std::to_string(page) + ".html");
     }
-    EXPECT_EQ(Count(new_pages, "<a href=\"" + a3_page + "\"><span class=\"number\">2</span> "
-                               "Arcade</a></td><td class=\"name\">A3.ZIP<"),
+    EXPECT_EQ(Count(new_pages, "<a href=\"" + a3_page +
+                                   "\"><span class=\"number\">2</span> "
+                                   "Arcade</a></td><td class=\"name\">A3.ZIP<"),
               1);
     EXPECT_EQ(Count(Page("S-R-0.JS"), "[\"A3.ZIP\",\"Arcade\",\"" + a3_page + "\""), 1);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, PageCutTest,
-                         ::testing::Values(PageCut{16000, {2, 2, 1}},
-                                           PageCut{1, {1, 1, 1, 1, 1}}));
+                         ::testing::Values(PageCut{16000, {2, 2, 1}}, PageCut{1, {1, 1, 1, 1, 1}}));
 
 // The index lists the groups in their order, the areas without a group
 // last, each area's link and counts, and without HTMLLINK a name is text.
@@ -229,17 +231,19 @@ TEST_F(WebSiteTest, TheRunTemplatesAreTheIndexsArt) {
   host.AddFile("FOOTER.TXT", footer);
   ListIntoSite(30000);
   const std::string first = Page("INDEX.HTML");
-  EXPECT_EQ(Count(first,
-                  "<header>\n<pre class=\"art\">\n\n\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 "
-                  "The Board &lt;b&gt;&amp;\xE2\x98\xBA\n\xE2\x95\x9A\xE2\x95\x90\xE2\x95\x9D</pre>\n"
-                  "<h1>"),
-            1)
+  EXPECT_EQ(
+      Count(first,
+            "<header>\n<pre class=\"art\">\n\n\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 "
+            "The Board &lt;b&gt;&amp;\xE2\x98\xBA\n\xE2\x95\x9A\xE2\x95\x90\xE2\x95\x9D</pre>\n"
+            "<h1>"),
+      1)
       << first.substr(0, 2000);
   std::size_t pages = 1;
   while (host.HasFile("WEB\\INDEX-" + std::to_string(pages + 1) + ".HTML")) ++pages;
   EXPECT_GT(pages, 1u);
   for (std::size_t page = 1; page <= pages; ++page) {
-    const std::string text = Page(page == 1 ? "INDEX.HTML" : "INDEX-" + std::to_string(page) + ".HTML");
+    const std::string text =
+        Page(page == 1 ? "INDEX.HTML" : "INDEX-" + std::to_string(page) + ".HTML");
     EXPECT_LE(text.size(), 30000u) << page;
     EXPECT_EQ(Count(text, "<pre class=\"art\">"), page == 1 || page == pages ? 1 : 0) << page;
   }
@@ -252,7 +256,8 @@ TEST_F(WebSiteTest, TheRunTemplatesAreTheIndexsArt) {
 
 TEST_F(WebSiteTest, ATemplatePast64KiBIsCutAtALine) {
   std::string header;
-  for (int line = 0; line < 300; ++line) header += std::to_string(line) + std::string(250, 'x') + "\r\n";
+  for (int line = 0; line < 300; ++line)
+    header += std::to_string(line) + std::string(250, 'x') + "\r\n";
   host.AddFile("HEADER.TXT", header);
   ListIntoSite();
   const std::string index = Page("INDEX.HTML");
