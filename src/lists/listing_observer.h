@@ -1,7 +1,8 @@
 // What the outputs that follow the listing hear of it (the web page, the
 // JSON document): each area as it begins and ends, each record listed, each
-// description line. They are built from the same selection in the same
-// pass as the two lists; none of them reads a BBS file of its own.
+// description line, and the lines of the run's header and footer
+// templates. They are built from the same selection in the same pass as the
+// two lists; none of them reads a BBS file of its own.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +37,16 @@ struct ListedRecord {
   bool IsNew() const { return New != NewBy::None; }
 };
 
+// A line of a run template as the all-files list shows it, its codes
+// expanded: of the run's header before the first area, or of its footer
+// after the last.
+struct RunTemplateLine {
+  bool Footer = false;
+  std::string_view Template;  // the file's name, for a notice
+  std::uint32_t Number = 0;   // the line's, from 1
+  std::string_view Text;      // CP437
+};
+
 class ListingObserver {
  public:
   virtual ~ListingObserver() = default;
@@ -49,6 +60,7 @@ class ListingObserver {
   // A description line of the record last added, as the lists show it.
   virtual void AddDescriptionLine(std::string_view line) = 0;
   virtual void EndArea() = 0;
+  virtual void AddRunTemplateLine(const RunTemplateLine&) {}
   // After the last area: the totals and the end of the output.
   virtual void Finish() = 0;
 };

@@ -1,6 +1,7 @@
 #include "lists/template_expansion.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "bbs/area_selection.h"
 #include "core/diagnostics.h"
@@ -147,10 +148,17 @@ std::unique_ptr<TextFile> OpenTemplate(Host& host, const ListingInput& input,
   return std::move(opened.File);
 }
 
-// Copies the lines of `file`, from where it stands to its end.
+// The observers that hear a run template's lines, and where it stands.
+struct TemplateObservers {
+  const std::vector<ListingObserver*>& Observers;
+  RunTemplatePlace Place;
+};
+
+// Copies the lines of `file`, from where it stands to its end; `observers`
+// (where given) hear each as the all-files list has it.
 void CopyLines(Host& host, const ListingInput& input, const ListingCursor& cursor,
                std::string_view name, TextFile& file, std::initializer_list<TemplateTarget> targets,
-               TemplateScope scope) {
+               TemplateScope scope, const TemplateObservers* observers = nullptr) {
   std::string line;
   std::string expanded;
   int error = 0;
@@ -169,6 +177,13 @@ void CopyLines(Host& host, const ListingInput& input, const ListingCursor& curso
       expanded = line;
       ExpandTemplate(input, cursor, expanded, target.Kind, scope);
       CheckOk(target.List.WriteLine(expanded), target.List, "WriteList");
+    }
+    if (observers != nullptr && !observers->Observers.empty()) {
+      expanded = line;
+      ExpandTemplate(input, cursor, expanded, ListKind::AllFiles, scope);
+      const RunTemplateLine heard{observers->Place == RunTemplatePlace::Footer, name,
+                                  static_cast<std::uint32_t>(number), expanded};
+      for (ListingObserver* observer : observers->Observers) observer->AddRunTemplateLine(heard);
     }
   }
   CheckOk(error, file, "ReadTemplate");
@@ -206,11 +221,15 @@ void CloseAreaTemplates(AreaTemplates& templates) {
 }
 
 void CopyRunTemplate(Host& host, const ListingInput& input, const ListingCursor& cursor,
-                     OutputSet& outputs, std::string_view name) {
-  CopyTemplate(
-      host, input, cursor, name,
+                     OutputSet& outputs, std::string_view name, RunTemplatePlace place) {
+  std::unique_ptr<TextFile> file = OpenTemplate(host, input, name);
+  if (!file) return;
+  const TemplateObservers observers{outputs.Observers, place};
+  CopyLines(
+      host, input, cursor, name, *file,
       {{*outputs.AllFilesList, ListKind::AllFiles}, {*outputs.NewFilesList, ListKind::NewFiles}},
-      TemplateScope::Run);
+      TemplateScope::Run, &observers);
+  CheckOk(file->Close(), *file, "CloseTemplate");
 }
 
 }  // namespace parvel

@@ -34,8 +34,12 @@ void CopyAreaTemplate(Host& host, const ListingInput& input, const ListingCursor
                       HeldTemplate& held, std::initializer_list<TemplateTarget> targets);
 // Closes the area templates that were opened.
 void CloseAreaTemplates(AreaTemplates& templates);
-// Copies the template file `name` into both lists at run scope.
+// Where a run template stands: before the first area or after the last.
+enum class RunTemplatePlace { Header, Footer };
+
+// Copies the template file `name` into both lists at run scope, and tells
+// the outputs' observers each line as the all-files list has it.
 void CopyRunTemplate(Host& host, const ListingInput& input, const ListingCursor& cursor,
-                     OutputSet& outputs, std::string_view name);
+                     OutputSet& outputs, std::string_view name, RunTemplatePlace place);
 
 }  // namespace parvel

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/iso_dates.h"
+#include "core/notice.h"
 #include "core/number_text.h"
 #include "core/records.h"
 #include "core/run_end.h"
@@ -16,6 +17,7 @@
 #include "lists/site_feed.h"
 #include "lists/site_link.h"
 #include "lists/site_search.h"
+#include "lists/site_sort.h"
 #include "lists/web_file_row.h"
 #include "lists/web_page_style.h"
 #include "lists/web_text.h"
@@ -27,12 +29,18 @@ namespace {
 
 constexpr std::uint32_t kNoGroup = std::numeric_limits<std::uint32_t>::max();
 
+// What a page may still take after its last row: the end of its table, its
+// page links and its footer, and the head of a table or a group that the
+// row may open; all of them are far shorter.
+constexpr std::size_t kPageEndBytes = 4096;
+
 // What the site's own pages add to the web page's style.
 constexpr std::string_view kSiteStyle = R"css(
 header .up { margin: 0 0 .5rem; }
 nav.pages { margin: 1rem 0; display: flex; flex-wrap: wrap; gap: .5rem 1.25rem; align-items: baseline; }
 nav.pages .current { color: var(--dim); }
 section.group table { width: auto; min-width: 60%; }
+pre.art { margin: .75rem 0; font: clamp(.3rem, calc((100vw - 2.5rem) / 49), .95rem)/1.15 ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace; white-space: pre-wrap; overflow-wrap: anywhere; color: var(--text); }
 section.group td, table.new-files td.area { overflow-wrap: anywhere; }
 @media (max-width: 40rem) { section.group table { width: 100%; } }
 form.search { margin: .75rem 0; display: flex; flex-wrap: wrap; gap: .5rem; }
@@ -40,7 +48,29 @@ form.search input { max-width: 100%; }
 .search-results ol { padding-left: 1.5rem; }
 .search-results li { overflow-wrap: anywhere; }
 @media print { nav.pages, header .up, form.search, .search-results { display: none; } }
+table.files th button { font: inherit; color: inherit; background: none; border: 0; margin: 0; padding: 0; text-align: inherit; cursor: pointer; text-decoration: underline dotted; text-underline-offset: .2em; }
+table.files th button:focus-visible { outline: 2px solid var(--accent); outline-offset: 2px; }
+table.files th[aria-sort="ascending"] button::after { content: " \25B2"; content: " \25B2" / ""; }
+table.files th[aria-sort="descending"] button::after { content: " \25BC"; content: " \25BC" / ""; }
+@media (max-width: 40rem) {
+  table.files.sortable thead { display: block; }
+  table.files.sortable thead tr { display: flex; flex-wrap: wrap; gap: .25rem 1rem; padding: .25rem 0; }
+  table.files.sortable thead th { display: block; width: auto; padding: 0; }
+  table.files.sortable thead th.notes, table.files.sortable thead th.description { display: none; }
+}
+@media print { table.files th button { text-decoration: none; } table.files th button::after { content: none; } }
 )css";
+
+// The most of each run template that the index shows: its lines up to
+// this many bytes, so that with the art the index's pages stay in bounds.
+constexpr std::size_t kArtBytes = 64 * 1024;
+
+// A run template as the index shows it: its lines in a monospace block.
+struct TemplateArt {
+  std::string Html;       // "<pre class="art">" and the lines, once there is one
+  std::size_t Bytes = 0;  // of the lines kept, as the list has them
+  bool Cut = false;       // a line passed kArtBytes, and so did the rest
+};
 
 // What the index keeps of an area: numbers only; its name comes again
 // from the area list.
@@ -75,7 +105,7 @@ class WebSiteWriter : public ListingObserver {
   WebSiteWriter(Host& host, const ListingInput& input, const CalendarDate& today,
                 SiteDirectory& site, std::string_view path_text, const WebSiteBounds& bounds)
       : host_(host), settings_(input.Settings), bbs_(input.Bbs), cutoff_(input.CutoffStamp),
-        today_(today), site_(site), index_page_bytes_(bounds.IndexPageBytes),
+        today_(today), site_(site), most_page_bytes_(bounds.PageBytes),
         new_files_(host, std::string(path_text), bounds.NewRunBytes, bounds.NewRunsOpen),
 
         page_files_(std::max<std::size_t>(1, input.Settings.HtmlPageFiles)),
@@ -85,6 +115,7 @@ class WebSiteWriter : public ListingObserver {
       search_.emplace(host, std::string(path_text), bounds.NewRunBytes, bounds.NewRunsOpen);
     }
     line_.reserve(4096);
+    row_.reserve(4096);
   }
 
   void Begin() override {
@@ -95,6 +126,8 @@ class WebSiteWriter : public ListingObserver {
       Start("search.js");
       Write(SearchScript());
     }
+    Start("sort.js");
+    Write(SortScript());
   }
 
   void BeginArea(const ListedArea& area) override {
@@ -111,24 +144,14 @@ class WebSiteWriter : public ListingObserver {
   void AddRecord(const ListedRecord& record) override {
     EndRow();
     if (IsBlank(record.Name)) return;
-    if (files_on_page_ == page_files_) {
-      EndAreaPage(true);
-      ++page_;
-      StartAreaPage();
-    }
-    if (files_on_page_++ == 0) {
-      Line("<table class=\"files\">");
-      Line(kFileTableHead);
-      Line("<tbody>");
-    }
     AreaPlace& place = areas_.back();
     place.Totals.Count(FileSize(record.Record), record.IsNew());
     link_.clear();
     if (!settings_.HtmlLinkPattern.empty()) {
       AppendFileLink(settings_.HtmlLinkPattern, place.Number, area_name_, record.Name, link_);
     }
-    line_ = FileRowOpen(record.IsNew());
-    AppendFileCellsStart(record, link_, line_);
+    row_ = FileRowOpen(record.IsNew());
+    AppendFileCellsStart(record, link_, row_);
     in_row_ = true;
     description_lines_ = 0;
     row_is_new_ = record.IsNew();
@@ -141,14 +164,35 @@ class WebSiteWriter : public ListingObserver {
     if (!in_row_) return;
     // The cell keeps its spaces and breaks (pre-wrap), as on the web page.
     if (description_lines_++ > 0) {
-      line_.push_back('\n');
+      row_.push_back('\n');
       row_description_.push_back('\n');
     }
-    AppendHtmlText(line, line_);
+    AppendHtmlText(line, row_);
     row_description_.append(line);
   }
 
-  void EndArea() override { EndAreaPage(false); }
+  void EndArea() override {
+    EndRow();
+    EndAreaPage(false);
+  }
+
+  // HEADER.TXT and FOOTER.TXT, as ALLFILES.LST has them, go at the top of
+  // the index and at its bottom: the board's own art, as text.
+  void AddRunTemplateLine(const RunTemplateLine& line) override {
+    TemplateArt& art = line.Footer ? footer_art_ : header_art_;
+    if (art.Cut) return;
+    if (art.Bytes + line.Text.size() + 1 > kArtBytes) {
+      art.Cut = true;
+      host_.Warn(NoticeText({std::string(line.Template), line.Number,
+                             "the web site's index shows the template's first 64 KiB, the lines "
+                             "before this one"}));
+      return;
+    }
+    // The line end after <pre> is the parser's, so a first blank line stays.
+    art.Html.append(art.Html.empty() ? "<pre class=\"art\">\n" : "\n");
+    AppendHtmlText(line.Text, art.Html);
+    art.Bytes += line.Text.size() + 1;
+  }
 
   void Finish() override {
     if (search_) {
@@ -185,7 +229,7 @@ class WebSiteWriter : public ListingObserver {
     }
     line_.append(" \xFA ");
     line_.append(bbs_name_);
-    WriteHead(line_);
+    WriteHead(line_, true);
     Line("<header>");
     line_ = "<p class=\"up\"><a href=\"index.html\">";
     AppendHtmlText(bbs_name_, line_);
@@ -214,20 +258,39 @@ class WebSiteWriter : public ListingObserver {
     Line("<main>");
   }
 
+  // Whether a row of `row_bytes` (its line end too) still goes on the page
+  // in hand, which holds `rows` rows: the first always does.
+  bool RowFits(std::size_t rows, std::size_t row_bytes) const {
+    return rows == 0 || page_bytes_ + row_bytes + kPageEndBytes <= most_page_bytes_;
+  }
+
+  // Writes the row in row_ on the area's page, or on its next page where
+  // this one holds HTMLPAGE files or the row would take it past its bytes;
+  // the new pages and the search then name the page that holds it.
   void EndRow() {
     if (!in_row_) return;
+    in_row_ = false;
+    const std::size_t row_bytes = row_.size() + kFileRowEnd.size() + 1;
+    if (files_on_page_ == page_files_ || !RowFits(files_on_page_, row_bytes)) {
+      EndAreaPage(true);
+      ++page_;
+      StartAreaPage();
+    }
+    if (files_on_page_++ == 0) {
+      Line("<table class=\"files\">");
+      Line(kFileTableHead);
+      Line("<tbody>");
+    }
     if (row_is_new_) KeepNewFile();
     if (search_) {
       search_->Add(row_name_, row_description_, area_name_,
                    AreaPageName(areas_.back().Number, page_));
     }
-    line_.append(kFileRowEnd);
-    Line(line_);
-    in_row_ = false;
+    row_.append(kFileRowEnd);
+    Line(row_);
   }
 
   void EndAreaPage(bool more) {
-    EndRow();
     if (files_on_page_ > 0) {
       Line("</tbody>");
       Line("</table>");
@@ -294,7 +357,7 @@ class WebSiteWriter : public ListingObserver {
     }
   }
 
-  // The new file whose row is in line_, for the new pages.
+  // The new file whose row is in row_, for the new pages.
   void KeepNewFile() {
     NewFileEntry entry;
     entry.Stamp = new_stamp_;
@@ -302,7 +365,7 @@ class WebSiteWriter : public ListingObserver {
     entry.AreaEntry = areas_.back().Entry;
     entry.AreaNumber = areas_.back().Number;
     entry.AreaPage = static_cast<std::uint32_t>(page_);
-    entry.Cells = std::string_view(line_).substr(FileRowOpen(true).size());
+    entry.Cells = std::string_view(row_).substr(FileRowOpen(true).size());
     entry.Name = row_name_;
     entry.Description = row_description_;
     entry.Link = link_;
@@ -370,7 +433,19 @@ class WebSiteWriter : public ListingObserver {
     std::size_t on_page = 0;
     StartNewPage(page);
     new_files_.Merge([&](const NewFileEntry& entry) {
-      if (on_page == page_files_) {
+      row_ = FileRowOpen(true);
+      row_.append("<td class=\"area\"><a href=\"");
+      row_.append(AreaPageName(entry.AreaNumber, entry.AreaPage));
+      row_.append("\"><span class=\"number\">");
+      AppendNumberText(row_, entry.AreaNumber);
+      row_.append("</span> ");
+      if (entry.AreaEntry < bbs_.AreaList.size()) {
+        AppendHtmlText(AreaName(AreaRecordOf(bbs_.AreaList[entry.AreaEntry])), row_);
+      }
+      row_.append("</a></td>");
+      row_.append(entry.Cells);
+      row_.append(kFileRowEnd);
+      if (on_page == page_files_ || !RowFits(on_page, row_.size() + 1)) {
         EndNewPage(page, true, on_page);
         StartNewPage(++page);
         on_page = 0;
@@ -380,19 +455,7 @@ class WebSiteWriter : public ListingObserver {
         Line(kNewFileTableHead);
         Line("<tbody>");
       }
-      line_ = FileRowOpen(true);
-      line_.append("<td class=\"area\"><a href=\"");
-      line_.append(AreaPageName(entry.AreaNumber, entry.AreaPage));
-      line_.append("\"><span class=\"number\">");
-      AppendNumberText(line_, entry.AreaNumber);
-      line_.append("</span> ");
-      if (entry.AreaEntry < bbs_.AreaList.size()) {
-        AppendHtmlText(AreaName(AreaRecordOf(bbs_.AreaList[entry.AreaEntry])), line_);
-      }
-      line_.append("</a></td>");
-      line_.append(entry.Cells);
-      line_.append(kFileRowEnd);
-      Line(line_);
+      Line(row_);
       return true;
     });
     EndNewPage(page, false, on_page);
@@ -478,8 +541,23 @@ class WebSiteWriter : public ListingObserver {
     std::size_t rows = 0;  // of the index page in hand
     for (std::size_t at = 0; at < order.size(); ++at) {
       const AreaPlace& area = areas_[order[at]];
-      // Every index page lists at least one area.
-      if (rows > 0 && page_bytes_ >= index_page_bytes_) {
+      row_ = area.Totals.NewFiles > 0 ? "<tr class=\"has-new\">" : "<tr>";
+      row_.append("<td><a href=\"");
+      row_.append(AreaPageName(area.Number, 1));
+      row_.append("\"><span class=\"number\">");
+      AppendNumberText(row_, area.Number);
+      row_.append("</span> ");
+      if (area.Entry < bbs_.AreaList.size()) {
+        AppendHtmlText(AreaName(AreaRecordOf(bbs_.AreaList[area.Entry])), row_);
+      }
+      row_.append("</a></td><td class=\"number\">");
+      AppendNumberText(row_, area.Totals.Files);
+      row_.append("</td><td class=\"number\">");
+      AppendNumberText(row_, area.Totals.NewFiles);
+      row_.append("</td></tr>");
+      // Every index page keeps room for the footer's art, which only the
+      // last one shows.
+      if (!RowFits(rows, row_.size() + 1 + footer_art_.Html.size())) {
         rows = 0;
         if (group_open) EndGroup();
         group_open = false;
@@ -492,21 +570,7 @@ class WebSiteWriter : public ListingObserver {
         StartGroup(group);
         group_open = true;
       }
-      line_ = area.Totals.NewFiles > 0 ? "<tr class=\"has-new\">" : "<tr>";
-      line_.append("<td><a href=\"");
-      line_.append(AreaPageName(area.Number, 1));
-      line_.append("\"><span class=\"number\">");
-      AppendNumberText(line_, area.Number);
-      line_.append("</span> ");
-      if (area.Entry < bbs_.AreaList.size()) {
-        AppendHtmlText(AreaName(AreaRecordOf(bbs_.AreaList[area.Entry])), line_);
-      }
-      line_.append("</a></td><td class=\"number\">");
-      AppendNumberText(line_, area.Totals.Files);
-      line_.append("</td><td class=\"number\">");
-      AppendNumberText(line_, area.Totals.NewFiles);
-      line_.append("</td></tr>");
-      Line(line_);
+      Line(row_);
       ++rows;
     }
     if (group_open) EndGroup();
@@ -527,6 +591,7 @@ class WebSiteWriter : public ListingObserver {
     }
     WriteHead(line_);
     Line("<header>");
+    if (page == 1) WriteArt(header_art_);
     line_ = "<h1>";
     AppendHtmlText(bbs_name_, line_);
     line_.append("</h1>");
@@ -544,6 +609,12 @@ class WebSiteWriter : public ListingObserver {
     Line("<p class=\"new-files\"><a href=\"new.html\">New files, newest first</a></p>");
     Line("</header>");
     Line("<main>");
+  }
+
+  void WriteArt(const TemplateArt& art) {
+    if (art.Html.empty()) return;
+    Write(art.Html);
+    Line("</pre>");
   }
 
   void StartGroup(std::uint32_t group) {
@@ -585,12 +656,14 @@ class WebSiteWriter : public ListingObserver {
     AppendRunTotals(line_, run, static_cast<std::int64_t>(areas_.size()), new_areas);
     line_.append("</p>");
     Line(line_);
+    if (!more) WriteArt(footer_art_);
     Line("</footer>");
     EndPage();
   }
 
-  // The head of a page whose title is the CP437 `title`.
-  void WriteHead(const std::string& title) {
+  // The head of a page whose title is the CP437 `title`; an area's page
+  // (`sorts`) names the sorting script.
+  void WriteHead(const std::string& title, bool sorts = false) {
     for (std::string_view line :
          {"<!DOCTYPE html>", "<html lang=\"en\">", "<head>", "<meta charset=\"utf-8\">",
           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">",
@@ -603,6 +676,7 @@ class WebSiteWriter : public ListingObserver {
     Line(text);
     Line("<link rel=\"stylesheet\" href=\"style.css\">");
     if (search_) Line("<script src=\"search.js\" defer></script>");
+    if (sorts) Line("<script src=\"sort.js\" defer></script>");
     Line(
         "<link rel=\"alternate\" type=\"application/atom+xml\" href=\"new.atom\" "
         "title=\"New files\">");
@@ -637,7 +711,7 @@ class WebSiteWriter : public ListingObserver {
   std::uint32_t cutoff_;
   CalendarDate today_;
   SiteDirectory& site_;
-  std::size_t index_page_bytes_;
+  std::size_t most_page_bytes_;
   NewFileRuns new_files_;
   std::optional<SiteSearchIndex> search_;  // with HTMLSEARCH
   std::size_t page_files_;
@@ -651,6 +725,7 @@ class WebSiteWriter : public ListingObserver {
   std::size_t files_on_page_ = 0;
   std::size_t page_bytes_ = 0;
   std::string line_;
+  std::string row_;  // the row in hand, written once its page is known
   std::string link_;
   bool in_row_ = false;
   std::size_t description_lines_ = 0;
@@ -659,6 +734,8 @@ class WebSiteWriter : public ListingObserver {
   std::uint32_t new_stamp_ = 0;
   std::string row_name_;         // CP437
   std::string row_description_;  // CP437, lines joined by LF
+  TemplateArt header_art_;
+  TemplateArt footer_art_;
 };
 
 }  // namespace

@@ -12,8 +12,10 @@
 // with the files; the index, which needs every area, is written at the end
 // from a few numbers of each area, its names taken again from the area
 // list. The new files' rows go to sorted runs on scratch files beside the
-// site (new_file_runs.h), merged at the end. The index goes on to index-2.html and so on before a
-// page file would pass 2 MB.
+// site (new_file_runs.h), merged at the end. Every run of pages (the
+// index, an area's, the new files') goes on to its next page before a row
+// would take a page file past kSitePageBytes, whatever HTMLPAGE says and
+// however long the descriptions are: no page file passes 2 MB.
 #pragma once
 
 #include <memory>
@@ -25,13 +27,13 @@
 
 namespace parvel {
 
-// The most bytes an index page may take before its next area goes to the
-// next index page; an area's row is far shorter than what is left of 2 MB.
-inline constexpr std::size_t kIndexPageBytes = 1900 * 1024;
+// The most bytes a page file of the site takes where it holds more than
+// one row: kept under 2 MB by what a page's head and end may add.
+inline constexpr std::size_t kSitePageBytes = 1900 * 1024;
 
-// Bounds of the writer's memory, for the tests.
+// Bounds of the writer's pages and memory, for the tests.
 struct WebSiteBounds {
-  std::size_t IndexPageBytes = kIndexPageBytes;
+  std::size_t PageBytes = kSitePageBytes;
   std::size_t NewRunBytes = kNewRunBytes;
   std::size_t NewRunsOpen = kNewRunsOpen;
 };

@@ -150,9 +150,9 @@ void RunSteps(Host& host, RunState& state, const RunChoices& choices,
   const ListingInput input = state.Input();
   CreateOutputs(host, input, state.Today, state.Outputs);
   if (listeners.Listing != nullptr) state.Outputs.Observers.push_back(listeners.Listing);
-  CopyRunTemplate(host, input, state.Cursor, state.Outputs, "HEADER.TXT");
+  CopyRunTemplate(host, input, state.Cursor, state.Outputs, "HEADER.TXT", RunTemplatePlace::Header);
   ListEveryArea(host, input, state.Cursor, state.Outputs);
-  CopyRunTemplate(host, input, state.Cursor, state.Outputs, "FOOTER.TXT");
+  CopyRunTemplate(host, input, state.Cursor, state.Outputs, "FOOTER.TXT", RunTemplatePlace::Footer);
   FinishOutputs(state.Outputs);
   if (choices.Strict && host.WarningCount() != 0) {
     FatalStop("Stopped by --strict", 1,

@@ -7,7 +7,8 @@ the document's areas with their file and new-file counts; each area's pages,
 followed the same way from area-<number>.html, must hold exactly the
 document's files of that area, in its order, each once (name, size in the
 data, new mark, downloads), at most --page-files a page and only the last
-page short, each page's "previous" link the page before. The new pages,
+page short unless its bytes cut it early, each page's "previous" link the
+page before. The new pages,
 followed from new.html, must hold the document's new files, each once,
 newest first by the later of the dates that made it new (ties in the
 document's order), each naming its area with a link to the area's page
@@ -32,6 +33,9 @@ except ImportError as missing:
     sys.exit(77)
 
 MOST_PAGE_BYTES = 2 * 1024 * 1024
+# A page with fewer files than --page-files before the last must have been
+# cut because the next row would pass its bytes: it is nearly full.
+FULL_PAGE_BYTES = 1536 * 1024
 
 
 def parse(site, name, faults, reached):
@@ -51,6 +55,10 @@ def parse(site, name, faults, reached):
     if page.find(".//main") is None:
         faults.append(f"{name}: no main element")
     return page
+
+
+def full(site, name):
+    return os.path.getsize(os.path.join(site, name)) >= FULL_PAGE_BYTES
 
 
 def link(page, rel):
@@ -122,7 +130,8 @@ def main():
             rows = [row for row in page.find(".//main").iter("tr")
                     if "file" in row.get("class", "").split()]
             last = at == len(pages) - 1
-            if len(rows) > options.page_files or (not last and len(rows) != options.page_files) \
+            if len(rows) > options.page_files or (not last and len(rows) != options.page_files
+                                                  and not full(options.site, name)) \
                     or (last and not rows and at > 0):
                 faults.append(f"{name}: {len(rows)} files on the page")
             for row in rows:
@@ -171,7 +180,8 @@ def main():
         rows = [row for row in page.find(".//main").iter("tr")
                 if "file" in row.get("class", "").split()]
         if len(rows) > options.page_files or (at < len(pages) - 1
-                                              and len(rows) != options.page_files):
+                                              and len(rows) != options.page_files
+                                              and not full(options.site, name)):
             faults.append(f"{name}: {len(rows)} files on the page")
         for row in rows:
             cells = {cell.get("class"): cell for cell in row.findall("td")}

@@ -64,7 +64,10 @@ class ListFixture : public ::testing::Test {
 
   ListingInput Input() const { return {settings, loaded, today_text, cutoff_stamp}; }
   void Process() { ProcessArea(host, Input(), cursor, lists); }
-  void CopyRun(std::string_view name) { CopyRunTemplate(host, Input(), cursor, lists, name); }
+  void CopyRun(std::string_view name) {
+    CopyRunTemplate(host, Input(), cursor, lists, name,
+                    name == "FOOTER.TXT" ? RunTemplatePlace::Footer : RunTemplatePlace::Header);
+  }
   void CopyArea(std::string_view name, ListKind kind = ListKind::AllFiles) {
     ListFile& list = kind == ListKind::AllFiles ? *lists.AllFilesList : *lists.NewFilesList;
     CopyTemplate(host, Input(), cursor, name, {{list, kind}}, TemplateScope::Area);

@@ -169,7 +169,7 @@ TEST_F(ExpandTemplateTest, Utf8TemplateReadAsCp437IsWarnedOfOnce) {
                                                              : "caf\xC3\xA9\r\n");
     settings.Charset = charset;
     settings.CharsetWritten = written;
-    CopyRunTemplate(quiet, Input(), cursor, lists, "HEADER.TXT");
+    CopyRunTemplate(quiet, Input(), cursor, lists, "HEADER.TXT", RunTemplatePlace::Header);
     EXPECT_EQ(quiet.Diagnostics, std::vector<std::string>{});
   }
 }

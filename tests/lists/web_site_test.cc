@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include "list_fixture.h"
 #include "lists/outputs.h"
 #include "lists/site_feed.h"
@@ -41,11 +43,11 @@ class WebSiteTest : public testing::ListFixture {
     AddArea("Empty", 1);
   }
 
-  // Lists every area into the site, whose index pages take at most
-  // `index_page_bytes`, and commits it.
-  void ListIntoSite(std::size_t index_page_bytes = kIndexPageBytes) {
+  // Lists every area into the site, whose pages take at most `page_bytes`
+  // where they hold more than one row, and commits it.
+  void ListIntoSite(std::size_t page_bytes = kSitePageBytes) {
     WebSiteBounds bounds;
-    bounds.IndexPageBytes = index_page_bytes;
+    bounds.PageBytes = page_bytes;
     ListIntoSite(bounds);
   }
   void ListIntoSite(const WebSiteBounds& bounds) {
@@ -56,7 +58,9 @@ class WebSiteTest : public testing::ListFixture {
         MakeWebSiteWriter(host, Input(), {2026, 12, 22}, *opened.File, "WEB", bounds);
     writer->Begin();
     lists.Observers.push_back(writer.get());
+    CopyRun("HEADER.TXT");
     ListEveryArea(host, Input(), cursor, lists);
+    CopyRun("FOOTER.TXT");
     writer->Finish();
     ASSERT_EQ(opened.File->Flush(), 0);
     ASSERT_EQ(opened.File->Commit(), 0);
@@ -96,6 +100,76 @@ TEST_F(WebSiteTest, AnAreaIsPagedWithLinksBothWays) {
   EXPECT_FALSE(host.HasFile("WEB\\AREA-3-2.HTML"));
   EXPECT_NE(Page("AREA-4.HTML").find("No files."), std::string::npos);
 }
+
+// Whatever HTMLPAGE says, a page goes on to the next before a row would
+// take it past its bytes (a row longer than that alone on its page), for
+// an area's pages and the new pages alike; the links, the new pages' and
+// the search's pages follow where each row went.
+struct PageCut {
+  std::size_t PageBytes;
+  std::vector<int> ArcadeRows;  // on each of its pages
+};
+class PageCutTest : public WebSiteTest, public ::testing::WithParamInterface<PageCut> {};
+
+TEST_P(PageCutTest, APageIsCutBeforeARowWouldPassItsBytes) {
+  const PageCut& c = GetParam();
+  {
+    settings.HtmlPageFiles = 65535;
+    settings.HtmlSearch = true;
+    for (mkbbs::AreaPlan& area : bbs.Areas) {
+      for (mkbbs::FilePlan& file : area.Files) {
+        file.Description = file.Name;
+        for (int line = 0; line < 8; ++line) file.Description += "\n" + std::string(100, '&');
+      }
+    }
+    ListIntoSite(c.PageBytes);
+    const auto walk = [&](std::string name, std::vector<int>& rows, std::string& names) {
+      std::string before;
+      while (!name.empty()) {
+        const std::string page = Page(name);
+        ASSERT_FALSE(page.empty()) << name;
+        rows.push_back(Count(page, "<tr class=\"file"));
+        EXPECT_TRUE(rows.back() == 1 || page.size() <= c.PageBytes) << name << page.size();
+        EXPECT_EQ(Count(page, "rel=\"prev\""), before.empty() ? 0 : 1) << name;
+        EXPECT_EQ(Count(page, "rel=\"prev\" href=\"" + before + "\""), before.empty() ? 0 : 1);
+        for (std::size_t at = page.find("<td class=\"name\">"); at != std::string::npos;
+             at = page.find("<td class=\"name\">", at + 1)) {
+          names += page.substr(at + 17, page.find('<', at + 17) - at - 17) + " ";
+        }
+        before = name;
+        const std::size_t next = page.find("rel=\"next\" href=\"");
+        name = next == std::string::npos
+                   ? ""
+                   : page.substr(next + 17, page.find('"', next + 17) - next - 17);
+      }
+    };
+    std::vector<int> rows;
+    std::string names;
+    walk("area-2.html", rows, names);
+    EXPECT_EQ(rows, c.ArcadeRows);
+    EXPECT_EQ(names, "A1.ZIP A2.ZIP A3.ZIP A4.ZIP A5.ZIP ");
+    rows.clear();
+    names.clear();
+    walk("new.html", rows, names);
+    EXPECT_EQ(std::accumulate(rows.begin(), rows.end(), 0), 8);
+    EXPECT_GT(rows.size(), 1u);
+    EXPECT_EQ(Count(names, " "), 8);
+    // A3 is the first file of Arcade's second page.
+    const std::string a3_page = c.PageBytes == 1 ? "area-2-3.html" : "area-2-2.html";
+    std::string new_pages;
+    for (std::size_t page = 1; page <= rows.size(); ++page) {
+      new_pages += Page(page == 1 ? "new.html" : "new-" + std::to_string(page) + ".html");
+    }
+    EXPECT_EQ(Count(new_pages, "<a href=\"" + a3_page +
+                                   "\"><span class=\"number\">2</span> "
+                                   "Arcade</a></td><td class=\"name\">A3.ZIP<"),
+              1);
+    EXPECT_EQ(Count(Page("S-R-0.JS"), "[\"A3.ZIP\",\"Arcade\",\"" + a3_page + "\""), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, PageCutTest,
+                         ::testing::Values(PageCut{16000, {2, 2, 1}}, PageCut{1, {1, 1, 1, 1, 1}}));
 
 // The index lists the groups in their order, the areas without a group
 // last, each area's link and counts, and without HTMLLINK a name is text.
@@ -143,6 +217,56 @@ TEST_F(WebSiteTest, ALargeIndexIsPaged) {
   }
 }
 
+// HEADER.TXT at the top of the first index page and FOOTER.TXT at the
+// bottom of the last, as the all-files list has them (codes expanded, the
+// footer's with the run's totals), as text in a monospace block; the art's
+// room is kept on every index page, and past 64 KiB a template is cut at a
+// line, with a warning.
+TEST_F(WebSiteTest, TheRunTemplatesAreTheIndexsArt) {
+  bbs.BbsName = "The Board";
+  for (int n = 0; n < 140; ++n) AddArea("Area " + std::string(36, 'W') + std::to_string(n));
+  host.AddFile("HEADER.TXT", "\r\n\xC9\xCD\xBB @B <b>&\x01\r\n\xC8\xCD\xBC\r\n");
+  std::string footer = "@F files\r\n";
+  for (int line = 0; line < 8; ++line) footer += std::string(250, '&') + "\r\n";
+  host.AddFile("FOOTER.TXT", footer);
+  ListIntoSite(30000);
+  const std::string first = Page("INDEX.HTML");
+  EXPECT_EQ(
+      Count(first,
+            "<header>\n<pre class=\"art\">\n\n\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 "
+            "The Board &lt;b&gt;&amp;\xE2\x98\xBA\n\xE2\x95\x9A\xE2\x95\x90\xE2\x95\x9D</pre>\n"
+            "<h1>"),
+      1)
+      << first.substr(0, 2000);
+  std::size_t pages = 1;
+  while (host.HasFile("WEB\\INDEX-" + std::to_string(pages + 1) + ".HTML")) ++pages;
+  EXPECT_GT(pages, 1u);
+  for (std::size_t page = 1; page <= pages; ++page) {
+    const std::string text =
+        Page(page == 1 ? "INDEX.HTML" : "INDEX-" + std::to_string(page) + ".HTML");
+    EXPECT_LE(text.size(), 30000u) << page;
+    EXPECT_EQ(Count(text, "<pre class=\"art\">"), page == 1 || page == pages ? 1 : 0) << page;
+  }
+  const std::string last = Page("INDEX-" + std::to_string(pages) + ".HTML");
+  EXPECT_EQ(Count(last, "</p>\n<pre class=\"art\">\n8 files\n&amp;&amp;"), 1);
+  EXPECT_EQ(Count(last, "</pre>\n</footer>"), 1);
+  EXPECT_EQ(Count(Page("AREA-2.HTML"), "<pre"), 0);
+  EXPECT_EQ(host.WarningCount(), 0);
+}
+
+TEST_F(WebSiteTest, ATemplatePast64KiBIsCutAtALine) {
+  std::string header;
+  for (int line = 0; line < 300; ++line)
+    header += std::to_string(line) + std::string(250, 'x') + "\r\n";
+  host.AddFile("HEADER.TXT", header);
+  ListIntoSite();
+  const std::string index = Page("INDEX.HTML");
+  EXPECT_EQ(Count(index, "\n257xxx"), 1);  // 65,536 bytes hold lines 0 to 257 and their ends
+  EXPECT_EQ(Count(index, "\n258xxx"), 0);
+  EXPECT_EQ(Count(index, "\n299xxx"), 0);
+  EXPECT_EQ(host.WarningCount(), 1);
+}
+
 // The new files of every area, newest first by the later of the stamps
 // that made each new, ties in the listing's order, in pages of HTMLPAGE,
 // each with its area linked to the page of the area that lists it.
@@ -188,7 +312,7 @@ TEST_P(NewPagesTest, TheNewFilesArePagedNewestFirstByTheStampThatMadeThemNew) {
 
 // In memory, and in runs of one file each on scratch files, merged in twos.
 INSTANTIATE_TEST_SUITE_P(Bounds, NewPagesTest,
-                         ::testing::Values(WebSiteBounds{}, WebSiteBounds{kIndexPageBytes, 1, 2}));
+                         ::testing::Values(WebSiteBounds{}, WebSiteBounds{kSitePageBytes, 1, 2}));
 
 TEST_F(WebSiteTest, WithoutNewFilesTheNewPageSaysSo) {
   cutoff = {2000, 1, 1};
