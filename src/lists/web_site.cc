@@ -40,6 +40,8 @@ form.search input { max-width: 100%; }
 .search-results ol { padding-left: 1.5rem; }
 .search-results li { overflow-wrap: anywhere; }
 @media print { nav.pages, header .up, form.search, .search-results { display: none; } }
+@media (min-width: 75rem) { table.files th.area { width: 10rem; } }
+@media (max-width: 74.99rem) { table.new-files .area { grid-column: 1 / -1; padding-bottom: 0; } }
 )css";
 
 // What the index keeps of an area: numbers only; its name comes again
