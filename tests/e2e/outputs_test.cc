@@ -515,6 +515,9 @@ TEST(PageTools, HtmlValidateFindsNoError) {
   }
 }
 
+// The lists, the page, the document, its lines and the site of one run
+// hold the same files alike: the site's area pages, several to an area,
+// each file once; its new pages and feed, each new file.
 TEST(GeneratedOutputs, AGeneratedBaseListsTheSameFilesEverywhere) {
   TempDir dir;
   ProcessResult made = RunProgram(MKBBS_BINARY, {"--scale", "12", "150", dir.path(), "5"}, {},
@@ -522,12 +525,23 @@ TEST(GeneratedOutputs, AGeneratedBaseListsTheSameFilesEverywhere) {
   ASSERT_EQ(made.ExitCode, 0) << made.Error;
   dir.Write("PARVEL.CFG",
             "CHARSET UTF-8\r\nHTMLFILES FILES.HTML\r\nJSONFILES FILES.JSON\r\nDAYSBACK 400\r\n"
-            "IGNORE Bob Baker\r\nJSONLINES FILES.JSONL\r\n");
-  ProcessResult run = RunParvelIn(dir.path(), {{"PARVEL_TODAY", "2026-12-22"}});
+            "IGNORE Bob Baker\r\nJSONLINES FILES.JSONL\r\n"
+            "HTMLDIR SITE\r\nHTMLPAGE 40\r\nHTMLFEED 2000\r\n");
+  ProcessResult run = RunParvelIn(dir.path(), {{"PARVEL_TODAY", "2026-12-22"}, {"TZ", "UTC0"}});
   ASSERT_EQ(run.ExitCode, 0) << run.Output << run.Error;
   CHECK_OUTPUTS(dir.path(), "--bare", "--every-new-by", "--charset", "utf8", "--all",
                 "ALLFILES.LST", "--new", "NEWFILES.LST", "--json", "FILES.JSON", "--lines",
                 "FILES.JSONL", "--html", "FILES.HTML");
+  ASSERT_TRUE(fs::exists(dir / "SITE/area-2-4.html"));
+  for (const std::vector<std::string>& check :
+       {std::vector<std::string>{PARVEL_SOURCE_DIR "/tests/e2e/site_check.py", "--site", "SITE",
+                                 "--json", "FILES.JSON", "--page-files", "40"},
+        std::vector<std::string>{PARVEL_SOURCE_DIR "/tests/e2e/feed_check.py", "--site", "SITE",
+                                 "--json", "FILES.JSON", "--most", "2000", "--offset",
+                                 "+00:00"}}) {
+    ProcessResult checked = RunProgram(Python(), check, {}, dir.path());
+    EXPECT_EQ(checked.ExitCode, 0) << check[0] << ":\n" << checked.Output << checked.Error;
+  }
 }
 
 // A run that fails leaves the earlier page and document as they were, and
