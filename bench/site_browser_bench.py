@@ -11,7 +11,8 @@ are new and new.html has many pages), and gives:
   and the peak resident memory of the renderer that drew it (VmHWM; each
   page in a browser of its own);
 - the same for a search from the index (index.html?q=<a file's name>),
-  until its results are shown, and whether they hold the file.
+  until its results are shown, and whether they hold the file; and for
+  the dearest search, two characters whose part of the index is largest.
 
 Chromium is driven through its DevTools protocol on a pipe (no other
 package needed). The goals: each page under 2 s and 300 MB, no page file
@@ -205,6 +206,14 @@ def main():
         failed |= seconds >= 2 or kib >= 300 * 1024 or not found
         print(f"{'search ' + name:<28} {seconds:>6.2f} s {kib / 1024:>8.0f} MiB  "
               f"{'found' if found else 'NOT FOUND'}: {(shown or '')[:60]!r}")
+        # The dearest query: two characters whose part of the name index is
+        # the largest, with the description words that begin with them.
+        part = max((n for n in sizes if re.fullmatch(r"s-n-[a-z0-9]{2}\.js", n)), key=sizes.get)
+        query = part[4:6]
+        seconds, kib, shown = measure(work, "file://" + os.path.join(site, "index.html") +
+                                      "?q=" + query, SEARCHED)
+        print(f"{'search ' + query + ' (' + part + ')':<28} {seconds:>6.2f} s "
+              f"{kib / 1024:>8.0f} MiB  {(shown or '')[:40]!r}")
         print("every goal met" if not failed else "a goal is missed")
         return 1 if failed else 0
     finally:
