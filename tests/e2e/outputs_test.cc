@@ -537,8 +537,7 @@ TEST(GeneratedOutputs, AGeneratedBaseListsTheSameFilesEverywhere) {
        {std::vector<std::string>{PARVEL_SOURCE_DIR "/tests/e2e/site_check.py", "--site", "SITE",
                                  "--json", "FILES.JSON", "--page-files", "40"},
         std::vector<std::string>{PARVEL_SOURCE_DIR "/tests/e2e/feed_check.py", "--site", "SITE",
-                                 "--json", "FILES.JSON", "--most", "2000", "--offset",
-                                 "+00:00"}}) {
+                                 "--json", "FILES.JSON", "--most", "2000", "--offset", "+00:00"}}) {
     ProcessResult checked = RunProgram(Python(), check, {}, dir.path());
     EXPECT_EQ(checked.ExitCode, 0) << check[0] << ":\n" << checked.Output << checked.Error;
   }

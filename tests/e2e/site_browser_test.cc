@@ -208,7 +208,7 @@ class SiteBrowserTest : public ::testing::Test {
 TempDir* SiteBrowserTest::dir = nullptr;
 std::string SiteBrowserTest::written;
 
-#define NEEDS_CHROMIUM()                                                        \
+#define NEEDS_CHROMIUM() \
   if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "no Chromium: the site is not opened"
 
 TEST_F(SiteBrowserTest, EveryPageFitsEveryWidthAndPrintsWithoutItsControls) {
@@ -225,8 +225,8 @@ TEST_F(SiteBrowserTest, EveryPageFitsEveryWidthAndPrintsWithoutItsControls) {
   }
   std::string frames = "var frames = [";
   for (const LaidOut& layout : layouts) {
-    frames += "{page: '" + layout.Page + "', width: " + std::to_string(layout.Width) +
-              ", mode: '" + layout.Mode + "', query: '" + layout.Query + "'},";
+    frames += "{page: '" + layout.Page + "', width: " + std::to_string(layout.Width) + ", mode: '" +
+              layout.Mode + "', query: '" + layout.Query + "'},";
   }
   std::map<std::string, std::string> lines;
   for (const std::string& line : ChromiumReport(*dir, frames + "];" + kSiteLayoutProbe)) {
@@ -265,13 +265,14 @@ document.body.appendChild(frame);
 TEST_F(SiteBrowserTest, TheSearchFindsFilesByPartOfTheirNameAndAWordOfTheirDescription) {
   NEEDS_CHROMIUM();
   const auto search = [&](const std::string& query) {
-    return ChromiumReport(*dir, "var page = 'longest/SITE/index.html?q=" + query + "';" +
-                                    kSearchProbe);
+    return ChromiumReport(*dir,
+                          "var page = 'longest/SITE/index.html?q=" + query + "';" + kSearchProbe);
   };
   const std::vector<std::string> by_name = search("wwww3.w");
   ASSERT_EQ(by_name.size(), 3u) << ::testing::PrintToString(by_name);
   EXPECT_EQ(by_name[0], "2 files");
-  const std::string description = " \xC2\xB7 " + std::string(40, 'W') + ": " + std::string(255, 'W');
+  const std::string description =
+      " \xC2\xB7 " + std::string(40, 'W') + ": " + std::string(255, 'W');
   EXPECT_EQ(by_name[1], "WWWWWWW3.WWW" + description + " at area-1-2.html");
   EXPECT_EQ(by_name[2], "WWWWWWW3.WWW \xC2\xB7 " + std::string(40, 'M') + ": " +
                             std::string(255, 'W') + " at area-2-2.html");
@@ -307,9 +308,10 @@ starts.forEach(function (first, n) {
 TEST_F(SiteBrowserTest, TheNextLinksLeadToTheLastFile) {
   NEEDS_CHROMIUM();
   const std::vector<std::string> lines = ChromiumReport(
-      *dir, "var starts = ['longest/SITE/area-1.html', 'longest/SITE/area-2.html', "
-            "'longest/SITE/new.html', 'sample/SITE/area-2.html', 'sample/SITE/new.html'];" +
-                std::string(kPagingProbe));
+      *dir,
+      "var starts = ['longest/SITE/area-1.html', 'longest/SITE/area-2.html', "
+      "'longest/SITE/new.html', 'sample/SITE/area-2.html', 'sample/SITE/new.html'];" +
+          std::string(kPagingProbe));
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "longest/SITE/area-1.html: 4 pages, 7 files, last WWWWWWW6.WWW",
                        "longest/SITE/area-2.html: 4 pages, 7 files, last WWWWWWW6.WWW",
@@ -325,8 +327,8 @@ TEST_F(SiteBrowserTest, TheNextLinksLeadToTheLastFile) {
 std::vector<std::string> JudgedPages() {
   std::vector<std::string> pages;
   for (const char* board : kBoards) {
-    for (const char* page : {"index.html", "area-1.html", "area-1-2.html", "new.html",
-                             "new-2.html"}) {
+    for (const char* page :
+         {"index.html", "area-1.html", "area-1-2.html", "new.html", "new-2.html"}) {
       pages.push_back(std::string(board) + "/SITE/" + page);
     }
   }
@@ -362,8 +364,8 @@ TEST_F(SiteBrowserTest, HtmlValidateFindsNoError) {
   }
   const char* path = std::getenv("PATH");
   for (const char* board : kBoards) {
-    std::vector<std::string> arguments = {"node",        validate, "--preset", "recommended",
-                                          "--formatter", "text"};
+    std::vector<std::string> arguments = {"node",        validate,      "--preset",
+                                          "recommended", "--formatter", "text"};
     if (std::string(board) == "longest") arguments.push_back("--rule=long-title:off");
     for (const std::string& page : JudgedPages()) {
       if (page.starts_with(std::string(board) + "/")) arguments.push_back(page);
