@@ -96,15 +96,15 @@ constexpr int kPrintWidth = 720;
 // stands under its head, and a file's name, size, date, downloads and
 // notes stand side by side on one line. "print" applies the style sheet's
 // print rules to the screen, where they stand in the cascade: then no
-// control (form, box, button), search result or link between pages is
-// drawn. "search" opens the page with ?q=<query> and waits for the
+// control (form, box, button, anything in the role of a button), search
+// result or link between pages is drawn. "search" opens the page with ?q=<query> and waits for the
 // results, whose line is the report's line too.
 constexpr const char* kSiteLayoutProbe = R"js(
 function describe(e) {
   return e.tagName.toLowerCase() + (e.className ? '.' + String(e.className).split(' ').join('.') : '');
 }
 function drawn(e) { return e.getClientRects().length > 0; }
-var controls = 'form, input, button, select, textarea, .search-results, nav.pages, header .up';
+var controls = 'form, input, button, select, textarea, [role=button], .search-results, nav.pages, header .up';
 function faultsOf(frame, mode) {
   var doc = frame.contentDocument, win = frame.contentWindow, root = doc.documentElement;
   var faults = [], print = mode == 'print';
