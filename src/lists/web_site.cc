@@ -59,6 +59,8 @@ table.files th[aria-sort="descending"] button::after { content: " \25BC"; conten
   table.files.sortable thead th.notes, table.files.sortable thead th.description { display: none; }
 }
 @media print { table.files th button { text-decoration: none; } table.files th button::after { content: none; } }
+@media (min-width: 75rem) { table.files th.area { width: 10rem; } }
+@media (max-width: 74.99rem) { table.new-files .area { grid-column: 1 / -1; padding-bottom: 0; } }
 )css";
 
 // The most of each run template that the index shows: its lines up to

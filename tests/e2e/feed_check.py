@@ -7,7 +7,8 @@ each entry's id, title, updated and link), and Debian's feedparser, where it
 is installed, must read it without a fault. Its entries must be the
 document's new files, newest first by the later of the dates that made each
 new (ties in the document's order), at most --most of them, each dated by
-that date with the zone offset --offset, each id a urn:uuid of version 5 and
+that date with the zone offset --offset, in its area's category, its
+description the summary, each id a urn:uuid of version 5 and
 no two alike; with --url every link starts with it. Prints the entries' ids,
 one a line, for the caller to compare across runs.
 
@@ -48,7 +49,8 @@ def main():
             if file["new"]:
                 made_by = {"date": [file["date"]], "other_date": [file["other_date"]],
                            "both": [file["date"], file["other_date"]]}[file["new_by"]]
-                wanted.append((max(d or "" for d in made_by), len(wanted), file["name"]))
+                wanted.append((max(d or "" for d in made_by), len(wanted), file["name"],
+                               area, file))
     wanted.sort(key=lambda entry: (tuple(-ord(c) for c in entry[0]), entry[1]))
     wanted = wanted[:options.most]
 
@@ -56,10 +58,18 @@ def main():
     shown = [(entry.findtext(ATOM + "updated"), entry.findtext(ATOM + "title"))
              for entry in entries]
     # A stamp that is no date has none in the document: any date will do.
-    expected = [(date + options.offset if date else None, name) for date, _, name in wanted]
+    expected = [(date + options.offset if date else None, name) for date, _, name, _, _ in wanted]
     if [name for _, name in shown] != [name for _, name in expected] or any(
             want is not None and got != want for (got, _), (want, _) in zip(shown, expected)):
         faults.append(f"the feed holds {shown}, not {expected}")
+    # Each entry names the file's area and holds its description, lines kept.
+    for entry, (_, _, name, area, file) in zip(entries, wanted):
+        category = entry.find(ATOM + "category")
+        shown = (None if category is None else (category.get("term"), category.get("label")),
+                 entry.findtext(ATOM + "summary") or "")
+        if shown != ((str(area["number"]), area["name"]), "\n".join(file["description"])):
+            faults.append(f"{name}: the entry shows {shown}, the document area {area['number']} "
+                          f"{area['name']!r} and {file['description']}")
     ids = [entry.findtext(ATOM + "id") for entry in entries]
     for entry_id in ids:
         if not re.fullmatch(r"urn:uuid:[0-9a-f]{8}-[0-9a-f]{4}-5[0-9a-f]{3}-[89ab][0-9a-f]{3}-"

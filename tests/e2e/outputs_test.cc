@@ -15,6 +15,7 @@
 #include <map>
 
 #include "core/utf8_text.h"
+#include "e2e/browser_support.h"
 #include "e2e/e2e_support.h"
 #include "mkbbs/bbs_writer.h"
 
@@ -413,36 +414,6 @@ struct LaidOut {
   std::string Key() const { return Page + " " + std::to_string(Width) + " " + Mode; }
 };
 
-// Runs `script` in a page of `dir` in headless Chromium, which may reach
-// the files there, and returns the lines it writes into the element
-// `report`; "no report: " and what Chromium said where it wrote none.
-std::vector<std::string> ChromiumReport(const TempDir& dir, const std::string& script) {
-  dir.Write("probe.html",
-            "<!DOCTYPE html><html><head><title>probe</title></head>"
-            "<body style=\"margin:0\"><pre id=\"report\"></pre><script>" +
-                script + "</script></body></html>");
-  ProcessResult shown =
-      RunProgram("/usr/bin/chromium",
-                 {"--headless", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
-                  "--virtual-time-budget=30000", "--window-size=2600,900", "--dump-dom",
-                  "file://" + (dir / "probe.html")},
-                 {{"HOME", dir.path()}}, dir.path());
-  const std::string open = "<pre id=\"report\">";
-  const std::size_t start = shown.Output.find(open);
-  const std::size_t end = shown.Output.find("</pre>");
-  if (start == std::string::npos || end == std::string::npos || end == start + open.size()) {
-    return {"no report: " + shown.Output.substr(0, 2000) + shown.Error.substr(0, 2000)};
-  }
-  const std::string report = shown.Output.substr(start + open.size(), end - start - open.size());
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < report.size();) {
-    const std::size_t line_end = std::min(report.find('\n', at), report.size());
-    lines.push_back(report.substr(at, line_end - at));
-    at = line_end + 1;
-  }
-  return lines;
-}
-
 // The probe's line of each layout, by its Key(), or one entry "" with what
 // Chromium said where it wrote no report.
 std::map<std::string, std::string> LayOut(const TempDir& dir, const std::vector<LaidOut>& layouts) {
@@ -500,48 +471,6 @@ TEST(PageLayout, ThePageFitsEveryWidthWithoutHidingAnything) {
   }
 }
 
-// The folder of the packages that npm installs for every user, or "" where
-// there is no npm.
-std::string NpmPackages() {
-  const char* path = std::getenv("PATH");
-  ProcessResult root = RunProgram("/usr/bin/env", {"npm", "root", "-g"},
-                                  {{"PATH", path ? path : "/usr/bin:/bin"}}, ".");
-  if (root.ExitCode != 0) return {};
-  while (!root.Output.empty() && std::isspace(static_cast<unsigned char>(root.Output.back()))) {
-    root.Output.pop_back();
-  }
-  return root.Output;
-}
-
-// axe-core, run in each page as Chromium draws it on a desktop: its
-// violations, "<impact> <rule> <elements>" a line, then "done".
-constexpr const char* kAxeProbe = R"js(
-var pending = pages.length, lines = [];
-function finish(n, text) {
-  lines[n] = text;
-  if (--pending == 0) document.getElementById('report').textContent = lines.join('\n');
-}
-pages.forEach(function (page, n) {
-  var frame = document.createElement('iframe');
-  frame.style.cssText = 'display:block;border:0;height:700px;width:1280px';
-  frame.onload = function () {
-    var doc = frame.contentDocument, script = doc.createElement('script');
-    script.src = axe;
-    script.onerror = function () { finish(n, page + ': axe-core not loaded'); };
-    script.onload = function () {
-      frame.contentWindow.axe.run(doc, {resultTypes: ['violations']}).then(function (result) {
-        finish(n, result.violations.map(function (v) {
-          return page + ': ' + v.impact + ' ' + v.id + ' ' + v.nodes.length + '\n';
-        }).join('') + page + ': done');
-      }, function (error) { finish(n, page + ': ' + error); });
-    };
-    doc.head.appendChild(script);
-  };
-  frame.src = page;
-  document.body.appendChild(frame);
-});
-)js";
-
 // Nothing critical or serious for axe-core's rules of accessibility, on the
 // sample's page and on the hostile one (the contrast of every text, names
 // for the box and the tables), and no content outside a landmark.
@@ -586,6 +515,9 @@ TEST(PageTools, HtmlValidateFindsNoError) {
   }
 }
 
+// The lists, the page, the document, its lines and the site of one run
+// hold the same files alike: the site's area pages, several to an area,
+// each file once; its new pages and feed, each new file.
 TEST(GeneratedOutputs, AGeneratedBaseListsTheSameFilesEverywhere) {
   TempDir dir;
   ProcessResult made = RunProgram(MKBBS_BINARY, {"--scale", "12", "150", dir.path(), "5"}, {},
@@ -593,12 +525,22 @@ TEST(GeneratedOutputs, AGeneratedBaseListsTheSameFilesEverywhere) {
   ASSERT_EQ(made.ExitCode, 0) << made.Error;
   dir.Write("PARVEL.CFG",
             "CHARSET UTF-8\r\nHTMLFILES FILES.HTML\r\nJSONFILES FILES.JSON\r\nDAYSBACK 400\r\n"
-            "IGNORE Bob Baker\r\nJSONLINES FILES.JSONL\r\n");
-  ProcessResult run = RunParvelIn(dir.path(), {{"PARVEL_TODAY", "2026-12-22"}});
+            "IGNORE Bob Baker\r\nJSONLINES FILES.JSONL\r\n"
+            "HTMLDIR SITE\r\nHTMLPAGE 40\r\nHTMLFEED 2000\r\n");
+  ProcessResult run = RunParvelIn(dir.path(), {{"PARVEL_TODAY", "2026-12-22"}, {"TZ", "UTC0"}});
   ASSERT_EQ(run.ExitCode, 0) << run.Output << run.Error;
   CHECK_OUTPUTS(dir.path(), "--bare", "--every-new-by", "--charset", "utf8", "--all",
                 "ALLFILES.LST", "--new", "NEWFILES.LST", "--json", "FILES.JSON", "--lines",
                 "FILES.JSONL", "--html", "FILES.HTML");
+  ASSERT_TRUE(fs::exists(dir / "SITE/area-2-4.html"));
+  for (const std::vector<std::string>& check :
+       {std::vector<std::string>{PARVEL_SOURCE_DIR "/tests/e2e/site_check.py", "--site", "SITE",
+                                 "--json", "FILES.JSON", "--page-files", "40"},
+        std::vector<std::string>{PARVEL_SOURCE_DIR "/tests/e2e/feed_check.py", "--site", "SITE",
+                                 "--json", "FILES.JSON", "--most", "2000", "--offset", "+00:00"}}) {
+    ProcessResult checked = RunProgram(Python(), check, {}, dir.path());
+    EXPECT_EQ(checked.ExitCode, 0) << check[0] << ":\n" << checked.Output << checked.Error;
+  }
 }
 
 // A run that fails leaves the earlier page and document as they were, and

@@ -6,11 +6,12 @@ Every page must parse as HTML5 without a single parse error and stay under
 the document's areas with their file and new-file counts; each area's pages,
 followed the same way from area-<number>.html, must hold exactly the
 document's files of that area, in its order, each once (name, size in the
-data, new mark, downloads), at most --page-files a page and only the last
-page short unless its bytes cut it early, each page's "previous" link the
-page before. The new pages,
-followed from new.html, must hold the document's new files, each once,
-newest first by the later of the dates that made it new (ties in the
+data, date, the stamp that made it new where only its other one did, new
+mark, downloads, description), at most --page-files a page and only the
+last page short unless its bytes cut it early, each page's "previous" link
+the page before. The new pages, followed from new.html, must hold the
+document's new files, each once, with the same fields, newest first by the
+later of the dates that made it new (ties in the
 document's order), each naming its area with a link to the area's page
 that lists it. No page is left
 that no link reaches. With --link, every name links to the pattern's
@@ -95,6 +96,32 @@ def text_of(element):
     return "".join(element.itertext())
 
 
+def shown_file(row):
+    """What a file's row shows: its name, size in bytes, date, the stamp
+    that made it new where only its other one did ("" for a dash), new
+    mark, downloads and description."""
+    cells = {cell.get("class"): cell for cell in row.findall("td")}
+    date = cells["date"].find("time")
+    by = cells["date"].find("span[@class='by']")
+    by_time = by.find("time") if by is not None else None
+    return {"name": text_of(cells["name"]),
+            "size": int(cells["size"].find("data").get("value")),
+            "date": date.get("datetime") if date is not None else None,
+            "by": None if by is None else by_time.get("datetime") if by_time is not None else "",
+            "new": "new" in row.get("class", "").split(),
+            "marked": cells["date"].find("span[@class='mark']") is not None,
+            "downloads": int(text_of(cells["downloads"])),
+            "description": text_of(cells["description"])}
+
+
+def wanted_file(file):
+    """What the row of a file of the document must show."""
+    return {"name": file["name"], "size": file["size"], "date": file["date"],
+            "by": (file["other_date"] or "") if file["new_by"] == "other_date" else None,
+            "new": file["new"], "marked": file["new"], "downloads": file["downloads"],
+            "description": "\n".join(file["description"])}
+
+
 def main():
     arguments = argparse.ArgumentParser()
     arguments.add_argument("--site", required=True)
@@ -148,12 +175,8 @@ def main():
                                       f"not {address!r}")
                 elif anchor is not None:
                     faults.append(f"{name}: a link without HTMLLINK")
-                shown.append({"name": text_of(name_cell),
-                              "size": int(cells["size"].find("data").get("value")),
-                              "new": "new" in row.get("class", "").split(),
-                              "downloads": int(text_of(cells["downloads"]))})
-        wanted = [{"name": f["name"], "size": f["size"], "new": f["new"],
-                   "downloads": f["downloads"]} for f in area["files"]]
+                shown.append(shown_file(row))
+        wanted = [wanted_file(f) for f in area["files"]]
         if shown != wanted:
             faults.append(f"area {area['number']}: the pages hold {shown}, not {wanted}")
 
@@ -185,12 +208,9 @@ def main():
             faults.append(f"{name}: {len(rows)} files on the page")
         for row in rows:
             cells = {cell.get("class"): cell for cell in row.findall("td")}
-            shown.append((cells["area"].find("a").get("href"), text_of(cells["name"]),
-                          int(cells["size"].find("data").get("value")),
-                          "new" in row.get("class", "").split(),
-                          int(text_of(cells["downloads"]))))
-    expected = [(page_of.get((area["number"], file["name"])), file["name"], file["size"], True,
-                 file["downloads"]) for _, _, area, file in wanted]
+            shown.append((cells["area"].find("a").get("href"), shown_file(row)))
+    expected = [(page_of.get((area["number"], file["name"])), wanted_file(file))
+                for _, _, area, file in wanted]
     if shown != expected:
         faults.append(f"the new pages hold {shown}, not {expected}")
 
