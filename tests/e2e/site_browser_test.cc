@@ -115,6 +115,9 @@ function faultsOf(frame, mode) {
       }
     }
     doc.querySelectorAll(controls).forEach(function (e) {
+      // A column head's sort button prints as the head's own words.
+      var head = e.closest('th');
+      if (head && win.getComputedStyle(e).textDecorationLine == 'none') return;
       if (drawn(e)) faults.push('printed: ' + describe(e));
     });
   }
@@ -139,6 +142,9 @@ function faultsOf(frame, mode) {
   doc.querySelectorAll('table.files').forEach(function (table) {
     var head = table.querySelector('thead');
     if (!head || !drawn(head)) return;
+    // On a phone the heads of a sortable page are a wrapping row of
+    // buttons, not the heads of columns.
+    if (win.getComputedStyle(head.querySelector('tr')).display == 'flex') return;
     var columns = {};
     head.querySelectorAll('th').forEach(function (th) {
       var box = th.getBoundingClientRect();
