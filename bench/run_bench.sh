@@ -152,7 +152,12 @@ header_records() {  # the records of every FDB<n>.HDR of a base
 }
 
 output_sizes() {  # DIR FILE...: the sizes of the outputs of the run before
-  (cd "$1" && shift && stat -c %s "$@" | tr '\n' ' ')
+  # A directory (the web site) counts as one file of all its bytes: the
+  # floor then writes them without the cost of a file for each page.
+  (cd "$1" && shift && for output in "$@"; do
+    if [ -d "$output" ]; then find "$output" -type f -printf '%s\n' | awk '{t += $1} END {print t}'
+    else stat -c %s "$output"; fi
+  done | tr '\n' ' ')
 }
 
 # The floor of a base, reading what the run reads and writing files of the
@@ -221,11 +226,14 @@ add_output() {  # KEY SETTINGS OUTPUT...
   printf '  %-34s %7.4f s; floor %7.4f s: %5.2f x floor; %s MB written\n' \
     "$key" "${took[0]}" "${took[1]}" "${ratio[1]}" "$bytes"
   rm -f "$base/PARVEL.CFG" "$base/FILES.HTML" "$base/FILES.JSON" "$base/FILES.JSONL"
+  rm -rf "$base/SITE"
 }
 add_output "CHARSET UTF-8" 'CHARSET UTF-8\r\n'
 add_output "HTMLFILES FILES.HTML" 'HTMLFILES FILES.HTML\r\n' FILES.HTML
 add_output "JSONFILES FILES.JSON" 'JSONFILES FILES.JSON\r\n' FILES.JSON
 add_output "JSONLINES FILES.JSONL" 'JSONLINES FILES.JSONL\r\n' FILES.JSONL
+add_output "HTMLDIR SITE" 'HTMLDIR SITE\r\n' SITE
+add_output "HTMLDIR SITE, HTMLSEARCH YES" 'HTMLDIR SITE\r\nHTMLSEARCH YES\r\n' SITE
 every_output='CHARSET UTF-8\r\nHTMLFILES FILES.HTML\r\nJSONFILES FILES.JSON\r\n'
 add_output "all three" "$every_output" FILES.HTML FILES.JSON
 
@@ -373,7 +381,7 @@ for shape in "$many" "$mid" "$wide"; do
   echo "| $(shape_name "$areas" "$files" "$lines"): cost per record / that of $big_name | $target | $(per_record "$shape") |"
 done
 for key in "CHARSET UTF-8" "HTMLFILES FILES.HTML" "JSONFILES FILES.JSON" "JSONLINES FILES.JSONL" \
-  "all three"; do
+  "HTMLDIR SITE" "HTMLDIR SITE, HTMLSEARCH YES" "all three"; do
   echo "| $big_name, $key: Parvel / floor for the same bytes | ≤ 1.5 | $(two "${table[output_$key]}") |"
 done
 echo "| Instructions per header record, 20 × 500, start included | ≤ 1,000 | ${table[per_record]} |"
