@@ -21,8 +21,8 @@ namespace {
 constexpr std::size_t kHeldBytes = 128 * 1024;
 // What deflate writes before it goes to the archive's file.
 constexpr std::size_t kDeflatedBytes = 64 * 1024;
-// Level 6, zlib's default and PKZIP's "normal": about a quarter of the
-// list's size for the lists of a board.
+// Level 6, zlib's default and the "normal" of most archivers: about a
+// quarter of the list's size for the lists of a board.
 constexpr int kLevel = Z_DEFAULT_COMPRESSION;
 
 // zlib's memory comes from operator new, as the run's does, so that memory
