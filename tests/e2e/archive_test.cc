@@ -4,6 +4,7 @@
 // list byte for byte; they are put in place with the lists or not at all.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <iostream>
 #include <string>
 
@@ -46,6 +47,14 @@ TEST_F(ArchiveTest, EveryUnzipperReadsTheListsInTheirArchives) {
   const ProcessResult run = Run();
   ASSERT_EQ(run.ExitCode, 0) << run.Output << run.Error;
   EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>{});
+  EXPECT_NE(run.Error.find("PARVEL.CFG:9: ALLFILESZIP allfiles.zip is taken in upper case: the "
+                           "archive is written as " +
+                           dir.path() + "/ALLFILES.ZIP\n"),
+            std::string::npos)
+      << run.Error;
+  EXPECT_NE(run.Error.find("NEWFILESZIP NEWFILES.LST.Gz is taken in upper case: the archive is"),
+            std::string::npos)
+      << run.Error;
   const std::string list = dir.Read("ALLFILES.LST");
 
   const std::string unzip = FindOnPath("unzip");
@@ -101,6 +110,32 @@ TEST_F(ArchiveTest, TheMemberIsTheListAsWrittenWhereverItLies) {
                    "2026-12-22 00:00:00"});
   CheckWithPython({"--gzip", "NEW.GZ", "NEWFILES.LST", "NEWFILES.LST",
                    std::to_string(kMidnight + 5 * 3600)});
+}
+
+// Without a fixed date the archive carries the clock's local time.
+TEST_F(ArchiveTest, WithoutAFixedDayTheArchiveCarriesTheClocksTime) {
+  AddSettings("ALLFILESZIP ALL.ZIP\r\n");
+  // A DOS stamp as one number that grows with the time: date, then time.
+  const auto stamp_of = [](std::time_t when) {
+    std::tm utc{};
+    gmtime_r(&when, &utc);
+    return static_cast<std::uint32_t>(((utc.tm_year - 80) << 25) | ((utc.tm_mon + 1) << 21) |
+                                      (utc.tm_mday << 16) | (utc.tm_hour << 11) |
+                                      (utc.tm_min << 5) | (utc.tm_sec / 2));
+  };
+  const std::uint32_t before = stamp_of(std::time(nullptr));
+  const ProcessResult run =
+      RunParvelIn(dir.path(), {{"RA", dir.path()}, {"TZ", "UTC0"}});
+  const std::uint32_t after = stamp_of(std::time(nullptr));
+  ASSERT_EQ(run.ExitCode, 0) << run.Output << run.Error;
+  const std::string zip = dir.Read("ALL.ZIP");
+  ASSERT_GT(zip.size(), 14u);
+  const auto byte = [&](std::size_t at) { return static_cast<std::uint32_t>(
+                                              static_cast<unsigned char>(zip[at])); };
+  const std::uint32_t stamp =
+      (byte(13) << 24) | (byte(12) << 16) | (byte(11) << 8) | byte(10);
+  EXPECT_GE(stamp, before);
+  EXPECT_LE(stamp, after);
 }
 
 // The check names where the archives would go; a run that fails leaves the

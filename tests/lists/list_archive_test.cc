@@ -56,6 +56,7 @@ TEST(ArchiveFormat, DosStampOfTheRunsTime) {
     std::uint16_t Date, Time;
   } cases[] = {
       {{{1980, 1, 1}, 0, 0, 0}, 0x0021, 0},
+      {{{1980, 6, 15}, 23, 59, 59}, (6 << 5) | 15, (23 << 11) | (59 << 5) | 29},
       // The seconds are halved: 17 is 16.
       {{{2026, 12, 22}, 14, 30, 17}, 23958, 29640},
       {{{1979, 12, 31}, 23, 59, 59}, 0x0021, 0},
@@ -97,6 +98,7 @@ TEST(ArchiveFormat, NamesFormatsAndComments) {
   } formats[] = {{"LISTS\\ALL.GZ", ArchiveFormat::Gzip}, {"all.gz", ArchiveFormat::Gzip},
                  {"ALL.Gz", ArchiveFormat::Gzip},        {"ALL.ZIP", ArchiveFormat::Zip},
                  {"ALL.TGZ", ArchiveFormat::Zip},        {"GZ", ArchiveFormat::Zip},
+                 {".GZ", ArchiveFormat::Gzip},
                  {"ALL.GZIP", ArchiveFormat::Zip}};
   for (const auto& c : formats) EXPECT_EQ(ArchiveFormatOf(c.Path), c.Format) << c.Path;
   const std::pair<std::string, std::string> names[] = {
@@ -124,8 +126,10 @@ class ListArchiveTest : public ::testing::Test {
   void WriteList(std::string_view archive_path) {
     archive_file = host.CreateListFile(archive_path).File;
     list = MakeArchivedListFile(host.CreateListFile("ALLFILES.LST").File, *archive_file, plan);
-    const std::string lines[] = {"Area 1  Utilities", "", std::string(200000, 'x'),
-                                 "TOOL.ZIP   3k  1-3-96"};
+    // The long line comes last, so that the write after it finds the
+    // buffer empty.
+    const std::string lines[] = {"Area 1  Utilities", "", "TOOL.ZIP   3k  1-3-96",
+                                 std::string(200000, 'x')};
     for (const std::string& line : lines) {
       ASSERT_EQ(list->WriteLine(line), 0);
       expected += line + "\r\n";
@@ -207,6 +211,7 @@ TEST_F(ListArchiveTest, ZipHoldsTheListAsUnzippersReadIt) {
   EXPECT_EQ(archive.substr(directory + 46, name.size()), name);
   const std::size_t end = directory + 46 + name.size();
   EXPECT_EQ(Le32(archive, end), 0x06054b50u);
+  EXPECT_EQ(Le32(archive, end + 4), 0u);  // disk 0, the directory on disk 0
   EXPECT_EQ(Le16(archive, end + 8), 1u);
   EXPECT_EQ(Le16(archive, end + 10), 1u);
   EXPECT_EQ(Le32(archive, end + 12), end - directory);
