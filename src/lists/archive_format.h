@@ -21,9 +21,9 @@ inline constexpr std::uint64_t kZipMostBytes = 0xFFFFFFFEu;
 struct ArchiveMember {
   std::string Name;  // as DOS names it, CP437
   LocalDateTime Time;
-  std::uint32_t Crc = 0;                 // CRC-32 of the list's bytes
-  std::uint64_t Size = 0;                // of the list
-  std::uint64_t CompressedSize = 0;      // of the deflate stream
+  std::uint32_t Crc = 0;             // CRC-32 of the list's bytes
+  std::uint64_t Size = 0;            // of the list
+  std::uint64_t CompressedSize = 0;  // of the deflate stream
 };
 
 // A DOS date and time (FAT's): the date's year from 1980 in bits 9-15, the

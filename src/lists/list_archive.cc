@@ -55,7 +55,7 @@ class ArchiveWriter {
 
   void Begin() {
     Put(plan_.Format == ArchiveFormat::Zip ? ZipLocalHeader(member_)
-                                            : GzipHeader(member_.Name, plan_.UnixSeconds));
+                                           : GzipHeader(member_.Name, plan_.UnixSeconds));
   }
 
   void Feed(std::string_view bytes) {
@@ -72,8 +72,8 @@ class ArchiveWriter {
     // crc32 and deflate take at most 4 GiB a call.
     while (!bytes.empty()) {
       const std::size_t take = std::min<std::size_t>(bytes.size(), 1u << 30);
-      member_.Crc = static_cast<std::uint32_t>(
-          crc32(member_.Crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(take)));
+      member_.Crc = static_cast<std::uint32_t>(crc32(
+          member_.Crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(take)));
       stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
       stream_.avail_in = static_cast<uInt>(take);
       Deflate(Z_NO_FLUSH);
@@ -113,7 +113,8 @@ class ArchiveWriter {
       stream_.next_out = reinterpret_cast<Bytef*>(out_.data());
       stream_.avail_out = static_cast<uInt>(out_.size());
       const int result = deflate(&stream_, flush);
-      if (result == Z_STREAM_ERROR) RunTimeError(dos::kGeneralFailure, "WriteOutput", Failure(result));
+      if (result == Z_STREAM_ERROR)
+        RunTimeError(dos::kGeneralFailure, "WriteOutput", Failure(result));
       const std::size_t made = out_.size() - stream_.avail_out;
       member_.CompressedSize += made;
       Put({out_.data(), made});
@@ -196,7 +197,8 @@ class ArchivedListFile : public ListFile {
 ArchiveFormat ArchiveFormatOf(std::string_view path_text) {
   if (path_text.size() < 3) return ArchiveFormat::Zip;
   const std::string_view end = path_text.substr(path_text.size() - 3);
-  const bool gz = end[0] == '.' && (end[1] == 'G' || end[1] == 'g') && (end[2] == 'Z' || end[2] == 'z');
+  const bool gz =
+      end[0] == '.' && (end[1] == 'G' || end[1] == 'g') && (end[2] == 'Z' || end[2] == 'z');
   return gz ? ArchiveFormat::Gzip : ArchiveFormat::Zip;
 }
 

@@ -27,10 +27,10 @@ struct ListArchivePlan {
   // The list's own file name: the last component of its path text, as
   // DOS names it ("C:\LISTS\ALLFILES.LST" holds "ALLFILES.LST").
   std::string MemberName;
-  std::string Comment;  // of a ZIP: the board's name
-  LocalDateTime Time;   // the run's local time
+  std::string Comment;            // of a ZIP: the board's name
+  LocalDateTime Time;             // the run's local time
   std::uint32_t UnixSeconds = 0;  // the same time, for gzip
-  std::string HostPath;  // of the archive, for the sysop
+  std::string HostPath;           // of the archive, for the sysop
   // The most bytes the list may have: a ZIP without ZIP64 holds no more.
   std::uint64_t MostBytes = kZipMostBytes;
 };

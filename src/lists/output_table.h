@@ -1,5 +1,5 @@
-// The outputs a run can write, one row each: the two lists, their
-// archives, the web page, the JSON document and its files as JSON Lines. Planning, refusing, creating, writing, committing
+// The outputs a run can write, one row each: the two lists and their archives, the web page,
+// the JSON document and its files as JSON Lines. Planning, refusing, creating, writing, committing
 // and putting back (outputs.h) each walk this table once, in its order,
 // which is the order of the commit. Adding an output is one row and one
 // writer.

@@ -131,8 +131,8 @@ ListArchivePlan ArchivePlanOf(Host& host, const ListingInput& input, const Local
   plan.Comment = ArchiveCommentOf(BbsName(input.Bbs.BbsConfig));
   plan.Time = now;
   plan.UnixSeconds = UnixSecondsOf(now, host.UtcOffsetMinutes(now));
-  plan.HostPath = archive.Target.HostPath.empty() ? host.HostPathOf(archive.PathText)
-                                                  : archive.Target.HostPath;
+  plan.HostPath =
+      archive.Target.HostPath.empty() ? host.HostPathOf(archive.PathText) : archive.Target.HostPath;
   return plan;
 }
 

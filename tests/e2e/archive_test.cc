@@ -22,9 +22,8 @@ class ArchiveTest : public ::testing::Test {
   void SetUp() override { WriteSampleBbs(dir.path()); }
   ProcessResult Run(const std::string& zone = "UTC0",
                     const std::vector<std::string>& arguments = {}) {
-    return RunParvelIn(dir.path(),
-                       {{"PARVEL_TODAY", "2026-12-22"}, {"RA", dir.path()}, {"TZ", zone}},
-                       arguments);
+    return RunParvelIn(
+        dir.path(), {{"PARVEL_TODAY", "2026-12-22"}, {"RA", dir.path()}, {"TZ", zone}}, arguments);
   }
   void AddSettings(const std::string& lines) {
     dir.Write("PARVEL.CFG", dir.Read("PARVEL.CFG") + lines);
@@ -72,7 +71,8 @@ TEST_F(ArchiveTest, EveryUnzipperReadsTheListsInTheirArchives) {
     // Made on FAT by version 2.0, the archive bit, a text file with a data
     // descriptor, deflated, the run's time.
     EXPECT_NE(info.Output.find("-rw-a--     2.0 fat"), std::string::npos) << info.Output;
-    EXPECT_NE(info.Output.find(" " + std::to_string(list.size()) + " tl defN 26-Dec-22 00:00 "
+    EXPECT_NE(info.Output.find(" " + std::to_string(list.size()) +
+                               " tl defN 26-Dec-22 00:00 "
                                "ALLFILES.LST"),
               std::string::npos)
         << info.Output;
@@ -92,8 +92,8 @@ TEST_F(ArchiveTest, EveryUnzipperReadsTheListsInTheirArchives) {
   }
   CheckWithPython({"--zip", "ALLFILES.ZIP", "ALLFILES.LST", "ALLFILES.LST", "The Lighthouse BBS",
                    "2026-12-22 00:00:00"});
-  CheckWithPython({"--gzip", "NEWFILES.LST.GZ", "NEWFILES.LST", "NEWFILES.LST",
-                   std::to_string(kMidnight)});
+  CheckWithPython(
+      {"--gzip", "NEWFILES.LST.GZ", "NEWFILES.LST", "NEWFILES.LST", std::to_string(kMidnight)});
 }
 
 // The archives hold the lists as written, in UTF-8 too; gzip's time is the
@@ -101,15 +101,16 @@ TEST_F(ArchiveTest, EveryUnzipperReadsTheListsInTheirArchives) {
 // name when the list lies in another directory.
 TEST_F(ArchiveTest, TheMemberIsTheListAsWrittenWhereverItLies) {
   dir.MakeDirectory("LISTS");
-  AddSettings("CHARSET UTF-8\r\nALLFILES LISTS/ALL.TXT\r\nALLFILESZIP LISTS/ALL.ZIP\r\n"
-              "NEWFILESZIP NEW.GZ\r\n");
+  AddSettings(
+      "CHARSET UTF-8\r\nALLFILES LISTS/ALL.TXT\r\nALLFILESZIP LISTS/ALL.ZIP\r\n"
+      "NEWFILESZIP NEW.GZ\r\n");
   const ProcessResult run = Run("EST5");
   ASSERT_EQ(run.ExitCode, 0) << run.Output << run.Error;
   EXPECT_NE(dir.Read("LISTS/ALL.TXT").find("\xE2\x94\x8C"), std::string::npos);
   CheckWithPython({"--zip", "LISTS/ALL.ZIP", "LISTS/ALL.TXT", "ALL.TXT", "The Lighthouse BBS",
                    "2026-12-22 00:00:00"});
-  CheckWithPython({"--gzip", "NEW.GZ", "NEWFILES.LST", "NEWFILES.LST",
-                   std::to_string(kMidnight + 5 * 3600)});
+  CheckWithPython(
+      {"--gzip", "NEW.GZ", "NEWFILES.LST", "NEWFILES.LST", std::to_string(kMidnight + 5 * 3600)});
 }
 
 // Without a fixed date the archive carries the clock's local time.
@@ -124,16 +125,15 @@ TEST_F(ArchiveTest, WithoutAFixedDayTheArchiveCarriesTheClocksTime) {
                                       (utc.tm_min << 5) | (utc.tm_sec / 2));
   };
   const std::uint32_t before = stamp_of(std::time(nullptr));
-  const ProcessResult run =
-      RunParvelIn(dir.path(), {{"RA", dir.path()}, {"TZ", "UTC0"}});
+  const ProcessResult run = RunParvelIn(dir.path(), {{"RA", dir.path()}, {"TZ", "UTC0"}});
   const std::uint32_t after = stamp_of(std::time(nullptr));
   ASSERT_EQ(run.ExitCode, 0) << run.Output << run.Error;
   const std::string zip = dir.Read("ALL.ZIP");
   ASSERT_GT(zip.size(), 14u);
-  const auto byte = [&](std::size_t at) { return static_cast<std::uint32_t>(
-                                              static_cast<unsigned char>(zip[at])); };
-  const std::uint32_t stamp =
-      (byte(13) << 24) | (byte(12) << 16) | (byte(11) << 8) | byte(10);
+  const auto byte = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(zip[at]));
+  };
+  const std::uint32_t stamp = (byte(13) << 24) | (byte(12) << 16) | (byte(11) << 8) | byte(10);
   EXPECT_GE(stamp, before);
   EXPECT_LE(stamp, after);
 }

@@ -264,9 +264,10 @@ TEST(Documentation, EveryArchiveExampleRunsOnTheSample) {
     SCOPED_TRACE(where);
     ASSERT_NE(example.find("NEWFILESZIP NEWFILES.GZ"), std::string::npos) << example;
     ReadmeHome home;
-    const ProcessResult result = home.Shell(
-        "set -eu\ncp -r '" + kSource + "/examples/sample-bbs' ~/sample\n"
-        "mkbbs ~/sample/sample.bbs ~/sample >/dev/null\n" + example);
+    const ProcessResult result = home.Shell("set -eu\ncp -r '" + kSource +
+                                            "/examples/sample-bbs' ~/sample\n"
+                                            "mkbbs ~/sample/sample.bbs ~/sample >/dev/null\n" +
+                                            example);
     EXPECT_EQ(result.ExitCode, 0) << example << result.Output << result.Error;
     EXPECT_NE(result.Output.find("testing: ALLFILES.LST             OK"), std::string::npos)
         << result.Output;

@@ -98,8 +98,7 @@ TEST(ArchiveFormat, NamesFormatsAndComments) {
   } formats[] = {{"LISTS\\ALL.GZ", ArchiveFormat::Gzip}, {"all.gz", ArchiveFormat::Gzip},
                  {"ALL.Gz", ArchiveFormat::Gzip},        {"ALL.ZIP", ArchiveFormat::Zip},
                  {"ALL.TGZ", ArchiveFormat::Zip},        {"GZ", ArchiveFormat::Zip},
-                 {".GZ", ArchiveFormat::Gzip},
-                 {"ALL.GZIP", ArchiveFormat::Zip}};
+                 {".GZ", ArchiveFormat::Gzip},           {"ALL.GZIP", ArchiveFormat::Zip}};
   for (const auto& c : formats) EXPECT_EQ(ArchiveFormatOf(c.Path), c.Format) << c.Path;
   const std::pair<std::string, std::string> names[] = {
       {"ALLFILES.LST", "ALLFILES.LST"},
@@ -164,8 +163,8 @@ TEST_F(ListArchiveTest, ZipHoldsTheListAsUnzippersReadIt) {
     std::size_t At;
     std::uint32_t Value;
     bool Wide;
-  } local[] = {{0, 0x04034b50, true}, {4, 20, false},    {6, 8, false},     {8, 8, false},
-               {10, 29640, false},    {12, 23958, false}, {14, 0, true},     {18, 0, true},
+  } local[] = {{0, 0x04034b50, true}, {4, 20, false},     {6, 8, false}, {8, 8, false},
+               {10, 29640, false},    {12, 23958, false}, {14, 0, true}, {18, 0, true},
                {22, 0, true},         {26, 12, false},    {28, 0, false}};
   for (const auto& field : local) {
     EXPECT_EQ(field.Wide ? Le32(archive, field.At) : Le16(archive, field.At), field.Value)
@@ -204,8 +203,9 @@ TEST_F(ListArchiveTest, ZipHoldsTheListAsUnzippersReadIt) {
                  {38, 0x20, true},
                  {42, 0, true}};
   for (const auto& field : central) {
-    EXPECT_EQ(field.Wide ? Le32(archive, directory + field.At) : Le16(archive, directory + field.At),
-              field.Value)
+    EXPECT_EQ(
+        field.Wide ? Le32(archive, directory + field.At) : Le16(archive, directory + field.At),
+        field.Value)
         << "central directory at " << field.At;
   }
   EXPECT_EQ(archive.substr(directory + 46, name.size()), name);
