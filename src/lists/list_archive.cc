@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-#include <cstring>
+#include <algorithm>
 #include <limits>
 #include <new>
 #include <utility>
@@ -39,6 +39,9 @@ class ArchiveWriter {
  public:
   ArchiveWriter(ListFile& archive, ListArchivePlan plan)
       : archive_(archive), plan_(std::move(plan)), out_(kDeflatedBytes) {
+    // Before the stream is made: nothing may throw once it holds memory.
+    member_.Name = plan_.MemberName;
+    member_.Time = plan_.Time;
     stream_.zalloc = Allocate;
     stream_.zfree = Free;
     stream_.opaque = nullptr;
@@ -46,8 +49,6 @@ class ArchiveWriter {
     const int made = deflateInit2(&stream_, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
     if (made == Z_MEM_ERROR) throw std::bad_alloc();
     if (made != Z_OK) RunTimeError(dos::kGeneralFailure, "CreateOutput", Failure(made));
-    member_.Name = plan_.MemberName;
-    member_.Time = plan_.Time;
   }
   ~ArchiveWriter() { deflateEnd(&stream_); }
   ArchiveWriter(const ArchiveWriter&) = delete;
