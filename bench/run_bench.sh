@@ -225,7 +225,8 @@ add_output() {  # KEY SETTINGS OUTPUT...
   bytes=$(awk -v s="$sizes" 'BEGIN {n = split(s, a, " "); for (i = 1; i <= n; i++) t += a[i]; printf "%d", t / 1048576}')
   printf '  %-34s %7.4f s; floor %7.4f s: %5.2f x floor; %s MB written\n' \
     "$key" "${took[0]}" "${took[1]}" "${ratio[1]}" "$bytes"
-  rm -f "$base/PARVEL.CFG" "$base/FILES.HTML" "$base/FILES.JSON" "$base/FILES.JSONL"
+  rm -f "$base/PARVEL.CFG" "$base/FILES.HTML" "$base/FILES.JSON" "$base/FILES.JSONL" \
+    "$base/ALLFILES.ZIP" "$base/NEWFILES.GZ"
   rm -rf "$base/SITE"
 }
 add_output "CHARSET UTF-8" 'CHARSET UTF-8\r\n'
@@ -236,6 +237,11 @@ add_output "HTMLDIR SITE" 'HTMLDIR SITE\r\n' SITE
 add_output "HTMLDIR SITE, HTMLSEARCH YES" 'HTMLDIR SITE\r\nHTMLSEARCH YES\r\n' SITE
 every_output='CHARSET UTF-8\r\nHTMLFILES FILES.HTML\r\nJSONFILES FILES.JSON\r\n'
 add_output "all three" "$every_output" FILES.HTML FILES.JSON
+# The lists as archives: a ZIP of the one, gzip of the other, both deflated
+# as the lists are written; the floor writes the archives' bytes too.
+add_output "both archives" 'ALLFILESZIP ALLFILES.ZIP\r\nNEWFILESZIP NEWFILES.GZ\r\n' \
+  ALLFILES.ZIP NEWFILES.GZ
+echo "  both archives: peak RSS $(awk -v k="${table[output_rss_both archives]}" 'BEGIN {printf "%.1f", k / 1024}') MiB"
 
 # --- 3. Peak memory of every shape with every output ------------------------
 
@@ -381,7 +387,7 @@ for shape in "$many" "$mid" "$wide"; do
   echo "| $(shape_name "$areas" "$files" "$lines"): cost per record / that of $big_name | $target | $(per_record "$shape") |"
 done
 for key in "CHARSET UTF-8" "HTMLFILES FILES.HTML" "JSONFILES FILES.JSON" "JSONLINES FILES.JSONL" \
-  "HTMLDIR SITE" "HTMLDIR SITE, HTMLSEARCH YES" "all three"; do
+  "HTMLDIR SITE" "HTMLDIR SITE, HTMLSEARCH YES" "all three" "both archives"; do
   echo "| $big_name, $key: Parvel / floor for the same bytes | ≤ 1.5 | $(two "${table[output_$key]}") |"
 done
 echo "| Instructions per header record, 20 × 500, start included | ≤ 1,000 | ${table[per_record]} |"

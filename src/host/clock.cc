@@ -48,6 +48,18 @@ CalendarDate LocalToday() {
                       static_cast<std::uint8_t>(local.tm_mday)};
 }
 
+LocalDateTime LocalNow() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) return LocalDateTime{};
+  return LocalDateTime{
+      {static_cast<std::uint16_t>(local.tm_year + 1900),
+       static_cast<std::uint8_t>(local.tm_mon + 1), static_cast<std::uint8_t>(local.tm_mday)},
+      static_cast<std::uint8_t>(local.tm_hour),
+      static_cast<std::uint8_t>(local.tm_min),
+      static_cast<std::uint8_t>(local.tm_sec)};
+}
+
 int LocalUtcOffsetMinutes(const LocalDateTime& when) {
   std::tm local{};
   local.tm_year = when.Date.Year - 1900;

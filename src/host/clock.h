@@ -15,6 +15,9 @@ std::optional<CalendarDate> ParseIsoDate(std::string_view text);
 // The local calendar date of the system clock.
 CalendarDate LocalToday();
 
+// The local date and time of the system clock.
+LocalDateTime LocalNow();
+
 // Minutes east of UTC of the zone (TZ, or the system's) at the local time
 // `when`, summer time counted; 0 where the time cannot be placed.
 int LocalUtcOffsetMinutes(const LocalDateTime& when);

@@ -391,6 +391,9 @@ class Host {
   virtual std::string GetEnvironment(std::string_view name) = 0;
   // Today's local calendar date.
   virtual CalendarDate Today() = 0;
+  // The local date and time of the clock, for what carries the time of the
+  // run (the compressed lists).
+  virtual LocalDateTime Now() = 0;
   // Minutes east of UTC of the host's zone at the local time `when` (summer
   // time counted), for the dates of the web site's feed.
   virtual int UtcOffsetMinutes(const LocalDateTime& when) = 0;

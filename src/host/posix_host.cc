@@ -66,6 +66,12 @@ class PosixHost : public Host {
     return LocalToday();
   }
 
+  LocalDateTime Now() override {
+    // The fixed date at midnight: such runs write the same outputs every time.
+    if (auto fixed = ParseIsoDate(ReadEnvironment("PARVEL_TODAY"))) return {*fixed, 0, 0, 0};
+    return LocalNow();
+  }
+
   CountryInfo ReadCountryInfo() override {
     const char* format = nl_langinfo(D_FMT);
     return ParseDateFormat(format == nullptr ? "" : format);

@@ -41,6 +41,13 @@ const auto kOutputTable = std::to_array<OutputRow>({
      "CreateList", true, nullptr},
     {OutputKind::NewFilesList, "NEWFILES", "New-files list", &ListSettings::NewFilesPath, true,
      "CreateList", true, nullptr},
+    // The archives of the lists, right after them.
+    {OutputKind::AllFilesArchive, "ALLFILESZIP", "All-files archive",
+     &ListSettings::AllFilesZipPath, false, "CreateOutput", false, nullptr,
+     OutputKind::AllFilesList},
+    {OutputKind::NewFilesArchive, "NEWFILESZIP", "New-files archive",
+     &ListSettings::NewFilesZipPath, false, "CreateOutput", false, nullptr,
+     OutputKind::NewFilesList},
     {OutputKind::WebPage, "HTMLFILES", "Web page", &ListSettings::HtmlFilesPath, false,
      "CreateOutput", false, MakeWebPage},
     {OutputKind::JsonDocument, "JSONFILES", "JSON document", &ListSettings::JsonFilesPath, false,

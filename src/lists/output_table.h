@@ -1,4 +1,4 @@
-// The outputs a run can write, one row each: the two lists, the web page,
+// The outputs a run can write, one row each: the two lists and their archives, the web page,
 // the JSON document and its files as JSON Lines. Planning, refusing, creating, writing, committing
 // and putting back (outputs.h) each walk this table once, in its order,
 // which is the order of the commit. Adding an output is one row and one
@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ namespace parvel {
 enum class OutputKind : std::uint8_t {
   AllFilesList,
   NewFilesList,
+  // A list as an archive (list_archive.h), written from the list's bytes.
+  AllFilesArchive,
+  NewFilesArchive,
   WebPage,
   JsonDocument,
   JsonLines,
@@ -57,8 +61,12 @@ struct OutputRow {
   // CHARSET UTF-8 converts every line (the lists; the page and the
   // document are UTF-8 of their own).
   bool FollowsCharset;
-  // Null for the lists, which the listing writes line by line itself.
+  // Null for the lists, which the listing writes line by line itself, and
+  // for the archives, which the lists' bytes write.
   OutputWriterMaker MakeWriter;
+  // The list whose bytes an archive holds, a row before it: the list is
+  // flushed first, which ends the archive.
+  std::optional<OutputKind> Wraps = std::nullopt;
 };
 
 // Every row, in the order of the commit.

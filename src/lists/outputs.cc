@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "core/limits.h"
+#include "core/records.h"
 #include "core/run_end.h"
 #include "core/text_ops.h"
+#include "lists/list_archive.h"
 #include "lists/site_output.h"
 #include "lists/utf8_list_file.h"
 
@@ -118,6 +121,21 @@ std::string MixedOutputsText(const std::vector<Output>& files, std::size_t faile
          failure.Reason + "), and " + not_back + "; " + holds + "; run again";
 }
 
+// What the archive `archive` of `list` says of it: the list's name, the
+// board's, and the run's time `now`, read once for both archives.
+ListArchivePlan ArchivePlanOf(Host& host, const ListingInput& input, const LocalDateTime& now,
+                              const Output& list, const Output& archive) {
+  ListArchivePlan plan;
+  plan.Format = ArchiveFormatOf(archive.PathText);
+  plan.MemberName = MemberNameOf(list.PathText);
+  plan.Comment = ArchiveCommentOf(BbsName(input.Bbs.BbsConfig));
+  plan.Time = now;
+  plan.UnixSeconds = UnixSecondsOf(now, host.UtcOffsetMinutes(now));
+  plan.HostPath =
+      archive.Target.HostPath.empty() ? host.HostPathOf(archive.PathText) : archive.Target.HostPath;
+  return plan;
+}
+
 }  // namespace
 
 OutputSet PlanOutputs(const ListSettings& settings) {
@@ -175,10 +193,25 @@ void CreateOutputs(Host& host, const ListingInput& input, const CalendarDate& to
                                   : host.CreateListFile(output.PathText);
     if (!opened.File) RunTimeError(opened.Error, output.Row->CreateLocation, opened.Failure);
     output.File = std::move(opened.File);
+    if (!opened.Warning.empty()) host.Warn(opened.Warning);
+  }
+  // An archive takes the list's bytes as they go to its file, so it wraps
+  // the file beneath the conversion to UTF-8. The clock is read only
+  // where there is one.
+  std::optional<LocalDateTime> now;
+  for (Output& archive : outputs.Planned) {
+    if (!archive.Row->Wraps) continue;
+    if (!now) now = host.Now();
+    for (Output& list : outputs.Planned) {
+      if (list.Row->Kind != *archive.Row->Wraps) continue;
+      list.File = MakeArchivedListFile(std::move(list.File), *archive.File,
+                                       ArchivePlanOf(host, input, *now, list, archive));
+    }
+  }
+  for (Output& output : outputs.Planned) {
     if (output.Row->FollowsCharset && input.Settings.Charset == TextCharset::Utf8) {
       output.File = MakeUtf8ListFile(std::move(output.File));
     }
-    if (!opened.Warning.empty()) host.Warn(opened.Warning);
     if (output.Row->Kind == OutputKind::AllFilesList) outputs.AllFilesList = output.File.get();
     if (output.Row->Kind == OutputKind::NewFilesList) outputs.NewFilesList = output.File.get();
   }

@@ -21,6 +21,7 @@ class CheckHost : public Host {
 
   std::string GetEnvironment(std::string_view name) override { return host_.GetEnvironment(name); }
   CalendarDate Today() override { return host_.Today(); }
+  LocalDateTime Now() override { return host_.Now(); }
   int UtcOffsetMinutes(const LocalDateTime& when) override { return host_.UtcOffsetMinutes(when); }
   CountryInfo ReadCountryInfo() override { return host_.ReadCountryInfo(); }
   bool OrdinaryFileExists(std::string_view dos_path) override {

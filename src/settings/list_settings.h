@@ -47,6 +47,11 @@ struct ListSettings {
   // The site's search (HTMLSEARCH YES): its index costs far more than the
   // pages, so it is asked for.
   bool HtmlSearch = false;
+  // Each list as an archive for callers to download (ALLFILESZIP,
+  // NEWFILESZIP): ZIP, or gzip where the path ends in ".GZ"; none when
+  // blank.
+  std::string AllFilesZipPath;
+  std::string NewFilesZipPath;
 };
 
 // The path text a list or added output is created at: its setting, cut to

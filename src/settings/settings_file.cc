@@ -205,6 +205,7 @@ std::string_view OutputWords(std::string_view keyword) {
   if (keyword == "JSONFILES") return "JSON document";
   if (keyword == "JSONLINES") return "JSON Lines file";
   if (keyword == "HTMLDIR") return "web site";
+  if (keyword == "ALLFILESZIP" || keyword == "NEWFILESZIP") return "archive";
   return "list";
 }
 
@@ -236,6 +237,13 @@ void ApplySetting(ListSettings& values, const std::string& keyword, std::string&
     std::string& path = keyword == "HTMLFILES"   ? values.HtmlFilesPath
                         : keyword == "JSONFILES" ? values.JsonFilesPath
                                                  : values.JsonLinesPath;
+    AssignPath(path, keyword, rest, reading);
+    if (IsBlank(path)) {
+      reading.Note(keyword + " has no path; no " + std::string(OutputWords(keyword)) +
+                   " is written");
+    }
+  } else if (keyword == "ALLFILESZIP" || keyword == "NEWFILESZIP") {
+    std::string& path = keyword == "ALLFILESZIP" ? values.AllFilesZipPath : values.NewFilesZipPath;
     AssignPath(path, keyword, rest, reading);
     if (IsBlank(path)) {
       reading.Note(keyword + " has no path; no " + std::string(OutputWords(keyword)) +

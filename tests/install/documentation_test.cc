@@ -208,5 +208,72 @@ TEST(Documentation, ReadmeMoveOfADosBoardListsTheBoard) {
   EXPECT_EQ(result.Error, "");
 }
 
+// The archives of the lists: the example of each document, run as written
+// on the sample made as the README makes it (--help gives only the lines of
+// PARVEL.CFG, which the run then tests as a caller would).
+std::string MarkdownArchiveExample(const std::string& file) {
+  const std::string text = ReadFileBytes(kSource + "/" + file);
+  const std::size_t start = text.find("\n## The lists as archives\n");
+  if (start == std::string::npos) return {};
+  for (const std::string& block :
+       ShellBlocks(text.substr(start, text.find("\n## ", start + 1) - start))) {
+    if (block.find("ALLFILESZIP") != std::string::npos) return block;
+  }
+  return {};
+}
+
+std::string ManArchiveExample() {
+  const std::string page = ReadFileBytes(kSource + "/docs/man/parvel.1.in");
+  const std::size_t at = page.find("ALLFILESZIP", page.find("\n.SH EXAMPLES\n"));
+  const std::size_t start = page.rfind("\n.EX\n", at);
+  if (at == std::string::npos || start == std::string::npos) return {};
+  std::string example = page.substr(start + 5, page.find("\n.EE\n", at) - start - 4);
+  for (const auto& [escape, text] : std::vector<std::pair<std::string, std::string>>{
+           {"\\(aq", "'"}, {"\\-", "-"}, {"\\e", "\\"}}) {
+    for (std::size_t found = example.find(escape); found != std::string::npos;
+         found = example.find(escape, found + text.size())) {
+      example.replace(found, escape.size(), text);
+    }
+  }
+  return example;
+}
+
+std::string HelpArchiveExample() {
+  std::string lines;
+  for (const std::string& line :
+       Block(Help(), "The lists as archives for callers to download (lines of PARVEL.CFG):")) {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first > 6 && first != std::string::npos &&
+        line.compare(first, 11, "ALLFILESZIP") * line.compare(first, 11, "NEWFILESZIP") == 0) {
+      lines += line.substr(first) + "\\r\\n";
+    }
+  }
+  return "cd ~/sample\nprintf '" + lines +
+         "' >> PARVEL.CFG\nPARVEL_TODAY=2026-12-22 parvel -q\nunzip -t ALLFILES.ZIP\n"
+         "zcat NEWFILES.GZ | cmp - NEWFILES.LST\n";
+}
+
+TEST(Documentation, EveryArchiveExampleRunsOnTheSample) {
+  if (!PathExists("/usr/bin/unzip")) GTEST_SKIP() << "no unzip: the examples run it";
+  const std::pair<std::string, std::string> examples[] = {
+      {"README.md", MarkdownArchiveExample("README.md")},
+      {"docs/outputs.md", MarkdownArchiveExample("docs/outputs.md")},
+      {"parvel(1)", ManArchiveExample()},
+      {"--help", HelpArchiveExample()}};
+  for (const auto& [where, example] : examples) {
+    SCOPED_TRACE(where);
+    ASSERT_NE(example.find("NEWFILESZIP NEWFILES.GZ"), std::string::npos) << example;
+    ReadmeHome home;
+    const ProcessResult result = home.Shell("set -eu\ncp -r '" + kSource +
+                                            "/examples/sample-bbs' ~/sample\n"
+                                            "mkbbs ~/sample/sample.bbs ~/sample >/dev/null\n" +
+                                            example);
+    EXPECT_EQ(result.ExitCode, 0) << example << result.Output << result.Error;
+    EXPECT_NE(result.Output.find("testing: ALLFILES.LST             OK"), std::string::npos)
+        << result.Output;
+    EXPECT_EQ(result.Error, "");
+  }
+}
+
 }  // namespace
 }  // namespace parvel::testing

@@ -61,14 +61,17 @@ inline std::map<std::string, std::string> RepresentativeFiles() {
 }
 
 // The same run with every output for today's callers: the lists in UTF-8,
-// the web page, the JSON document and its lines, and the web site (two
-// pages an area), each with an earlier one.
+// the web page, the JSON document and its lines, the web site (two pages
+// an area), and the lists as a ZIP and a gzip archive, each with an
+// earlier one.
 inline std::map<std::string, std::string> RepresentativeFilesWithOutputs() {
   std::map<std::string, std::string> files = RepresentativeFiles();
   files["PARVEL.CFG"] +=
       "CHARSET UTF-8\r\nHTMLFILES FILES.HTML\r\nJSONFILES FILES.JSON\r\nJSONLINES FILES.JSONL\r\n"
-      "HTMLDIR WEB\r\nHTMLPAGE 1\r\n";
+      "HTMLDIR WEB\r\nHTMLPAGE 1\r\nALLFILESZIP ALLFILES.ZIP\r\nNEWFILESZIP NEWFILES.GZ\r\n";
   files["FILES.HTML"] = "earlier page\r\n";
+  files["ALLFILES.ZIP"] = "earlier all-files archive";
+  files["NEWFILES.GZ"] = "earlier new-files archive";
   files["FILES.JSON"] = "earlier document\r\n";
   files["FILES.JSONL"] = "earlier lines\n";
   files["WEB\\.PARVEL-SITE"] = "earlier site\n";

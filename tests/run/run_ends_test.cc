@@ -347,6 +347,13 @@ TEST(RunEnds, EarlyChecksComeInTheirOrder) {
       {"JSONLINES X.JSN\r\nJSONFILES X.JSN\r\n", false, 1, "Cannot write X.JSN over X.JSN"},
       {"JSONLINES FILES.RA\r\n", false, 1, "Cannot write FILES.RA over .\\FILES.RA"},
       {"HTMLFILES PARVEL.CFG\r\nNEWFILES\r\n", false, 1, "Cannot write PARVEL.CFG over PARVEL.CFG"},
+      // An archive is refused as a list is: over an input, over a list,
+      // over the other archive, and before the outputs after it.
+      {"ALLFILESZIP HEADER.TXT\r\n", false, 1, "Cannot write HEADER.TXT over HEADER.TXT"},
+      {"NEWFILESZIP ALLFILES.LST\r\n", false, 1, "Cannot write ALLFILES.LST over ALLFILES.LST"},
+      {"NEWFILESZIP A.ZIP\r\nALLFILESZIP A.ZIP\r\n", false, 1, "Cannot write A.ZIP over A.ZIP"},
+      {"HTMLFILES A.GZ\r\nNEWFILESZIP A.GZ\r\n", false, 1, "Cannot write A.GZ over A.GZ"},
+      {"ALLFILESZIP A.ZIP\r\nNEWFILES\r\n", false, 2, "Runtime error 002 at CreateList.\n"},
       {"NEWFILES\r\n", false, 2, "Runtime error 002 at CreateList.\n"},
   };
   for (const auto& c : cases) {
@@ -381,6 +388,8 @@ TEST(RunEnds, BlankPathsAskForNoAddedOutput) {
       {"JSONFILES D.JSN\r\nHTMLFILES P.HTM\r\n",
        {"ALLFILES.LST", "NEWFILES.LST", "P.HTM", "D.JSN"}},
       {"JSONLINES L.JSN\r\nJSONFILES \r\n", {"ALLFILES.LST", "NEWFILES.LST", "L.JSN"}},
+      {"HTMLFILES P.HTM\r\nNEWFILESZIP N.GZ\r\nALLFILESZIP \r\n",
+       {"ALLFILES.LST", "NEWFILES.LST", "N.GZ", "P.HTM"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Settings);

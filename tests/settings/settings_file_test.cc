@@ -41,7 +41,9 @@ Fields FieldsOf(const ListSettings& settings) {
           {"HTMLLINK", settings.HtmlLinkPattern},
           {"HTMLFEED", std::to_string(settings.HtmlFeedEntries)},
           {"HTMLURL", settings.HtmlSiteUrl},
-          {"HTMLSEARCH", settings.HtmlSearch ? "yes" : "no"}};
+          {"HTMLSEARCH", settings.HtmlSearch ? "yes" : "no"},
+          {"ALLFILESZIP", settings.AllFilesZipPath},
+          {"NEWFILESZIP", settings.NewFilesZipPath}};
 }
 
 Fields ReadSettings(const std::string& file_bytes) {
@@ -156,6 +158,8 @@ TEST(SettingsFile, LinesSetTheirFields) {
       {"jsonlines www/files.jsonl\r\nHTMLFILES P.HTM\r\n",
        {{"JSONLINES", "WWW/FILES.JSONL"}, {"HTMLFILES", "P.HTM"}}},
       {"HTMLDIR www\\site\r\n", {{"HTMLDIR", "WWW\\SITE"}}},
+      {"allfileszip lists\\all.zip\r\nNEWFILESZIP new.lst.gz\r\n",
+       {{"ALLFILESZIP", "LISTS\\ALL.ZIP"}, {"NEWFILESZIP", "NEW.LST.GZ"}}},
       {"HTMLPAGE 50\r\n", {{"HTMLPAGE", "50"}}},
       {"HTMLPAGE 0\r\n", {}},
       // An address keeps its letter case, and its bytes in UTF-8 turn CP437.
@@ -279,6 +283,7 @@ TEST(SettingsFile, NotesOfValuesThatReadOtherwiseThanWritten) {
       {"JSONLINES\r\nJSONFILES \r\n",
        {"PARVEL.CFG:1: JSONLINES has no path; no JSON Lines file is written",
         "PARVEL.CFG:2: JSONFILES has no path; no JSON document is written"}},
+      {"NEWFILESZIP\r\n", {"PARVEL.CFG:1: NEWFILESZIP has no path; no archive is written"}},
       // A number or a word reads the same behind "="; so does a text value
       // behind another delimiter, and a "=" further on is meant.
       {"SECURITY=100\r\nDAYSBACK=7\r\nCHARSET=CP437\r\nALLFILES,X.LST\r\nLISTTEXT a=b\r\n", {}},

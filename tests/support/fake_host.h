@@ -144,6 +144,7 @@ class FakeHost : public Host {
   // Host.
   std::string GetEnvironment(std::string_view name) override;
   CalendarDate Today() override { return TodayDate; }
+  LocalDateTime Now() override { return {TodayDate, ClockHour, ClockMinute, ClockSecond}; }
   int UtcOffsetMinutes(const LocalDateTime&) override { return OffsetMinutes; }
   CountryInfo ReadCountryInfo() override { return Country; }
   bool OrdinaryFileExists(std::string_view dos_path) override;
@@ -184,6 +185,8 @@ class FakeHost : public Host {
 
   std::map<std::string, std::string> Environment;
   CalendarDate TodayDate{1996, 3, 5};
+  // The time of day of Now(), on TodayDate.
+  std::uint8_t ClockHour = 14, ClockMinute = 30, ClockSecond = 17;
   int OffsetMinutes = 0;  // the zone's, east of UTC
   CountryInfo Country{};
   std::vector<unsigned> Waits;
