@@ -42,7 +42,7 @@ std::string ReadEnvironment(std::string_view name) {
 }
 
 ConsoleMode ConsoleModeFor(const HostOptions& options) {
-  ConsoleMode mode = DetectConsoleMode(STDOUT_FILENO, ReadEnvironment);
+  ConsoleMode mode = DetectConsoleMode(STDOUT_FILENO, ReadEnvironment, options.Colours);
   mode.Quiet = options.Quiet;
   return mode;
 }
