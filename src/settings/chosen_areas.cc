@@ -14,9 +14,9 @@ namespace {
 
 constexpr std::uint32_t kHighestAreaNumber = 65535;
 
-// Decimal digits alone, 1 to 65535; leading zeros are digits like others.
+// Decimal digits alone, 1 to 65535; leading zeros are digits like others,
+// and no digits at all read as the 0 that is no area.
 std::optional<std::uint16_t> AreaNumberOf(std::string_view digits) {
-  if (digits.empty()) return std::nullopt;
   std::uint32_t number = 0;
   for (char c : digits) {
     if (c < '0' || c > '9') return std::nullopt;

@@ -25,6 +25,7 @@ TEST(ColourOption, TakesAutoAlwaysNeverAndAloneMeansAlways) {
       {{"--color"}, ColourChoice::Always, ""},
       {{"--color=never", "--color"}, ColourChoice::Always, ""},
       {{"--color", "--color=never", "-q"}, ColourChoice::Never, ""},
+      {{"--color=never", "--color=auto"}, ColourChoice::Auto, ""},
       {{"--color="}, ColourChoice::Auto, needs},
       {{"--color=yes"}, ColourChoice::Auto, needs + ", not 'yes'"},
       {{"--color=NEVER"}, ColourChoice::Auto, needs + ", not 'NEVER'"},
