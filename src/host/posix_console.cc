@@ -17,13 +17,13 @@ namespace {
 constexpr std::size_t kWriteOutAt = 64 * 1024;
 }  // namespace
 
-ConsoleMode DetectConsoleMode(int fd, const EnvironmentReader& environment,
-                              ColourChoice colours) {
+ConsoleMode DetectConsoleMode(int fd, const EnvironmentReader& environment, ColourChoice colours) {
   ConsoleMode mode;
   std::string term = environment("TERM");
   mode.Terminal = isatty(fd) == 1 && !term.empty() && term != "dumb";
-  mode.Colours = mode.Terminal && (colours == ColourChoice::Always ||
-                                   (colours == ColourChoice::Auto && environment("NO_COLOR").empty()));
+  mode.Colours =
+      mode.Terminal && (colours == ColourChoice::Always ||
+                        (colours == ColourChoice::Auto && environment("NO_COLOR").empty()));
   mode.Utf8 = LocaleIsUtf8();
   if (mode.Terminal) mode.Width = TerminalWidth(fd);
   return mode;

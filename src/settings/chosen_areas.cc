@@ -41,10 +41,9 @@ std::string BeyondNote(std::string_view keyword, const AreaRange& range,
                        std::uint32_t area_records) {
   if (range.Last <= area_records) return {};
   const std::uint32_t first = std::max<std::uint32_t>(range.First, area_records + 1);
-  const std::string missing =
-      first == range.Last
-          ? "there is no area " + NumberText(first)
-          : "there are no areas " + NumberText(first) + " to " + NumberText(range.Last);
+  const std::string missing = first == range.Last ? "there is no area " + NumberText(first)
+                                                  : "there are no areas " + NumberText(first) +
+                                                        " to " + NumberText(range.Last);
   return std::string(keyword) + " " + RangeText(range) + ": " + missing + "; FILES.RA holds " +
          CountText(area_records, "area");
 }
@@ -72,17 +71,18 @@ std::vector<std::string> AddAreaRanges(const std::string& keyword, std::string v
     }
   }
   if (!named && notes.empty()) {
-    notes.push_back(keyword + (keyword == "AREAS"
-                                   ? " names no area; only areas that an AREAS line names are listed"
-                                   : " names no area; it leaves none out"));
+    notes.push_back(keyword +
+                    (keyword == "AREAS"
+                         ? " names no area; only areas that an AREAS line names are listed"
+                         : " names no area; it leaves none out"));
   }
   return notes;
 }
 
 void WarnOfAreasBeyond(Host& host, const AreaChoice& choice, std::uint32_t area_records) {
   std::vector<Notice> notices;
-  for (const auto& [keyword, ranges] : {std::pair{"AREAS", &choice.Named},
-                                        std::pair{"SKIPAREAS", &choice.Skipped}}) {
+  for (const auto& [keyword, ranges] :
+       {std::pair{"AREAS", &choice.Named}, std::pair{"SKIPAREAS", &choice.Skipped}}) {
     for (const AreaRange& range : *ranges) {
       std::string words = BeyondNote(keyword, range, area_records);
       if (!words.empty()) notices.push_back({choice.File, range.Line, std::move(words)});

@@ -272,9 +272,8 @@ void ApplySetting(ListSettings& values, const std::string& keyword, std::string&
     AreaChoice& areas = values.Caller.Areas;
     areas.File = kSettingsName;
     areas.OnlyNamed = areas.OnlyNamed || keyword == "AREAS";
-    for (std::string& note :
-         AddAreaRanges(keyword, rest, static_cast<std::uint32_t>(reading.Line),
-                       keyword == "AREAS" ? areas.Named : areas.Skipped)) {
+    for (std::string& note : AddAreaRanges(keyword, rest, static_cast<std::uint32_t>(reading.Line),
+                                           keyword == "AREAS" ? areas.Named : areas.Skipped)) {
       reading.Note(std::move(note));
     }
   } else if (keyword.size() == 6 && keyword.compare(1, 5, "FLAGS") == 0 && keyword[0] >= 'A' &&

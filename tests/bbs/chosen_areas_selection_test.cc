@@ -37,7 +37,8 @@ TEST(ChosenAreas, AreasLimitAndSkipAreasTakesAway) {
       {"AREAS 1-5, SKIPAREAS 2-9: the first line that leaves it out",
        {"", true, {Range(1, 5, 1)}, {Range(2, 9, 3), Range(3, 3, 4)}},
        {kChosen, 3, 3, 3, 3, kNotNamed}},
-      {"an AREAS line that named nothing", {"", true, {}, {}},
+      {"an AREAS line that named nothing",
+       {"", true, {}, {}},
        {kNotNamed, kNotNamed, kNotNamed, kNotNamed, kNotNamed, kNotNamed}},
   };
   for (const Case& c : cases) {

@@ -16,8 +16,9 @@ namespace {
 
 // Runs parvel on a terminal in `directory`, on 22 December 2026, in the C
 // locale.
-TerminalRun RunParvelOnTerminal(const std::string& directory, const std::vector<std::string>& arguments,
-                          std::map<std::string, std::string> environment = {}) {
+TerminalRun RunParvelOnTerminal(const std::string& directory,
+                                const std::vector<std::string>& arguments,
+                                std::map<std::string, std::string> environment = {}) {
   environment.emplace("LC_ALL", "C");
   environment.emplace("PARVEL_TEST_PAUSE_MS", "0");
   environment.emplace("PARVEL_TODAY", "2026-12-22");

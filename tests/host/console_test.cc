@@ -445,9 +445,9 @@ TEST_F(ConsoleTest, TheColourChoiceDecidesOnATerminalOnly) {
     bool Colours;
   };
   const Case cases[] = {
-      {ColourChoice::Auto, "", true},      {ColourChoice::Auto, "1", false},
-      {ColourChoice::Always, "1", true},   {ColourChoice::Always, "", true},
-      {ColourChoice::Never, "", false},    {ColourChoice::Never, "1", false},
+      {ColourChoice::Auto, "", true},    {ColourChoice::Auto, "1", false},
+      {ColourChoice::Always, "1", true}, {ColourChoice::Always, "", true},
+      {ColourChoice::Never, "", false},  {ColourChoice::Never, "1", false},
   };
   OpenTerminal(0, 80);
   if (IsSkipped()) return;

@@ -47,7 +47,8 @@ std::string ManExamples() {
   const std::string page = ReadFileBytes(kSource + "/docs/man/parvel.1.in");
   const std::size_t start = page.find("\n.SH EXAMPLES\n");
   std::string text;
-  for (const std::string& line : Lines(page.substr(start, page.find("\n.SH ", start + 1) - start))) {
+  for (const std::string& line :
+       Lines(page.substr(start, page.find("\n.SH ", start + 1) - start))) {
     text += ManLine(line) + "\n";
   }
   return text;
@@ -107,10 +108,10 @@ TEST(AreasDocumentation, TheExampleIsTheSameEverywhereAndListsWhatTheReadmeSays)
   // The README's block, run where the sample workflow puts the sample, made
   // by the home's user.
   ReadmeHome home;
-  const ProcessResult made = home.Shell(
-      "set -eu; mkdir -p build/release; cp -r '" + kSource +
-      "/examples/sample-bbs' build/release/; cp bin/parvel build/release/; "
-      "mkbbs build/release/sample-bbs/sample.bbs build/release/sample-bbs >/dev/null");
+  const ProcessResult made =
+      home.Shell("set -eu; mkdir -p build/release; cp -r '" + kSource +
+                 "/examples/sample-bbs' build/release/; cp bin/parvel build/release/; "
+                 "mkbbs build/release/sample-bbs/sample.bbs build/release/sample-bbs >/dev/null");
   ASSERT_EQ(made.ExitCode, 0) << made.Error;
   const ProcessResult check = home.Shell("set -eu\n" + blocks[0]);
   EXPECT_EQ(check.ExitCode, 0) << check.Error;
@@ -119,7 +120,8 @@ TEST(AreasDocumentation, TheExampleIsTheSameEverywhereAndListsWhatTheReadmeSays)
   EXPECT_EQ(check.Output, quoted[0]);
   EXPECT_EQ(check.Error, "");
 
-  const ProcessResult run = home.Shell("cd build/release/sample-bbs && PARVEL_TODAY=2026-12-22 ../parvel");
+  const ProcessResult run =
+      home.Shell("cd build/release/sample-bbs && PARVEL_TODAY=2026-12-22 ../parvel");
   EXPECT_EQ(run.ExitCode, 0) << run.Error;
   EXPECT_EQ(run.Error, "");
   EXPECT_EQ(ListedAreas(home.Read("build/release/sample-bbs/ALLFILES.LST")),
@@ -133,7 +135,8 @@ TEST(ColourDocumentation, TheExampleWritesNoColourOnATerminal) {
   const std::vector<std::string> start = {"parvel --color"};
   std::vector<std::string> commands;
   for (const std::string& line : Lines(Help())) {
-    if (line.rfind("  parvel --color", 0) == 0) commands.push_back(line.substr(2, line.find("  ", 2) - 2));
+    if (line.rfind("  parvel --color", 0) == 0)
+      commands.push_back(line.substr(2, line.find("  ", 2) - 2));
   }
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(LinesStarting(ManExamples(), "", start), commands);

@@ -79,8 +79,9 @@ TEST(ChosenAreas, AValueThatNamesNoAreaIsANoteAndTheRestOfTheLineCounts) {
       "SKIPAREAS\r\n"
       "AREAS ,\r\n");
   EXPECT_EQ(RangesText(reading.Areas.Named), "2-2@1 4-4@1");
-  const std::string passed = " is no area number (1 to 65535) or range (such as 1-20); it is "
-                             "passed over";
+  const std::string passed =
+      " is no area number (1 to 65535) or range (such as 1-20); it is "
+      "passed over";
   EXPECT_EQ(reading.Notes,
             (std::vector<std::string>{
                 "PARVEL.CFG:1: AREAS 5-" + passed,
@@ -115,8 +116,9 @@ TEST(ChosenAreas, NumbersBeyondFilesRaAreNotedInLineOrder) {
   testing::FakeHost empty_base;
   WarnOfAreasBeyond(empty_base, reading.Areas, 0);
   ASSERT_EQ(empty_base.Diagnostics.size(), 6u);
-  EXPECT_EQ(empty_base.Diagnostics[1],
-            "warning: PARVEL.CFG:2: AREAS 1-10: there are no areas 1 to 10; FILES.RA holds 0 areas");
+  EXPECT_EQ(
+      empty_base.Diagnostics[1],
+      "warning: PARVEL.CFG:2: AREAS 1-10: there are no areas 1 to 10; FILES.RA holds 0 areas");
   testing::FakeHost enough;
   WarnOfAreasBeyond(enough, reading.Areas, 40);
   EXPECT_TRUE(enough.Diagnostics.empty());
