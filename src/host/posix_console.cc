@@ -122,6 +122,12 @@ void PosixConsole::Flush() {
   WriteOut();
 }
 
+void PosixConsole::FlushForDiagnostic() {
+  if (closed_ || encoder_.mode().Quiet) return;
+  EndProgressRow();
+  WriteOut();
+}
+
 void PosixConsole::ShowProgress(std::string_view area_name) {
   if (closed_) return;
   CheckBreak();

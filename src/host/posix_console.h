@@ -33,6 +33,10 @@ class PosixConsole : public Console {
   void WriteBbsText(std::string_view cp437) override;
   void WriteLineEnd() override;
   void Flush() override;
+  // Flushes before a line on standard error, which may land beside the
+  // progress row and push the listing onto the next row: the row it leaves
+  // keeps no spinner character.
+  void FlushForDiagnostic();
   // On a terminal these two, and TurnSpinner, only note the state of the
   // progress row; the row is drawn, whole, when a refresh is due, and
   // before any other output, a flush or the close.

@@ -217,7 +217,7 @@ class PosixHost : public Host {
   }
 
   void Diagnose(std::string_view text) override {
-    console_.Flush();
+    console_.FlushForDiagnostic();
     diagnostics_.WriteLine(text, !console_.AtLineStart());
   }
 

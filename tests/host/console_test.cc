@@ -393,6 +393,23 @@ TEST_F(ConsoleTest, NoSpinnerCharacterStaysOnTheScreenAfterTheRun) {
   EXPECT_EQ(Drain(), Row("One") + "\n");
 }
 
+// A line on standard error may push the listing onto the next row: the
+// row it leaves keeps no spinner, and the listing's next refresh draws the
+// row whole again.
+TEST_F(ConsoleTest, ALineOnStandardErrorLeavesNoSpinnerBehind) {
+  OpenPipe();
+  PosixConsole console(write_fd, kPlainTerminal, Now);
+  now_ms += 100;
+  console.ShowProgress("One");
+  now_ms += 100;
+  TurnAndRefresh(console, '|');
+  console.FlushForDiagnostic();
+  EXPECT_EQ(Drain(), Row("One") + Row("One") + Spin('|') + Spin(' '));
+  now_ms += 100;
+  TurnAndRefresh(console, '/');
+  EXPECT_EQ(Drain(), Row("One") + Spin('/'));
+}
+
 // Where the terminal has echoed "^C" behind the spinner, only the spinner's
 // column is written over.
 TEST_F(ConsoleTest, ABreakEchoedBehindTheSpinnerStaysAndTheSpinnerGoes) {
