@@ -49,6 +49,12 @@ void FuzzSettings(std::string_view file_bytes) {
     Require(!name.empty(), "IGNORE: no empty name");
     CheckText(name, kLineMax, "IGNORE: a name within a line, upper case");
   }
+  for (const auto* ranges : {&read.Caller.Areas.Named, &read.Caller.Areas.Skipped}) {
+    for (const AreaRange& range : *ranges) {
+      Require(range.First >= 1 && range.First <= range.Last && range.Line >= 1,
+              "AREAS, SKIPAREAS: ranges of area numbers from the lower up, with their line");
+    }
+  }
 
   ListSettings read_again = read;
   ReadSettingsFile(host, read_again);

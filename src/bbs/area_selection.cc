@@ -44,6 +44,18 @@ std::optional<DecidingFlag> FlagAgainst(const FlagSet& required, const FlagSet& 
   return std::nullopt;
 }
 
+// The verdict of the record at `position`: a number of its own, chosen by
+// the settings, then the access filter.
+AreaAccess DecideArea(const std::vector<FileGroupRecord>& groups, const CallerView& caller,
+                      std::uint32_t position, const FileAreaRecord& area,
+                      std::optional<std::size_t>& current_group) {
+  if (position > kHighestAreaNumber) return {AreaVerdict::NoNumber, 0, {}};
+  if (const std::optional<std::uint32_t> line = UnchosenBy(caller.Areas, position)) {
+    return {AreaVerdict::NotChosen, 0, {}, *line};
+  }
+  return SelectArea(groups, caller, area, current_group);
+}
+
 }  // namespace
 
 std::optional<std::size_t> GroupOf(const std::vector<FileGroupRecord>& groups,
@@ -83,9 +95,7 @@ void LoadAreas(Host& host, const CallerView& caller, BbsData& bbs, AreaCursor& c
     CheckOk(file->ReadRecord(cursor.CurrentArea.Bytes.data()), *file, "LoadAreas");
     ++position;
     const AreaAccess access =
-        position > kHighestAreaNumber
-            ? AreaAccess{AreaVerdict::NoNumber, 0, {}}
-            : SelectArea(bbs.GroupList, caller, cursor.CurrentArea, cursor.CurrentGroup);
+        DecideArea(bbs.GroupList, caller, position, cursor.CurrentArea, cursor.CurrentGroup);
     if (decisions != nullptr) decisions->push_back({position, cursor.CurrentArea, access});
     if (access.Verdict == AreaVerdict::Selected) {
       bbs.AreaList.push_back(
@@ -93,7 +103,18 @@ void LoadAreas(Host& host, const CallerView& caller, BbsData& bbs, AreaCursor& c
       cursor.CurrentAreaEntry = bbs.AreaList.size() - 1;
     }
   }
+  bbs.AreaRecords = position;
   CheckOk(file->Close(), *file, "LoadAreas");
+}
+
+std::optional<std::uint32_t> UnchosenBy(const AreaChoice& choice, std::uint32_t number) {
+  const auto holds = [number](const AreaRange& range) {
+    return range.First <= number && number <= range.Last;
+  };
+  if (choice.OnlyNamed && std::none_of(choice.Named.begin(), choice.Named.end(), holds)) return 0;
+  const auto skipped = std::find_if(choice.Skipped.begin(), choice.Skipped.end(), holds);
+  if (skipped != choice.Skipped.end()) return skipped->Line;
+  return std::nullopt;
 }
 
 AreaAccess SelectArea(const std::vector<FileGroupRecord>& groups, const CallerView& caller,

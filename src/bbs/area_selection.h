@@ -21,8 +21,8 @@ std::optional<std::size_t> GroupOf(const std::vector<FileGroupRecord>& groups,
 void LoadGroups(Host& host, BbsData& bbs, AreaCursor& cursor);
 // What the run decides of an area, and why: the access filter (its
 // security or its group's, its flags or its group's, a record without an
-// area number), then the listing (no header file, or one that cannot be
-// read).
+// area number, an area the settings did not choose), then the listing (no
+// header file, or one that cannot be read).
 enum class AreaVerdict : std::uint8_t {
   Selected,
   AreaSecurity,
@@ -30,6 +30,7 @@ enum class AreaVerdict : std::uint8_t {
   AreaFlags,
   GroupFlags,
   NoNumber,
+  NotChosen,
   NoHeaderFile,
   HeaderUnreadable,
 };
@@ -45,11 +46,14 @@ struct DecidingFlag {
 
 // The access filter's verdict with its reason as data: for a security
 // verdict the security of the area or of its group (the caller's level is
-// the settings' SECURITY), for a flags verdict the flag.
+// the settings' SECURITY), for a flags verdict the flag, for an area not
+// chosen the SKIPAREAS line that leaves it out (0 when no AREAS line names
+// it).
 struct AreaAccess {
   AreaVerdict Verdict = AreaVerdict::Selected;
   std::uint16_t Security = 0;
   DecidingFlag Flag;
+  std::uint32_t ChoiceLine = 0;
 };
 
 // One FILES.RA record as the run decided it.
@@ -61,9 +65,15 @@ struct AreaDecision {
 
 // Reads FILES.RA, each record into CurrentArea, and appends the areas that
 // `caller` may see to AreaList; each appended entry becomes CurrentAreaEntry.
-// Each record's verdict is added to `decisions` when it is given.
+// An area the settings did not choose meets no filter, so its group does not
+// become CurrentGroup. Each record's verdict is added to `decisions` when it
+// is given; AreaRecords counts the records.
 void LoadAreas(Host& host, const CallerView& caller, BbsData& bbs, AreaCursor& cursor,
                std::vector<AreaDecision>* decisions = nullptr);
+
+// Whether the settings chose area `number`: none when they did; else the
+// SKIPAREAS line that leaves it out, or 0 when no AREAS line names it.
+std::optional<std::uint32_t> UnchosenBy(const AreaChoice& choice, std::uint32_t number);
 
 // The access filter. An area whose own security passes and that has a group
 // makes that group CurrentGroup, whatever the rest of the filter decides.

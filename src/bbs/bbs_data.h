@@ -3,6 +3,7 @@
 // the BBS is loaded (bbs_home.h, area_selection.h); read by all that follows.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct BbsData {
   std::string FileBaseDir;  // from CONFIG.RA, with a trailing "\"
   std::vector<FileGroupRecord> GroupList;  // FGROUPS.RA in file order
   std::vector<AreaEntry> AreaList;         // the selected areas in FILES.RA order
+  std::uint32_t AreaRecords = 0;           // the records of FILES.RA, selected or not
   // The path texts the BBS files were found at (".\FILES.RA").
   std::string ConfigPath;
   std::string GroupsPath;

@@ -87,7 +87,8 @@ void ConsoleEncoder::AppendBell(std::string* out) const {
 }
 
 void ConsoleEncoder::AppendReset(std::string* out) const {
-  if (mode_.Terminal) out->append("\x1b[0m");
+  // With colours off no attribute was set, and no SGR sequence goes out.
+  if (mode_.Colours) out->append("\x1b[0m");
 }
 
 bool RefreshThrottle::Due(std::uint64_t now_ms) {

@@ -9,9 +9,13 @@
 
 namespace parvel {
 
+// When the terminal gets colours (--color): auto as NO_COLOR says, always
+// or never whatever it says. Without a terminal there are none.
+enum class ColourChoice : std::uint8_t { Auto, Always, Never };
+
 struct ConsoleMode {
   bool Terminal = false;  // standard output is a terminal that takes escapes
-  bool Colours = false;   // colours are written (a terminal, NO_COLOR empty)
+  bool Colours = false;   // colours are written (a terminal, as ColourChoice says)
   bool Utf8 = false;      // the locale's codeset is UTF-8
   unsigned Width = 0;     // the terminal's columns; 0 when unknown
   bool Quiet = false;     // nothing at all is written, and a beep does not wait
@@ -38,7 +42,7 @@ class ConsoleEncoder {
   void AppendSpinner(char spinner, std::string* out) const;
   // BEL on a terminal, nothing elsewhere.
   void AppendBell(std::string* out) const;
-  // The attribute reset at the end of the run, on a terminal only.
+  // The attribute reset at the end of the run, where colours are written.
   void AppendReset(std::string* out) const;
 
  private:

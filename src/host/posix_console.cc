@@ -17,11 +17,13 @@ namespace {
 constexpr std::size_t kWriteOutAt = 64 * 1024;
 }  // namespace
 
-ConsoleMode DetectConsoleMode(int fd, const EnvironmentReader& environment) {
+ConsoleMode DetectConsoleMode(int fd, const EnvironmentReader& environment, ColourChoice colours) {
   ConsoleMode mode;
   std::string term = environment("TERM");
   mode.Terminal = isatty(fd) == 1 && !term.empty() && term != "dumb";
-  mode.Colours = mode.Terminal && environment("NO_COLOR").empty();
+  mode.Colours =
+      mode.Terminal && (colours == ColourChoice::Always ||
+                        (colours == ColourChoice::Auto && environment("NO_COLOR").empty()));
   mode.Utf8 = LocaleIsUtf8();
   if (mode.Terminal) mode.Width = TerminalWidth(fd);
   return mode;
@@ -40,7 +42,7 @@ bool PosixConsole::BeginOutput() {
   if (closed_) return false;
   CheckBreak();
   if (encoder_.mode().Quiet) return false;
-  DrawPendingProgress();
+  EndProgressRow();
   return true;
 }
 
@@ -50,14 +52,24 @@ void PosixConsole::RefreshWhenDue() {
   WriteOut();
 }
 
-void PosixConsole::DrawPendingProgress() {
+void PosixConsole::DrawPendingProgress(bool ending) {
   if (!ProgressPending()) return;
   progress_pending_ = false;
   TakeSpinnerTurn();
   if (TakeResize()) encoder_.SetWidth(TerminalWidth(fd_));
   if (has_area_) encoder_.AppendProgress(area_name_, &buffer_);
-  if (Spinner() != 0) encoder_.AppendSpinner(Spinner(), &buffer_);
+  if (Spinner() != 0) encoder_.AppendSpinner(ending ? ' ' : Spinner(), &buffer_);
+  spinner_shown_ = Spinner() != 0 && !ending;
   at_line_start_ = false;
+}
+
+void PosixConsole::EndProgressRow() {
+  if (ProgressPending()) {
+    DrawPendingProgress(true);
+  } else if (spinner_shown_) {
+    encoder_.AppendSpinner(' ', &buffer_);
+    spinner_shown_ = false;
+  }
 }
 
 void PosixConsole::WriteOut() {
@@ -107,6 +119,12 @@ void PosixConsole::WriteLineEnd() {
 void PosixConsole::Flush() {
   if (closed_ || encoder_.mode().Quiet) return;
   DrawPendingProgress();
+  WriteOut();
+}
+
+void PosixConsole::FlushForDiagnostic() {
+  if (closed_ || encoder_.mode().Quiet) return;
+  EndProgressRow();
   WriteOut();
 }
 
@@ -173,7 +191,7 @@ void PosixConsole::Close() {
   if (closed_) return;
   closed_ = true;
   if (encoder_.mode().Quiet) return;
-  DrawPendingProgress();
+  EndProgressRow();
   // The shell's prompt starts on a row of its own.
   if (encoder_.mode().Terminal && !at_line_start_) {
     buffer_.push_back('\n');

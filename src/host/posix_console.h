@@ -14,9 +14,11 @@
 namespace parvel {
 
 // The console mode of a descriptor: a terminal when it is a tty and TERM
-// names a terminal other than "dumb", with the terminal's width; colours
-// unless NO_COLOR has a value; UTF-8 when the locale's codeset is UTF-8.
-ConsoleMode DetectConsoleMode(int fd, const EnvironmentReader& environment);
+// names a terminal other than "dumb", with the terminal's width; on a
+// terminal colours as `colours` says (auto: unless NO_COLOR has a value);
+// UTF-8 when the locale's codeset is UTF-8.
+ConsoleMode DetectConsoleMode(int fd, const EnvironmentReader& environment,
+                              ColourChoice colours = ColourChoice::Auto);
 
 class PosixConsole : public Console {
  public:
@@ -31,6 +33,10 @@ class PosixConsole : public Console {
   void WriteBbsText(std::string_view cp437) override;
   void WriteLineEnd() override;
   void Flush() override;
+  // Flushes before a line on standard error, which may land beside the
+  // progress row and push the listing onto the next row: the row it leaves
+  // keeps no spinner character.
+  void FlushForDiagnostic();
   // On a terminal these two, and TurnSpinner, only note the state of the
   // progress row; the row is drawn, whole, when a refresh is due, and
   // before any other output, a flush or the close.
@@ -64,7 +70,14 @@ class PosixConsole : public Console {
     return progress_pending_ ||
            (encoder_.mode().Terminal && !encoder_.mode().Quiet && SpinnerTurned());
   }
-  void DrawPendingProgress();
+  // `ending`: a space stands in the spinner's column, the cursor behind
+  // it where the spinner leaves it.
+  void DrawPendingProgress(bool ending = false);
+  // Before any output that is not the progress row (the listing is over,
+  // or ended early) and at the close: the row is drawn as it stands, but a
+  // spinner on it gives way to a space, so that no spinner character stays
+  // on the screen after the run.
+  void EndProgressRow();
   void WriteOut();
 
   int fd_;
@@ -79,6 +92,7 @@ class PosixConsole : public Console {
   std::string area_name_;
   bool has_area_ = false;
   bool progress_pending_ = false;
+  bool spinner_shown_ = false;  // the screen's row shows a spinner character
   bool at_line_start_ = true;
   // A console that cannot be written to (a closed pipe, a full log disk)
   // loses its text; the lists matter more than the screen.

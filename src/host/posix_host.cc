@@ -42,7 +42,7 @@ std::string ReadEnvironment(std::string_view name) {
 }
 
 ConsoleMode ConsoleModeFor(const HostOptions& options) {
-  ConsoleMode mode = DetectConsoleMode(STDOUT_FILENO, ReadEnvironment);
+  ConsoleMode mode = DetectConsoleMode(STDOUT_FILENO, ReadEnvironment, options.Colours);
   mode.Quiet = options.Quiet;
   return mode;
 }
@@ -223,7 +223,7 @@ class PosixHost : public Host {
   }
 
   void Diagnose(std::string_view text) override {
-    console_.Flush();
+    console_.FlushForDiagnostic();
     diagnostics_.WriteLine(text, !console_.AtLineStart());
   }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "host/console_encoder.h"
 #include "host/host.h"
 
 namespace parvel {
@@ -11,6 +12,8 @@ namespace parvel {
 struct HostOptions {
   // Nothing on standard output, no beep, no pause; standard error as always.
   bool Quiet = false;
+  // Colours on the terminal (--color).
+  ColourChoice Colours = ColourChoice::Auto;
 };
 
 // Sets the locale from the environment and installs the break handlers.

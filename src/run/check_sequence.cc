@@ -58,6 +58,10 @@ std::string VerdictText(const AreaAccess& access, const CallerView& caller) {
              (access.Flag.Forbidden ? "forbids " : "requires ") + FlagText(access.Flag);
     case AreaVerdict::NoNumber:
       return "passed over: a record after the 65,535th has no area number";
+    case AreaVerdict::NotChosen:
+      if (access.ChoiceLine == 0) return "passed over: not chosen: no AREAS line names it";
+      return "passed over: not chosen: SKIPAREAS leaves it out (" + caller.Areas.File + ":" +
+             std::to_string(access.ChoiceLine) + ")";
     case AreaVerdict::NoHeaderFile: return "passed over: it has no header file";
     case AreaVerdict::HeaderUnreadable: return "passed over: its header file cannot be read";
   }

@@ -37,7 +37,7 @@ int Start(const std::vector<std::string_view>& arguments) {
       return 1;
     }
   }
-  auto host = parvel::MakePosixHost({options.Quiet});
+  auto host = parvel::MakePosixHost({options.Quiet, options.Colours});
   return options.Check
              ? parvel::RunCheck(*host, {options.Quiet, options.WaitSeconds})
              : parvel::RunParvel(*host, {options.Strict, options.Quiet, options.WaitSeconds});

@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::string_view kDirectoryOption = "--directory";
 constexpr std::string_view kWaitOption = "--wait";
+constexpr std::string_view kColorOption = "--color";
 
 std::string Quoted(std::string_view text) {
   std::string quoted = "'";
@@ -29,6 +30,22 @@ std::string TakeWaitSeconds(std::string_view value, RunOptions& options) {
   return {};
 }
 
+// Takes the WHEN of --color=WHEN.
+std::string TakeColourChoice(std::string_view value, RunOptions& options) {
+  if (value == "auto") {
+    options.Colours = ColourChoice::Auto;
+  } else if (value == "always") {
+    options.Colours = ColourChoice::Always;
+  } else if (value == "never") {
+    options.Colours = ColourChoice::Never;
+  } else {
+    std::string error = "option '--color' needs auto, always or never";
+    if (!value.empty()) error += ", not " + Quoted(value);
+    return error;
+  }
+  return {};
+}
+
 // Applies a long option; returns the error text, or empty. `next` is the
 // following argument, which `--directory DIR` and `--wait SECONDS` take
 // (`*took_next`).
@@ -44,6 +61,11 @@ std::string ApplyLong(std::string_view argument, const std::string_view* next, b
     options.Check = true;
   } else if (argument == "--strict") {
     options.Strict = true;
+  } else if (argument == kColorOption) {
+    // The value is optional, so it is only ever the one after "=".
+    options.Colours = ColourChoice::Always;
+  } else if (argument.substr(0, kColorOption.size() + 1) == "--color=") {
+    return TakeColourChoice(argument.substr(kColorOption.size() + 1), options);
   } else if (argument == "--no-wait") {
     options.WaitSeconds = 0;
   } else if (argument.substr(0, kWaitOption.size() + 1) == "--wait=") {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/console_encoder.h"
+
 namespace parvel {
 
 // How long a run waits for another run that holds its outputs, unless
@@ -22,6 +24,8 @@ struct RunOptions {
   unsigned WaitSeconds = kDefaultWaitSeconds;
   // The directories to enter before the run, in order (as make and git do).
   std::vector<std::string> Directories;
+  // --color=auto|always|never; --color alone is always, as in GNU tools.
+  ColourChoice Colours = ColourChoice::Auto;
 };
 
 struct ParsedOptions {

@@ -20,6 +20,7 @@
 #include "run/banner.h"
 #include "run/run_diagnostics.h"
 #include "run/run_state.h"
+#include "settings/chosen_areas.h"
 #include "settings/settings_file.h"
 
 namespace parvel {
@@ -137,6 +138,7 @@ void RunSteps(Host& host, RunState& state, const RunChoices& choices,
   state.CutoffStamp = CutoffStampFor(host.Today(), state.Settings.DaysBack);
   // The areas the caller may see.
   LoadAreas(host, state.Settings.Caller, state.Bbs, state.Cursor.Area, listeners.AreaDecisions);
+  WarnOfAreasBeyond(host, state.Settings.Caller.Areas, state.Bbs.AreaRecords);
   // Nothing is written unless the file base is there and no output would
   // replace what the run reads or another output.
   RequireFileBase(host, state.Bbs);

@@ -13,6 +13,7 @@
 #include "core/text_file.h"
 #include "core/text_ops.h"
 #include "core/utf8_text.h"
+#include "settings/chosen_areas.h"
 #include "settings/ignore_list.h"
 #include "settings/utf8_text_note.h"
 
@@ -273,6 +274,16 @@ void ApplySetting(ListSettings& values, const std::string& keyword, std::string&
     const std::string written = reading.Written.substr(reading.Written.size() - rest.size());
     AssignText(keyword == "HTMLLINK" ? values.HtmlLinkPattern : values.HtmlSiteUrl, keyword,
                written, kLineMax, reading);
+  } else if (keyword == "AREAS" || keyword == "SKIPAREAS") {
+    // The areas chosen for the view: the lines add up, and one AREAS line
+    // limits the view to what the AREAS lines name.
+    AreaChoice& areas = values.Caller.Areas;
+    areas.File = kSettingsName;
+    areas.OnlyNamed = areas.OnlyNamed || keyword == "AREAS";
+    for (std::string& note : AddAreaRanges(keyword, rest, static_cast<std::uint32_t>(reading.Line),
+                                           keyword == "AREAS" ? areas.Named : areas.Skipped)) {
+      reading.Note(std::move(note));
+    }
   } else if (keyword.size() == 6 && keyword.compare(1, 5, "FLAGS") == 0 && keyword[0] >= 'A' &&
              keyword[0] <= 'D') {
     values.Caller.RequiredFlags[static_cast<std::size_t>(keyword[0] - 'A')] =

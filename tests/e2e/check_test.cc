@@ -65,6 +65,10 @@ area Locked
     date 2026-12-21
 area Gone
   noheader
+area Skipped
+  file SKIPPED.ZIP
+area Not Named
+  file UNNAMED.ZIP
 )";
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -214,7 +218,8 @@ TEST_F(CheckTest, AgreesWithTheRunOnAGeneratedBase) {
 }
 
 TEST_F(CheckTest, AgreesWithTheRunOnABoardWithEveryVerdict) {
-  MakeBoard(kFaultyBoard, "SECURITY 70000\r\nAFLAGS X\r\nDAYSBACK 10\r\n");
+  MakeBoard(kFaultyBoard,
+            "SECURITY 70000\r\nAFLAGS X\r\nDAYSBACK 10\r\nAREAS 1-8\r\nSKIPAREAS 8\r\n");
   MarkAreas();
   LockHeader(6);
   ExpectTheCheckToAgreeWithTheRun();
@@ -228,6 +233,8 @@ TEST_F(CheckTest, AgreesWithTheRunOnABoardWithEveryVerdict) {
       {5, "passed over: it forbids flag A1, which AFLAGS gives"},
       {6, "passed over: its header file cannot be read"},
       {7, "passed over: it has no header file"},
+      {8, "passed over: not chosen: SKIPAREAS leaves it out (PARVEL.CFG:5)"},
+      {9, "passed over: not chosen: no AREAS line names it"},
   };
   for (const auto& [number, words] : expected) EXPECT_EQ(areas.at(number).Words, words);
 }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <regex>
 #include <string>
 
 #include "host/break_signals.h"
@@ -112,8 +113,9 @@ TEST_F(ConsoleTest, TheLatestProgressShowsWholeBeforeTheNextOutput) {
   console.Write("Runtime error 101 at CloseList.");
   console.WriteLineEnd();
   console.Close();
+  // The listing is over: the spinner's column is a space again.
   EXPECT_EQ(Drain(),
-            "\r\x1b[1C\x1b[94;40mProcessing   Files\x1b[K\x1b[91;40m\r\x1b[12C/"
+            "\r\x1b[1C\x1b[94;40mProcessing   Files\x1b[K\x1b[91;40m\r\x1b[12C "
             "\nRuntime error 101 at CloseList.\n\x1b[0m");
 }
 
@@ -138,11 +140,12 @@ TEST_F(ConsoleTest, ARefreshShowsTheAreaAndSpinnerOfItsMoment) {
   for (char c : std::string("\\|/-")) TurnAndRefresh(console, c);
   console.ShowProgress("Five");
   EXPECT_EQ(Drain(), Row("One") + Row("Three") + Spin('|') + Row("Four") + Spin('/'));
-  // A held-back state goes out with a flush; Close then ends its row.
+  // A held-back state goes out with a flush; Close then takes the spinner
+  // off and ends the row. Without colours there is no reset.
   console.Flush();
   EXPECT_EQ(Drain(), Row("Five") + Spin('-'));
   console.Close();
-  EXPECT_EQ(Drain(), "\n\x1b[0m");
+  EXPECT_EQ(Drain(), Spin(' ') + "\n");
 }
 
 TEST_F(ConsoleTest, AHeldBackRowStillEndsBeforeTheNextLine) {
@@ -183,9 +186,9 @@ TEST_F(ConsoleTest, ADrawShowsTheSpinnerLastTurned) {
   console.TurnSpinner('-');
   console.TurnSpinner('\\');
   EXPECT_EQ(Drain(), Row("One") + Row("One") + Spin('|') + Row("One") + Spin('/'));
-  console.Write("x");  // the row held back goes out first
+  console.Write("x");  // the row held back goes out first, its spinner a space
   console.Close();
-  EXPECT_EQ(Drain(), Row("One") + Spin('\\') + "x\n\x1b[0m");
+  EXPECT_EQ(Drain(), Row("One") + Spin(' ') + "x\n");
   console.TurnSpinner('|');
   now_ms += 60;
   console.RefreshProgress();
@@ -331,9 +334,9 @@ TEST_F(ConsoleTest, ABreakOnATerminalThatEchoesControlsEndsTheRow) {
   };
   const Case cases[] = {
       {ECHO | ECHOCTL, "\n"},                        // the held-back row would wipe the echoed "^C"
-      {ECHOCTL, Row("Two") + Spin('|') + "\n^C\n"},  // without ECHO nothing is echoed
-      {ECHO, Row("Two") + Spin('|') + "\n^C\n"},
-      {0, Row("Two") + Spin('|') + "\n^C\n"},
+      {ECHOCTL, Row("Two") + Spin(' ') + "\n^C\n"},  // without ECHO nothing is echoed
+      {ECHO, Row("Two") + Spin(' ') + "\n^C\n"},
+      {0, Row("Two") + Spin(' ') + "\n^C\n"},
   };
   for (const Case& c : cases) {
     CloseBoth();
@@ -346,8 +349,141 @@ TEST_F(ConsoleTest, ABreakOnATerminalThatEchoesControlsEndsTheRow) {
     console.TurnSpinner('|');
     console.ShowBreak();
     console.Close();
-    EXPECT_EQ(Drain(), Row("One") + c.Shown + "\x1b[0m") << c.LocalFlags;
+    EXPECT_EQ(Drain(), Row("One") + c.Shown) << c.LocalFlags;
   }
+}
+
+// However the run ends after its listing, the row of the last area stays
+// without a spinner character: a space stands in its column, the cursor
+// behind it as the spinner left it. A row drawn without a spinner needs
+// nothing more.
+TEST_F(ConsoleTest, NoSpinnerCharacterStaysOnTheScreenAfterTheRun) {
+  struct Case {
+    const char* What;
+    void (*End)(Console&);
+    std::string Shown;  // after the row and its spinner
+  };
+  const Case cases[] = {
+      {"a complete run", [](Console& c) { c.WriteLineEnd(); }, Spin(' ') + "\n"},
+      {"a fatal stop", [](Console& c) { c.SetTextColours(12, 0); }, Spin(' ') + "\n"},
+      {"a run-time error", [](Console& c) { c.EnsureLineStart(); }, Spin(' ') + "\n"},
+      {"the close alone", [](Console&) {}, Spin(' ') + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    CloseBoth();
+    OpenPipe();
+    PosixConsole console(write_fd, kPlainTerminal, Now);
+    now_ms += 100;
+    console.ShowProgress("One");
+    TurnAndRefresh(console, '\\');
+    now_ms += 100;
+    TurnAndRefresh(console, '|');
+    c.End(console);
+    console.Close();
+    EXPECT_EQ(Drain(), Row("One") + Row("One") + Spin('|') + c.Shown);
+  }
+  // An area without records: its row, drawn whole, shows no spinner.
+  CloseBoth();
+  OpenPipe();
+  PosixConsole console(write_fd, kPlainTerminal, Now);
+  now_ms += 100;
+  console.ShowProgress("One");
+  console.Close();
+  EXPECT_EQ(Drain(), Row("One") + "\n");
+}
+
+// A line on standard error may push the listing onto the next row: the
+// row it leaves keeps no spinner, and the listing's next refresh draws the
+// row whole again.
+TEST_F(ConsoleTest, ALineOnStandardErrorLeavesNoSpinnerBehind) {
+  OpenPipe();
+  PosixConsole console(write_fd, kPlainTerminal, Now);
+  now_ms += 100;
+  console.ShowProgress("One");
+  now_ms += 100;
+  TurnAndRefresh(console, '|');
+  console.FlushForDiagnostic();
+  EXPECT_EQ(Drain(), Row("One") + Row("One") + Spin('|') + Spin(' '));
+  now_ms += 100;
+  TurnAndRefresh(console, '/');
+  EXPECT_EQ(Drain(), Row("One") + Spin('/'));
+}
+
+// Where the terminal has echoed "^C" behind the spinner, only the spinner's
+// column is written over.
+TEST_F(ConsoleTest, ABreakEchoedBehindTheSpinnerStaysAndTheSpinnerGoes) {
+  OpenTerminal(ECHO | ECHOCTL, 80);
+  if (IsSkipped()) return;
+  PosixConsole console(write_fd, kPlainTerminal, Now);
+  now_ms += 100;
+  console.ShowProgress("One");
+  now_ms += 100;
+  TurnAndRefresh(console, '/');
+  console.ShowBreak();
+  console.Close();
+  EXPECT_EQ(Drain(), Row("One") + Row("One") + Spin('/') + Spin(' ') + "\n");
+}
+
+// With colours off (NO_COLOR, --color=never) no SGR sequence is written at
+// all, the reset at the end included; the progress row's cursor moves stay.
+TEST_F(ConsoleTest, WithColoursOffNoSgrSequenceIsWritten) {
+  const std::regex sgr("\x1b\\[[0-9;]*m");
+  for (const ConsoleMode& mode : {kTerminal, kPlainTerminal}) {
+    CloseBoth();
+    OpenPipe();
+    PosixConsole console(write_fd, mode, Now);
+    now_ms += 100;
+    console.SetTextColours(3, 0);
+    console.Write("banner");
+    console.WriteLineEnd();
+    console.ShowProgress("One");
+    now_ms += 100;
+    TurnAndRefresh(console, '|');
+    console.Beep(1500, 1);
+    console.SetTextColours(12, 0);
+    console.Write("Cannot find CONFIG.RA");
+    console.Close();
+    const std::string shown = Drain();
+    EXPECT_EQ(std::regex_search(shown, sgr), mode.Colours) << shown;
+    EXPECT_EQ(shown.ends_with("\x1b[0m"), mode.Colours) << shown;
+    EXPECT_NE(shown.find("\r\x1b[1C"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\x1b[K"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\r\x1b[12C|"), std::string::npos) << shown;
+  }
+}
+
+// --color on a terminal: auto as NO_COLOR says, always and never whatever it
+// says; without a terminal never a colour.
+TEST_F(ConsoleTest, TheColourChoiceDecidesOnATerminalOnly) {
+  struct Case {
+    ColourChoice Choice;
+    const char* NoColor;
+    bool Colours;
+  };
+  const Case cases[] = {
+      {ColourChoice::Auto, "", true},    {ColourChoice::Auto, "1", false},
+      {ColourChoice::Always, "1", true}, {ColourChoice::Always, "", true},
+      {ColourChoice::Never, "", false},  {ColourChoice::Never, "1", false},
+  };
+  OpenTerminal(0, 80);
+  if (IsSkipped()) return;
+  for (const Case& c : cases) {
+    const ConsoleMode mode = DetectConsoleMode(
+        write_fd,
+        [&c](std::string_view name) {
+          return std::string(name == "TERM" ? "xterm" : name == "NO_COLOR" ? c.NoColor : "");
+        },
+        c.Choice);
+    EXPECT_TRUE(mode.Terminal);
+    EXPECT_EQ(mode.Colours, c.Colours) << static_cast<int>(c.Choice) << " NO_COLOR=" << c.NoColor;
+  }
+  CloseBoth();
+  OpenPipe();
+  const ConsoleMode piped = DetectConsoleMode(
+      write_fd, [](std::string_view name) { return std::string(name == "TERM" ? "xterm" : ""); },
+      ColourChoice::Always);
+  EXPECT_FALSE(piped.Colours);
 }
 
 }  // namespace
