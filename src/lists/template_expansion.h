@@ -1,6 +1,7 @@
 // Template files and their @-codes.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -34,8 +35,9 @@ void CopyAreaTemplate(Host& host, const ListingInput& input, const ListingCursor
                       HeldTemplate& held, std::initializer_list<TemplateTarget> targets);
 // Closes the area templates that were opened.
 void CloseAreaTemplates(AreaTemplates& templates);
-// Copies the template file `name` into both lists at run scope.
+// Copies the template file `name` into both lists of view `view` at run
+// scope.
 void CopyRunTemplate(Host& host, const ListingInput& input, const ListingCursor& cursor,
-                     OutputSet& outputs, std::string_view name);
+                     OutputSet& outputs, std::string_view name, std::size_t view = 0);
 
 }  // namespace parvel

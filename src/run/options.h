@@ -22,6 +22,9 @@ struct RunOptions {
   unsigned WaitSeconds = kDefaultWaitSeconds;
   // The directories to enter before the run, in order (as make and git do).
   std::vector<std::string> Directories;
+  // -s FILE, --settings=FILE: the settings files in place of PARVEL.CFG,
+  // one caller's view each, in the order given.
+  std::vector<std::string> SettingsFiles;
 };
 
 struct ParsedOptions {
