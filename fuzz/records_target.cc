@@ -133,7 +133,8 @@ void SetUpArea(AreaRun& run, const FileAreaRecord& area, std::uint16_t number,
 void ListTheArea(AreaRun& run, std::uint32_t cutoff) {
   const ListingInput input{run.Settings, run.Bbs, "", cutoff};
   ProcessArea(run.Host, input, run.Cursor, run.Lists);
-  Require(run.Lists.Views[0].AllFilesList->Commit() == 0 && run.Lists.Views[0].NewFilesList->Commit() == 0,
+  Require(run.Lists.Views[0].AllFilesList->Commit() == 0 &&
+              run.Lists.Views[0].NewFilesList->Commit() == 0,
           "the stand-in host commits");
   run.AllFiles = run.Host.FileBytes("ALLFILES.LST");
   run.NewFiles = run.Host.FileBytes("NEWFILES.LST");

@@ -102,7 +102,8 @@ void LoadAreasOfViews(Host& host, std::span<const AreaLoad> views) {
           position > kHighestAreaNumber
               ? AreaAccess{AreaVerdict::NoNumber, 0, {}}
               : SelectArea(bbs.GroupList, *view.Caller, cursor.CurrentArea, cursor.CurrentGroup);
-      if (view.Decisions != nullptr) view.Decisions->push_back({position, cursor.CurrentArea, access});
+      if (view.Decisions != nullptr)
+        view.Decisions->push_back({position, cursor.CurrentArea, access});
       if (access.Verdict == AreaVerdict::Selected) {
         bbs.AreaList.push_back(
             MakeAreaEntry(cursor.CurrentArea, static_cast<std::uint16_t>(position)));

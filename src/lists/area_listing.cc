@@ -65,12 +65,8 @@ struct Lane {
 struct AreaWork {
   AreaWork(parvel::Host& host, std::span<Lane* const> lanes, const OutputSet& outputs,
            std::uint8_t& spinner_step)
-      : Host(host),
-        Screen(host.console()),
-        Lanes(lanes),
-        Outputs(outputs),
-        FileBaseDir(lanes.front()->Input->Bbs.FileBaseDir),
-        SpinnerStep(spinner_step) {}
+      : Host(host), Screen(host.console()), Lanes(lanes), Outputs(outputs),
+        FileBaseDir(lanes.front()->Input->Bbs.FileBaseDir), SpinnerStep(spinner_step) {}
   parvel::Host& Host;
   Console& Screen;
   std::span<Lane* const> Lanes;
@@ -478,8 +474,7 @@ std::vector<AreaEntry> AreasOfEveryView(std::span<const ListingView> views) {
 
 }  // namespace
 
-void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor,
-                 OutputSet& outputs) {
+void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor, OutputSet& outputs) {
   const AreaCursor& area = cursor.Area;
   // The run makes every area CurrentArea through its AreaList entry; without
   // one there is no area number and nothing to list.

@@ -30,7 +30,6 @@ void ListEveryArea(Host& host, const ListingInput& input, ListingCursor& cursor,
 // header and description file is read once for every view that lists it.
 // The console shows each of those areas once; the spinner, which turns once
 // a record read, is the first view's cursor's.
-void ListEveryAreaOfViews(Host& host, std::span<const ListingView> views,
-                          const OutputSet& outputs);
+void ListEveryAreaOfViews(Host& host, std::span<const ListingView> views, const OutputSet& outputs);
 
 }  // namespace parvel

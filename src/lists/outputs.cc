@@ -197,8 +197,8 @@ void CreateOutputs(Host& host, std::span<const ListingInput> inputs, const Calen
   }
   for (Output& output : outputs.Planned) {
     if (output.Row->MakeWriter == nullptr) continue;
-    output.Writer = output.Row->MakeWriter(host, inputs[output.View], today, *output.File,
-                                           output.PathText);
+    output.Writer =
+        output.Row->MakeWriter(host, inputs[output.View], today, *output.File, output.PathText);
     output.Writer->Begin();
     outputs.Views[output.View].Observers.push_back(output.Writer.get());
   }

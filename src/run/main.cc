@@ -38,10 +38,10 @@ int Start(const std::vector<std::string_view>& arguments) {
     }
   }
   auto host = parvel::MakePosixHost({options.Quiet});
-  return options.Check ? parvel::RunCheck(*host, {options.Quiet, options.WaitSeconds,
-                                                  options.SettingsFiles})
-                       : parvel::RunParvel(*host, {options.Strict, options.Quiet,
-                                                   options.WaitSeconds, options.SettingsFiles});
+  return options.Check
+             ? parvel::RunCheck(*host, {options.Quiet, options.WaitSeconds, options.SettingsFiles})
+             : parvel::RunParvel(*host, {options.Strict, options.Quiet, options.WaitSeconds,
+                                         options.SettingsFiles});
 }
 
 }  // namespace

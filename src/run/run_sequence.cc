@@ -184,13 +184,11 @@ void RunSteps(Host& host, RunState& state, const RunChoices& choices,
     listing.push_back({inputs[v], views[v].Cursor, lists});
   }
   for (std::size_t v = 0; v < views.size(); ++v) {
-    CopyRunTemplate(host, inputs[v], views[v].Cursor, state.Outputs,
-                    "HEADER.TXT", v);
+    CopyRunTemplate(host, inputs[v], views[v].Cursor, state.Outputs, "HEADER.TXT", v);
   }
   ListEveryAreaOfViews(host, listing, state.Outputs);
   for (std::size_t v = 0; v < views.size(); ++v) {
-    CopyRunTemplate(host, inputs[v], views[v].Cursor, state.Outputs,
-                    "FOOTER.TXT", v);
+    CopyRunTemplate(host, inputs[v], views[v].Cursor, state.Outputs, "FOOTER.TXT", v);
   }
   FinishOutputs(state.Outputs);
   if (choices.Strict && host.WarningCount() != 0) {
@@ -203,8 +201,7 @@ void RunSteps(Host& host, RunState& state, const RunChoices& choices,
   EndConsoleOfCompleteRun(console);
 }
 
-std::vector<std::string> FilesTheRunReads(const BbsData& bbs,
-                                          const std::vector<ViewState>& views) {
+std::vector<std::string> FilesTheRunReads(const BbsData& bbs, const std::vector<ViewState>& views) {
   std::vector<std::string> files = {bbs.ConfigPath, bbs.GroupsPath, bbs.AreasPath};
   for (const ViewState& view : views) {
     const SettingsSource& source = view.Settings.Source;

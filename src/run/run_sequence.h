@@ -54,8 +54,7 @@ int RunParvel(Host& host, const RunChoices& choices = {});
 // the run names them by. The file base's own files are checked as they are
 // opened.
 // `views` are the views' settings files, whose templates stand beside them.
-std::vector<std::string> FilesTheRunReads(const BbsData& bbs,
-                                          const std::vector<ViewState>& views);
+std::vector<std::string> FilesTheRunReads(const BbsData& bbs, const std::vector<ViewState>& views);
 // What a web site, which replaces a directory whole, must not hold besides:
 // the BBS home, the file base, and the directories of its header and
 // description files (by the path texts of the first area's files).

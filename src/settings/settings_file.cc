@@ -384,8 +384,8 @@ void WarnOfNotes(Host& host, const ListSettings& values, const LineNotes& notes)
         if (words.empty()) continue;
         break;
     }
-    host.Warn(NoticeText(
-        {values.Source.Path, static_cast<std::uint32_t>(note.Line), std::move(words)}));
+    host.Warn(
+        NoticeText({values.Source.Path, static_cast<std::uint32_t>(note.Line), std::move(words)}));
   }
 }
 

@@ -35,8 +35,7 @@ void WriteSampleWithViews(const std::string& directory) {
                  "NEWFILES GUESTS-NEW.LST\nJSONLINES GUESTS.JSONL\n");
 }
 
-const std::vector<std::string> kViews = {"PARVEL.CFG", "members/MEMBERS.CFG",
-                                         "guests/GUESTS.CFG"};
+const std::vector<std::string> kViews = {"PARVEL.CFG", "members/MEMBERS.CFG", "guests/GUESTS.CFG"};
 
 ProcessResult RunWith(const std::string& directory, std::vector<std::string> arguments) {
   return RunParvelIn(directory, {{"PARVEL_TODAY", kToday}}, arguments);
@@ -63,9 +62,9 @@ TEST(ViewsRun, ThreeViewsWriteWhatThreeSeparateRunsWrite) {
   const auto expected = Snapshot(separate.path());
   EXPECT_EQ(Snapshot(together.path()), expected);
   // Every output of every view is there: the lists, the page, the JSON.
-  for (const char* output : {"ALLFILES.LST", "NEWFILES.LST", "MEMBERS.LST", "MEMBERS-NEW.LST",
-                             "FILES.HTML", "FILES.JSON", "GUESTS.LST", "GUESTS-NEW.LST",
-                             "GUESTS.JSONL"}) {
+  for (const char* output :
+       {"ALLFILES.LST", "NEWFILES.LST", "MEMBERS.LST", "MEMBERS-NEW.LST", "FILES.HTML",
+        "FILES.JSON", "GUESTS.LST", "GUESTS-NEW.LST", "GUESTS.JSONL"}) {
     EXPECT_EQ(expected.count(output), 1u) << output;
   }
   EXPECT_NE(expected.at("GUESTS.LST"), expected.at("ALLFILES.LST"));

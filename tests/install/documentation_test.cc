@@ -213,14 +213,14 @@ TEST(Documentation, ReadmeMoveOfADosBoardListsTheBoard) {
 // PARVEL.CFG alone writes, and a misspelt file stops the run.
 TEST(Documentation, ReadmeViewsListEachViewInOneRun) {
   const MoveScript move = ReadmeMoveScript();
-  const std::vector<std::string> blocks = ShellBlocks(ReadmeSection("Several caller views in one run"));
+  const std::vector<std::string> blocks =
+      ShellBlocks(ReadmeSection("Several caller views in one run"));
   ASSERT_EQ(blocks.size(), 1u);
   ReadmeHome home;
   ProcessResult result = home.Shell(move.Script);
   ASSERT_EQ(result.ExitCode, 0) << result.Error;
   const std::string public_list = home.Read("bbs/lists/ALLFILES.LST");
-  result = home.Shell("set -eu\nexport RA='C:\\RA' PARVEL_DRIVE_C=\"$HOME/bbs/c\"\n" +
-                      blocks[0]);
+  result = home.Shell("set -eu\nexport RA='C:\\RA' PARVEL_DRIVE_C=\"$HOME/bbs/c\"\n" + blocks[0]);
   EXPECT_EQ(result.ExitCode, 0) << blocks[0] << result.Output << result.Error;
   EXPECT_NE(result.Output.find("View 2: ../members/PARVEL.CFG"), std::string::npos)
       << result.Output;
@@ -231,8 +231,9 @@ TEST(Documentation, ReadmeViewsListEachViewInOneRun) {
       << members;
   EXPECT_NE(members.find("HELLO.ZIP"), std::string::npos) << members;
   EXPECT_EQ(result.Error, "");
-  result = home.Shell("cd ~/bbs/lists && RA='C:\\RA' PARVEL_DRIVE_C=\"$HOME/bbs/c\" parvel -s "
-                      "PARVEL.CFG -s ../members/PARVEL.CGF");
+  result = home.Shell(
+      "cd ~/bbs/lists && RA='C:\\RA' PARVEL_DRIVE_C=\"$HOME/bbs/c\" parvel -s "
+      "PARVEL.CFG -s ../members/PARVEL.CGF");
   EXPECT_EQ(result.ExitCode, 1);
   EXPECT_NE(result.Output.find("Cannot find ../members/PARVEL.CGF"), std::string::npos);
 }

@@ -66,7 +66,8 @@ class ListFixture : public ::testing::Test {
   void Process() { ProcessArea(host, Input(), cursor, lists); }
   void CopyRun(std::string_view name) { CopyRunTemplate(host, Input(), cursor, lists, name); }
   void CopyArea(std::string_view name, ListKind kind = ListKind::AllFiles) {
-    ListFile& list = kind == ListKind::AllFiles ? *lists.Views[0].AllFilesList : *lists.Views[0].NewFilesList;
+    ListFile& list =
+        kind == ListKind::AllFiles ? *lists.Views[0].AllFilesList : *lists.Views[0].NewFilesList;
     CopyTemplate(host, Input(), cursor, name, {{list, kind}}, TemplateScope::Area);
   }
 

@@ -194,8 +194,7 @@ TEST(Views, AnOutputOverAnotherViewsFileIsRefused) {
       {"ALLFILES GUEST.LST", "Cannot write GUEST.LST over GUEST.LST"},
       {"HTMLFILES MEMBER.JSON", "Cannot write MEMBER.JSON over MEMBER.JSON"},
       {"ALLFILES MEMBER\\MEMBER.CFG", "Cannot write MEMBER\\MEMBER.CFG over MEMBER\\MEMBER.CFG"},
-      {"NEWFILES GUEST\\AFOOTER.TXT",
-       "Cannot write GUEST\\AFOOTER.TXT over GUEST\\AFOOTER.TXT"},
+      {"NEWFILES GUEST\\AFOOTER.TXT", "Cannot write GUEST\\AFOOTER.TXT over GUEST\\AFOOTER.TXT"},
   };
   for (const Case& c : cases) {
     std::map<std::string, std::string> files = BoardWithThreeViews();
@@ -240,12 +239,11 @@ TEST(Views, EveryOperationFailedInTurnLeavesAllViewsOrNone) {
   const std::map<std::string, std::string> complete = counting.Files();
   const int operations = counting.OperationCount();
   for (int nth = 1; nth <= operations; ++nth) {
-    const ViewsRun run = RunViews(files, kViews, [&](FakeHost& host) {
-      host.FailOperation(nth, dos::kGeneralFailure);
-    });
+    const ViewsRun run = RunViews(
+        files, kViews, [&](FakeHost& host) { host.FailOperation(nth, dos::kGeneralFailure); });
     const testing::OperationNote& failed = counting.OperationLog[static_cast<std::size_t>(nth - 1)];
-    const std::string where = std::string(testing::OperationName(failed.Operation)) + " " +
-                              failed.Key;
+    const std::string where =
+        std::string(testing::OperationName(failed.Operation)) + " " + failed.Key;
     if (run.ExitCode == 0) {
       EXPECT_EQ(run.Files, complete) << where;
     } else {
