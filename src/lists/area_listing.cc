@@ -59,17 +59,22 @@ struct Lane {
   bool IsNew = false;
 };
 
+// The views that list the area in hand. One view, the run of one settings
+// file, is a span of fixed extent, so that its loops are no loops.
+using OneLane = std::span<Lane* const, 1>;
+using SeveralLanes = std::span<Lane* const>;
+
 // Everything one area needs while its records are read, once for every
-// view that lists it. Lines are composed in place, so a large area costs
-// no allocation and no clearing per file.
+// view that lists it (`lanes`, which the functions below take beside it).
+// Lines are composed in place, so a large area costs no allocation and no
+// clearing per file.
 struct AreaWork {
-  AreaWork(parvel::Host& host, std::span<Lane* const> lanes, const OutputSet& outputs,
+  AreaWork(parvel::Host& host, const OutputSet& outputs, const std::string& file_base_dir,
            std::uint8_t& spinner_step)
-      : Host(host), Screen(host.console()), Lanes(lanes), Outputs(outputs),
-        FileBaseDir(lanes.front()->Input->Bbs.FileBaseDir), SpinnerStep(spinner_step) {}
+      : Host(host), Screen(host.console()), Outputs(outputs), FileBaseDir(file_base_dir),
+        SpinnerStep(spinner_step) {}
   parvel::Host& Host;
   Console& Screen;
-  std::span<Lane* const> Lanes;
   const OutputSet& Outputs;  // every view's, which no file read may be
   const std::string& FileBaseDir;
   // The spinner turns once a record read, whichever views list it.
@@ -142,7 +147,7 @@ char* PutNumber(char* at, std::int64_t n) {
 
 // The digits of `n` and "k", right-justified to six columns; a longer
 // text is whole.
-char* PutKilobytes(char* at, std::int64_t kilobytes) {
+[[gnu::always_inline]] inline char* PutKilobytes(char* at, std::int64_t kilobytes) {
   if (kilobytes >= 0 && kilobytes < 100000) {
     // The common case, in a field of fixed size: spaces, then the digits
     // written backwards from the "k".
@@ -182,7 +187,7 @@ char* PutDownloads(char* at, std::uint16_t downloads) {
 
 // The date of a packed stamp as day-month-year, the year modulo 100, each
 // without leading zeros, right-justified to nine columns.
-char* PutDate(char* at, std::uint32_t stamp) {
+[[gnu::always_inline]] inline char* PutDate(char* at, std::uint32_t stamp) {
   const std::uint32_t date = stamp >> 16;
   char text[8] = {};
   char* end = PutSmallNumber(text, date & 0x1F);
@@ -198,7 +203,9 @@ char* PutDate(char* at, std::uint32_t stamp) {
   return at + kDateColumns;
 }
 
-void ComposeFileLine(const AreaWork& work, const FileNotes& notes, bool is_new, ListLine& line) {
+// Inline, as in the listing of a single view, where it is called once.
+[[gnu::always_inline]] inline void ComposeFileLine(const AreaWork& work, const FileNotes& notes,
+                                                   bool is_new, ListLine& line) {
   const FileHeaderRecord& record = work.Record;
   char* const start = line.Bytes.data();
   std::memcpy(start, work.NameBytes.data(), kNameColumns);  // padded with spaces
@@ -230,24 +237,32 @@ void ComposeFileLine(const AreaWork& work, const FileNotes& notes, bool is_new, 
 
 // A description line goes to every view's all-files list, and to the
 // new-files list of each view that the record is new in.
-[[gnu::always_inline]] inline void WriteDescriptionLine(AreaWork& work, std::string_view line) {
-  for (Lane* lane : work.Lanes) {
+template <class Lanes>
+[[gnu::always_inline]] inline void WriteDescriptionLine(Lanes lanes, std::string_view line) {
+  for (Lane* lane : lanes) {
     WriteTo(*lane->Lists->AllFilesList, line);
     if (lane->IsNew) WriteTo(*lane->Lists->NewFilesList, line);
   }
 }
 
 // A line of a description's text (not the empty line after it), which the
-// added outputs take too.
-inline void WriteDescriptionText(AreaWork& work, std::string_view line) {
-  WriteDescriptionLine(work, line);
-  for (Lane* lane : work.Lanes) NoteDescriptionLine(*lane->Lists, line);
+// added outputs take too. Inline, as each line of a list is written: one
+// view pays no call for it.
+template <class Lanes>
+[[gnu::always_inline]] inline void WriteDescriptionText(Lanes lanes, std::string_view line) {
+  for (Lane* lane : lanes) {
+    ViewLists& lists = *lane->Lists;
+    WriteTo(*lists.AllFilesList, line);
+    if (lane->IsNew) WriteTo(*lists.NewFilesList, line);
+    NoteDescriptionLine(lists, line);
+  }
 }
 
 // The record's description lines and the empty line after them, read once
 // for every view. Without a description file the record has neither, and
 // the next record tries again.
-void WriteDescription(AreaWork& work) {
+template <class Lanes>
+void WriteDescription(AreaWork& work, Lanes lanes) {
   if (!work.Descriptions) {
     const std::string path = DescriptionPath(work.FileBaseDir, work.AreaNumber);
     Opened<ByteFile> opened = work.Host.OpenByteFile(path);
@@ -290,19 +305,19 @@ void WriteDescription(AreaWork& work) {
         continue;
       }
       if (line.Size == 0) {
-        WriteDescriptionText(work, run.substr(0, kLineMax));
+        WriteDescriptionText(lanes, run.substr(0, kLineMax));
       } else {
         Append(line, run);
-        WriteDescriptionText(work, LineText(line));
+        WriteDescriptionText(lanes, LineText(line));
         line.Size = 0;
       }
       if (byte == 0) {
-        WriteDescriptionLine(work, {});
+        WriteDescriptionLine(lanes, {});
         return;
       }
     }
   }
-  WriteDescriptionLine(work, {});
+  WriteDescriptionLine(lanes, {});
 }
 
 // A file counts once in the area's totals and once in the run's.
@@ -316,8 +331,8 @@ void CountFile(ListingCursor& cursor, ListKind kind, std::int32_t size) {
 
 // The `length` bytes of the record's name, upper-cased, and spaces to the
 // end of its column: sixteen bytes of the record at once, in two words.
-void TakeName(const FileHeaderRecord& record, std::size_t length,
-              std::array<char, kNameColumns>& out) {
+[[gnu::always_inline]] inline void TakeName(const FileHeaderRecord& record, std::size_t length,
+                                            std::array<char, kNameColumns>& out) {
   const unsigned char* text = record.Bytes.data() + offsets::kHeaderName + 1;
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
@@ -337,7 +352,8 @@ void TakeName(const FileHeaderRecord& record, std::size_t length,
 }
 
 // The record in hand in one view: its totals, the observers, its file line.
-inline void ListRecordInView(AreaWork& work, Lane& lane, bool named, std::int32_t size) {
+[[gnu::always_inline]] inline void ListRecordInView(AreaWork& work, Lane& lane, bool named,
+                                                    std::int32_t size) {
   const FileHeaderRecord& record = work.Record;
   ListingCursor& cursor = *lane.Cursor;
   ViewLists& lists = *lane.Lists;
@@ -365,7 +381,8 @@ inline void ListRecordInView(AreaWork& work, Lane& lane, bool named, std::int32_
   }
 }
 
-void ListRecord(AreaWork& work) {
+template <class Lanes>
+void ListRecord(AreaWork& work, Lanes lanes) {
   FileHeaderRecord& record = work.Record;
   const std::string_view name = BoundedTextView(record.Bytes.data(), offsets::kHeaderName, 12);
   TakeName(record, name.size(), work.NameBytes);
@@ -381,14 +398,15 @@ void ListRecord(AreaWork& work) {
 
   const std::int32_t size = FileSize(record);
   const bool named = !IsBlank(work.Name);
-  for (Lane* lane : work.Lanes) ListRecordInView(work, *lane, named, size);
-  WriteDescription(work);
+  for (Lane* lane : lanes) ListRecordInView(work, *lane, named, size);
+  WriteDescription(work, lanes);
 }
 
 // Lists the area in hand of each lane's cursor (the same FILES.RA record in
 // every lane) into each lane's lists and updates its totals; the header
 // and description files are read once for all of them.
-void ProcessAreaOfLanes(Host& host, std::span<Lane* const> lanes, const OutputSet& outputs,
+template <class Lanes>
+void ProcessAreaOfLanes(Host& host, Lanes lanes, const OutputSet& outputs,
                         std::uint8_t& spinner_step) {
   for (Lane* lane : lanes) {
     ListingCursor& cursor = *lane->Cursor;
@@ -427,13 +445,13 @@ void ProcessAreaOfLanes(Host& host, std::span<Lane* const> lanes, const OutputSe
   host.console().ShowProgress(AreaName(area.CurrentArea));
   for (Lane* lane : lanes) NoteArea(*lane->Lists, listed);
 
-  AreaWork work(host, lanes, outputs, spinner_step);
+  AreaWork work(host, outputs, bbs.FileBaseDir, spinner_step);
   work.AreaNumber = area.CurrentAreaNumber;
   work.AreaAttributes = AreaAttributes(area.CurrentArea);
   work.DefaultCost = AreaDefaultCost(area.CurrentArea);
   while (headers.BytesRemain()) {
     CheckOk(headers.ReadRecord(work.Record.Bytes.data()), headers, "ReadHeader");
-    ListRecord(work);
+    ListRecord(work, lanes);
   }
 
   if (work.Descriptions)
@@ -481,7 +499,7 @@ void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor, O
   if (!area.CurrentAreaEntry || *area.CurrentAreaEntry >= input.Bbs.AreaList.size()) return;
   Lane lane{&input, &cursor, &outputs.Views[0], {}, false};
   Lane* const lanes[] = {&lane};
-  ProcessAreaOfLanes(host, lanes, outputs, cursor.SpinnerStep);
+  ProcessAreaOfLanes(host, OneLane(lanes), outputs, cursor.SpinnerStep);
 }
 
 void ListEveryArea(Host& host, const ListingInput& input, ListingCursor& cursor,
@@ -522,7 +540,12 @@ void ListEveryAreaOfViews(Host& host, std::span<const ListingView> views,
       cursor.CurrentAreaEntry = next[v]++;
       listing.push_back(&lanes[v]);
     }
-    ProcessAreaOfLanes(host, listing, outputs, views.front().Cursor.SpinnerStep);
+    std::uint8_t& spinner_step = views.front().Cursor.SpinnerStep;
+    if (views.size() == 1) {
+      ProcessAreaOfLanes(host, OneLane(listing.data(), 1), outputs, spinner_step);
+    } else {
+      ProcessAreaOfLanes(host, SeveralLanes(listing), outputs, spinner_step);
+    }
   }
   for (const ListingView& view : views) CloseAreaTemplates(view.Cursor.Templates);
 }
