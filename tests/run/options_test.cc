@@ -58,6 +58,7 @@ TEST(Options, Cases) {
       {{"--directory="}, "error: option '--directory' needs a directory"},
       {{"-s", "a.cfg", "--settings=b.cfg", "--settings", "c.cfg"}, "s=a.cfg s=b.cfg s=c.cfg "},
       {{"-qsa.cfg", "-s", "-q"}, "quiet s=a.cfg s=-q "},
+      {{"-sa"}, "s=a "},
       {{"-s"}, "error: option '-s' needs a file"},
       {{"-s", ""}, "error: option '-s' needs a file"},
       {{"--settings"}, "error: option '--settings' needs a file"},

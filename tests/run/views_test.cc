@@ -3,6 +3,7 @@
 // committed together.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -112,17 +113,26 @@ ViewsRun RunViews(const std::map<std::string, std::string>& files,
   return run;
 }
 
-TEST(Views, ThreeViewsWriteWhatThreeSeparateRunsWrite) {
-  const std::map<std::string, std::string> files = BoardWithThreeViews();
+// Runs `views` together and each alone, one after the other, and expects
+// the same files of both; returns the run of all together.
+ViewsRun ExpectWhatSeparateRunsWrite(const std::map<std::string, std::string>& files,
+                                     const std::vector<std::string>& views) {
   std::map<std::string, std::string> separate = files;
-  for (const std::string& view : kViews) {
+  for (const std::string& view : views) {
     const ViewsRun one = RunViews(separate, {view});
-    ASSERT_EQ(one.ExitCode, 0) << view;
+    EXPECT_EQ(one.ExitCode, 0) << view;
     separate = one.Files;
   }
-  const ViewsRun together = RunViews(files, kViews);
-  ASSERT_EQ(together.ExitCode, 0);
-  EXPECT_EQ(together.Files, separate);
+  ViewsRun together = RunViews(files, views);
+  EXPECT_EQ(together.ExitCode, 0);
+  EXPECT_EQ(together.Files, separate) << views.size() << " views";
+  return together;
+}
+
+TEST(Views, ThreeViewsWriteWhatThreeSeparateRunsWrite) {
+  const std::map<std::string, std::string> files = BoardWithThreeViews();
+  ExpectWhatSeparateRunsWrite(files, {kViews[0], kViews[2]});
+  const ViewsRun together = ExpectWhatSeparateRunsWrite(files, kViews);
   // Each view its own: the templates beside its file, its caller's areas,
   // its cutoff and notes; PARVEL.CFG and the templates beside it unread.
   EXPECT_EQ(together.Files.at("GUEST.LST"),
@@ -139,6 +149,30 @@ TEST(Views, ThreeViewsWriteWhatThreeSeparateRunsWrite) {
             "<progress Public><progress Members><progress Beta><progress Staff>");
 }
 
+// The run header's codes show the area and group where the loading left
+// each view: a caller who may see no area keeps the last group read.
+TEST(Views, EachRunHeaderShowsWhereItsOwnLoadingLeftIt) {
+  mkbbs::BbsPlan bbs;
+  bbs.FileBasePath = "C:\\RA\\FILES";
+  bbs.Groups = {mkbbs::GroupPlan{"First", 0, {}, {}}, mkbbs::GroupPlan{"Last", 0, {}, {}}};
+  for (std::uint16_t group : {2, 1}) {
+    mkbbs::AreaPlan& area = bbs.Areas.emplace_back();
+    area.Name = "Area of group " + std::to_string(group);
+    area.Group = group;
+    area.Security = 50;
+  }
+  std::map<std::string, std::string> files;
+  for (auto& [key, bytes] : mkbbs::BuildBbsFiles(bbs)) {
+    files[key.rfind("C:\\", 0) == 0 ? key : "C:\\RA\\" + key] = std::move(bytes);
+  }
+  files["HIGH\\HIGH.CFG"] = "SECURITY 100\r\nALLFILES HIGH.LST\r\nNEWFILES HIGHNEW.LST\r\n";
+  files["LOW\\LOW.CFG"] = "SECURITY 0\r\nALLFILES LOW.LST\r\nNEWFILES LOWNEW.LST\r\n";
+  files["HIGH\\HEADER.TXT"] = files["LOW\\HEADER.TXT"] = "@A / @G\r\n";
+  const ViewsRun together = ExpectWhatSeparateRunsWrite(files, {"HIGH\\HIGH.CFG", "LOW\\LOW.CFG"});
+  EXPECT_EQ(together.Files.at("LOW.LST"), " / Last\r\n");
+  EXPECT_EQ(together.Files.at("HIGH.LST").substr(0, 25), "Area of group 1 / First\r\n");
+}
+
 TEST(Views, TheFileBaseIsReadOnceForEveryView) {
   FakeHost host;
   host.TodayDate = {1996, 3, 4};
@@ -150,6 +184,18 @@ TEST(Views, TheFileBaseIsReadOnceForEveryView) {
                            "C:\\RA\\FILES\\HDR\\FDB3.HDR", "C:\\RA\\FILES\\TXT\\FDB3.TXT"}) {
     EXPECT_EQ(host.OpenCount(file), 1) << file;
   }
+  // Each area that any view lists is read ahead, once.
+  std::vector<std::string> hinted = host.ReadAheads;
+  std::sort(hinted.begin(), hinted.end());
+  std::vector<std::string> expected;
+  for (int area = 1; area <= 4; ++area) {
+    for (const char* kind : {"HDR", "TXT"}) {
+      expected.push_back(std::string("C:\\RA\\FILES\\") + kind + "\\FDB" + std::to_string(area) +
+                         (kind[0] == 'H' ? ".HDR" : ".TXT"));
+    }
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(hinted, expected);
 }
 
 // One view, named or not, is the run it always was.
@@ -251,6 +297,18 @@ TEST(Views, EveryOperationFailedInTurnLeavesAllViewsOrNone) {
       EXPECT_EQ(run.Files, files) << where;
     }
   }
+}
+
+// Two views are several: each is reported under its file.
+TEST(Views, TheCheckOfTwoViewsReportsEach) {
+  FakeHost host;
+  host.TodayDate = {1996, 3, 4};
+  for (const auto& [key, bytes] : BoardWithThreeViews()) host.AddFile(key, bytes);
+  host.Environment["RA"] = "C:\\RA";
+  EXPECT_EQ(RunCheck(host, {.SettingsFiles = {kViews[0], kViews[1]}}), 0);
+  const std::string& text = host.Screen.Text;
+  EXPECT_NE(text.find("View 1: GUEST\\GUEST.CFG\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("View 2: MEMBER\\MEMBER.CFG\n"), std::string::npos) << text;
 }
 
 TEST(Views, TheCheckReportsEachView) {
