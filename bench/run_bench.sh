@@ -4,12 +4,15 @@
 # that a slower or faster machine does not change what it says.
 # docs/performance.md tells what each line measures.
 #
-# usage: bench/run_bench.sh [--quick] [--runs N]     (after cmake --workflow --preset test)
+# usage: bench/run_bench.sh [--quick] [--runs N] [--views]
+#                                                   (after cmake --workflow --preset test)
 #   --quick   bases a tenth the size, 5 rounds, no cold-cache runs and no
 #             50,000-entry directory (a full run takes five minutes on a
 #             machine of 15 cores, and 5 GB of disk)
 #   --runs N  interleaved rounds of runs for each ratio (default 11; the
 #             added outputs take half as many)
+#   --views   also three caller views in one run (-s three times) against
+#             the floor reading the base once and writing every view's bytes
 #
 # Tools: bash, awk, g++, /usr/bin/time, valgrind, script (util-linux), GNU
 # tar; fincore (util-linux) where it is installed. Nothing is installed or
@@ -20,12 +23,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 quick=0
+views=0
 runs=""
 while [ $# -gt 0 ]; do
   case $1 in
     --quick) quick=1 ;;
     --runs) runs=$2; shift ;;
-    *) echo "usage: bench/run_bench.sh [--quick] [--runs N]" >&2; exit 64 ;;
+    --views) views=1 ;;
+    *) echo "usage: bench/run_bench.sh [--quick] [--runs N] [--views]" >&2; exit 64 ;;
   esac
   shift
 done
@@ -243,6 +248,36 @@ add_output "both archives" 'ALLFILESZIP ALLFILES.ZIP\r\nNEWFILESZIP NEWFILES.GZ\
   ALLFILES.ZIP NEWFILES.GZ
 echo "  both archives: peak RSS $(awk -v k="${table[output_rss_both archives]}" 'BEGIN {printf "%.1f", k / 1024}') MiB"
 
+# --- 2b. Three caller views in one run (--views) ----------------------------
+
+table[views]="not measured (--views)"
+if [ "$views" = 1 ]; then
+  read -r areas files lines <<<"$big"
+  base=$(make_base "$areas" "$files" "$lines")
+  echo "Three caller views on $(shape_name "$areas" "$files" "$lines") in one run, against the floor" \
+    "reading the base once and writing every view's bytes:"
+  # The base's own view, a sysop's who sees every area, and a guest's with
+  # a flag, other days and no uploaders: overlapping selections.
+  printf 'ALLFILES V1.LST\r\nNEWFILES V1NEW.LST\r\n' >"$base/V1.CFG"
+  printf 'SECURITY 100\r\nAFLAGS XXXXXXXX\r\nALLFILES V2.LST\r\nNEWFILES V2NEW.LST\r\n' >"$base/V2.CFG"
+  printf 'AFLAGS X\r\nDAYSBACK 60\r\nSHOWUPLOADER NO\r\nALLFILES V3.LST\r\nNEWFILES V3NEW.LST\r\n' \
+    >"$base/V3.CFG"
+  view_arguments="-s V1.CFG -s V2.CFG -s V3.CFG"
+  # The areas that any view lists, each once, in FILES.RA order.
+  (cd "$base" && "$parvel" --check $view_arguments) |
+    awk '$1 == "Area" && / selected: / {print $2}' | sort -n -u >"$base.views-areas"
+  (cd "$base" && "$parvel" $view_arguments >/dev/null)
+  sizes=$(output_sizes "$base" V1.LST V1NEW.LST V2.LST V2NEW.LST V3.LST V3NEW.LST)
+  rounds "$output_runs" true "$base" "$(quoted "$parvel") $view_arguments" \
+    "$(quoted "$floor" --areas "$base.views-areas") $sizes"
+  table[views]=$(awk -v r="${ratio[1]}" 'BEGIN {printf "%.2f", r}')
+  bytes=$(awk -v s="$sizes" 'BEGIN {n = split(s, a, " "); for (i = 1; i <= n; i++) t += a[i]; printf "%d", t / 1048576}')
+  printf '  %-34s %7.4f s; floor %7.4f s: %5.2f x floor; %s areas read, %s MB written; %.1f MiB\n' \
+    "three views" "${took[0]}" "${took[1]}" "${ratio[1]}" "$(wc -l <"$base.views-areas")" "$bytes" \
+    "$(awk -v k="${rss[0]}" 'BEGIN {print k / 1024}')"
+  rm -f "$base"/V[123].CFG "$base"/V[123].LST "$base"/V[123]NEW.LST
+fi
+
 # --- 3. Peak memory of every shape with every output ------------------------
 
 echo "Peak RSS with every output on (one run each):"
@@ -390,6 +425,7 @@ for key in "CHARSET UTF-8" "HTMLFILES FILES.HTML" "JSONFILES FILES.JSON" "JSONLI
   "HTMLDIR SITE" "HTMLDIR SITE, HTMLSEARCH YES" "all three" "both archives"; do
   echo "| $big_name, $key: Parvel / floor for the same bytes | ≤ 1.5 | $(two "${table[output_$key]}") |"
 done
+echo "| $big_name, three caller views (-s ×3): Parvel / floor reading the base once | ≤ 1.5 | ${table[views]} |"
 echo "| Instructions per header record, 20 × 500, start included | ≤ 1,000 | ${table[per_record]} |"
 echo "| Peak RSS, every shape above, every output on | ≤ 8 MiB | $rss_most MiB at most ($rss_list) |"
 echo "| On a terminal / without, $big_name | ≤ 1.05 | ${table[terminal]} |"

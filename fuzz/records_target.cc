@@ -126,14 +126,15 @@ void SetUpArea(AreaRun& run, const FileAreaRecord& area, std::uint16_t number,
   run.Cursor.Area.CurrentAreaEntry = 0;
   run.AllFilesFile = run.Host.CreateListFile("ALLFILES.LST").File;
   run.NewFilesFile = run.Host.CreateListFile("NEWFILES.LST").File;
-  run.Lists.AllFilesList = run.AllFilesFile.get();
-  run.Lists.NewFilesList = run.NewFilesFile.get();
+  run.Lists.Views[0].AllFilesList = run.AllFilesFile.get();
+  run.Lists.Views[0].NewFilesList = run.NewFilesFile.get();
 }
 
 void ListTheArea(AreaRun& run, std::uint32_t cutoff) {
   const ListingInput input{run.Settings, run.Bbs, "", cutoff};
   ProcessArea(run.Host, input, run.Cursor, run.Lists);
-  Require(run.Lists.AllFilesList->Commit() == 0 && run.Lists.NewFilesList->Commit() == 0,
+  Require(run.Lists.Views[0].AllFilesList->Commit() == 0 &&
+              run.Lists.Views[0].NewFilesList->Commit() == 0,
           "the stand-in host commits");
   run.AllFiles = run.Host.FileBytes("ALLFILES.LST");
   run.NewFiles = run.Host.FileBytes("NEWFILES.LST");

@@ -82,28 +82,46 @@ void LoadGroups(Host& host, BbsData& bbs, AreaCursor& cursor) {
 
 void LoadAreas(Host& host, const CallerView& caller, BbsData& bbs, AreaCursor& cursor,
                std::vector<AreaDecision>* decisions) {
-  bbs.AreaList.clear();
+  const AreaLoad view{&caller, &bbs, &cursor, decisions};
+  LoadAreasOfViews(host, std::span<const AreaLoad>(&view, 1));
+}
+
+void LoadAreasOfViews(Host& host, std::span<const AreaLoad> views) {
+  BbsData& first = *views.front().Bbs;
+  for (const AreaLoad& view : views) view.Bbs->AreaList.clear();
   std::unique_ptr<RecordFile> file =
-      OpenBbsFile(host, bbs.BbsDir, "FILES.RA", kFileAreaRecordSize, bbs.AreasPath);
-  // Room for every area that can be selected, made once: a list that grew
-  // by doubling would hold its last two sizes at once, and the memory of a
-  // run would grow with its number of areas.
-  bbs.AreaList.reserve(static_cast<std::size_t>(
-      std::min<std::uint64_t>(file->Length() / kFileAreaRecordSize, kHighestAreaNumber)));
+      OpenBbsFile(host, first.BbsDir, "FILES.RA", kFileAreaRecordSize, first.AreasPath);
+  for (const AreaLoad& view : views) {
+    view.Bbs->AreasPath = first.AreasPath;
+    // Room for every area that can be selected, made once: a list that grew
+    // by doubling would hold its last two sizes at once, and the memory of a
+    // run would grow with its number of areas.
+    view.Bbs->AreaList.reserve(static_cast<std::size_t>(
+        std::min<std::uint64_t>(file->Length() / kFileAreaRecordSize, kHighestAreaNumber)));
+  }
+  // Each record is read into the first view's area in hand, and is every
+  // view's from there.
+  FileAreaRecord& record = views.front().Cursor->CurrentArea;
   std::uint32_t position = 0;
   while (file->BytesRemain()) {
-    CheckOk(file->ReadRecord(cursor.CurrentArea.Bytes.data()), *file, "LoadAreas");
+    CheckOk(file->ReadRecord(record.Bytes.data()), *file, "LoadAreas");
     ++position;
-    const AreaAccess access =
-        DecideArea(bbs.GroupList, caller, position, cursor.CurrentArea, cursor.CurrentGroup);
-    if (decisions != nullptr) decisions->push_back({position, cursor.CurrentArea, access});
-    if (access.Verdict == AreaVerdict::Selected) {
-      bbs.AreaList.push_back(
-          MakeAreaEntry(cursor.CurrentArea, static_cast<std::uint16_t>(position)));
-      cursor.CurrentAreaEntry = bbs.AreaList.size() - 1;
+    for (const AreaLoad& view : views) {
+      AreaCursor& cursor = *view.Cursor;
+      BbsData& bbs = *view.Bbs;
+      cursor.CurrentArea = record;
+      const AreaAccess access = DecideArea(bbs.GroupList, *view.Caller, position,
+                                           cursor.CurrentArea, cursor.CurrentGroup);
+      if (view.Decisions != nullptr)
+        view.Decisions->push_back({position, cursor.CurrentArea, access});
+      if (access.Verdict == AreaVerdict::Selected) {
+        bbs.AreaList.push_back(
+            MakeAreaEntry(cursor.CurrentArea, static_cast<std::uint16_t>(position)));
+        cursor.CurrentAreaEntry = bbs.AreaList.size() - 1;
+      }
     }
   }
-  bbs.AreaRecords = position;
+  for (const AreaLoad& view : views) view.Bbs->AreaRecords = position;
   CheckOk(file->Close(), *file, "LoadAreas");
 }
 

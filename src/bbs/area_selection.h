@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "bbs/area_cursor.h"
@@ -74,6 +75,19 @@ void LoadAreas(Host& host, const CallerView& caller, BbsData& bbs, AreaCursor& c
 // Whether the settings chose area `number`: none when they did; else the
 // SKIPAREAS line that leaves it out, or 0 when no AREAS line names it.
 std::optional<std::uint32_t> UnchosenBy(const AreaChoice& choice, std::uint32_t number);
+
+// One caller view that FILES.RA is read for: its caller, its BBS (whose
+// AreaList it fills), its area in hand and, when given, its decisions.
+struct AreaLoad {
+  const CallerView* Caller = nullptr;
+  BbsData* Bbs = nullptr;
+  AreaCursor* Cursor = nullptr;
+  std::vector<AreaDecision>* Decisions = nullptr;
+};
+// LoadAreas for several views with one reading of FILES.RA: each view ends
+// as LoadAreas alone would leave it. FILES.RA is found from the first view's
+// BBS, and its path text is given to every view.
+void LoadAreasOfViews(Host& host, std::span<const AreaLoad> views);
 
 // The access filter. An area whose own security passes and that has a group
 // makes that group CurrentGroup, whatever the rest of the filter decides.

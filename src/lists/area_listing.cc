@@ -5,10 +5,13 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "bbs/area_selection.h"
 #include "core/byte_scan.h"
@@ -46,16 +49,36 @@ constexpr unsigned char kFirstTextByte = 28;
 constexpr std::int32_t kRecordWeight = 4096;
 constexpr std::int32_t kPollInterval = 61 * kRecordWeight;
 
-// Everything one area needs while its records are read. Lines are composed
-// in place, so a large area costs no allocation and no clearing per file.
+// One caller view in the area in hand: what it reads, where it stands,
+// what it writes, its file line and whether the record in hand is new in it.
+struct Lane {
+  const ListingInput* Input = nullptr;
+  ListingCursor* Cursor = nullptr;
+  ViewLists* Lists = nullptr;
+  ListLine FileLine;
+  bool IsNew = false;
+};
+
+// The views that list the area in hand. One view, the run of one settings
+// file, is a span of fixed extent, so that its loops are no loops.
+using OneLane = std::span<Lane* const, 1>;
+using SeveralLanes = std::span<Lane* const>;
+
+// Everything one area needs while its records are read, once for every
+// view that lists it (`lanes`, which the functions below take beside it).
+// Lines are composed in place, so a large area costs no allocation and no
+// clearing per file.
 struct AreaWork {
-  AreaWork(parvel::Host& host, const ListingInput& input, ListingCursor& cursor, OutputSet& outputs)
-      : Host(host), Screen(host.console()), Input(input), Cursor(cursor), Lists(outputs) {}
+  AreaWork(parvel::Host& host, const OutputSet& outputs, const std::string& file_base_dir,
+           std::uint8_t& spinner_step)
+      : Host(host), Screen(host.console()), Outputs(outputs), FileBaseDir(file_base_dir),
+        SpinnerStep(spinner_step) {}
   parvel::Host& Host;
   Console& Screen;
-  const ListingInput& Input;
-  ListingCursor& Cursor;
-  OutputSet& Lists;
+  const OutputSet& Outputs;  // every view's, which no file read may be
+  const std::string& FileBaseDir;
+  // The spinner turns once a record read, whichever views list it.
+  std::uint8_t& SpinnerStep;
   std::uint16_t AreaNumber = 0;
   std::uint8_t AreaAttributes = 0;
   std::uint16_t DefaultCost = 0;
@@ -64,7 +87,6 @@ struct AreaWork {
   // The record's name, upper-cased, and its column padded with spaces.
   std::array<char, kNameColumns> NameBytes;
   std::string_view Name;
-  ListLine FileLine;
   ListLine DescriptionLine;
   // What is left of the work until the next poll (kPollInterval).
   std::int32_t UntilPoll = kPollInterval;
@@ -125,7 +147,7 @@ char* PutNumber(char* at, std::int64_t n) {
 
 // The digits of `n` and "k", right-justified to six columns; a longer
 // text is whole.
-char* PutKilobytes(char* at, std::int64_t kilobytes) {
+[[gnu::always_inline]] inline char* PutKilobytes(char* at, std::int64_t kilobytes) {
   if (kilobytes >= 0 && kilobytes < 100000) {
     // The common case, in a field of fixed size: spaces, then the digits
     // written backwards from the "k".
@@ -165,7 +187,7 @@ char* PutDownloads(char* at, std::uint16_t downloads) {
 
 // The date of a packed stamp as day-month-year, the year modulo 100, each
 // without leading zeros, right-justified to nine columns.
-char* PutDate(char* at, std::uint32_t stamp) {
+[[gnu::always_inline]] inline char* PutDate(char* at, std::uint32_t stamp) {
   const std::uint32_t date = stamp >> 16;
   char text[8] = {};
   char* end = PutSmallNumber(text, date & 0x1F);
@@ -181,9 +203,11 @@ char* PutDate(char* at, std::uint32_t stamp) {
   return at + kDateColumns;
 }
 
-void ComposeFileLine(AreaWork& work, const FileNotes& notes, bool is_new) {
+// Inline, as in the listing of a single view, where it is called once.
+[[gnu::always_inline]] inline void ComposeFileLine(const AreaWork& work, const FileNotes& notes,
+                                                   bool is_new, ListLine& line) {
   const FileHeaderRecord& record = work.Record;
-  char* const start = work.FileLine.Bytes.data();
+  char* const start = line.Bytes.data();
   std::memcpy(start, work.NameBytes.data(), kNameColumns);  // padded with spaces
   char* at = start + kNameColumns;
   at = PutKilobytes(at, Kilobytes(FileSize(record)));
@@ -208,34 +232,46 @@ void ComposeFileLine(AreaWork& work, const FileNotes& notes, bool is_new) {
     std::memcpy(at, notes.Uploader.data(), 35);
     at += notes.Uploader.size();
   }
-  work.FileLine.Size = static_cast<std::size_t>(at - start);
+  line.Size = static_cast<std::size_t>(at - start);
 }
 
-[[gnu::always_inline]] inline void WriteDescriptionLine(AreaWork& work, std::string_view line,
-                                                      bool is_new) {
-  WriteTo(*work.Lists.AllFilesList, line);
-  if (is_new) WriteTo(*work.Lists.NewFilesList, line);
+// A description line goes to every view's all-files list, and to the
+// new-files list of each view that the record is new in.
+template <class Lanes>
+[[gnu::always_inline]] inline void WriteDescriptionLine(Lanes lanes, std::string_view line) {
+  for (Lane* lane : lanes) {
+    WriteTo(*lane->Lists->AllFilesList, line);
+    if (lane->IsNew) WriteTo(*lane->Lists->NewFilesList, line);
+  }
 }
 
 // A line of a description's text (not the empty line after it), which the
-// added outputs take too.
-inline void WriteDescriptionText(AreaWork& work, std::string_view line, bool is_new) {
-  WriteDescriptionLine(work, line, is_new);
-  NoteDescriptionLine(work.Lists, line);
+// added outputs take too. Inline, as each line of a list is written: one
+// view pays no call for it.
+template <class Lanes>
+[[gnu::always_inline]] inline void WriteDescriptionText(Lanes lanes, std::string_view line) {
+  for (Lane* lane : lanes) {
+    ViewLists& lists = *lane->Lists;
+    WriteTo(*lists.AllFilesList, line);
+    if (lane->IsNew) WriteTo(*lists.NewFilesList, line);
+    NoteDescriptionLine(lists, line);
+  }
 }
 
-// The record's description lines and the empty line after them. Without a
-// description file the record has neither, and the next record tries again.
-void WriteDescription(AreaWork& work, bool is_new) {
+// The record's description lines and the empty line after them, read once
+// for every view. Without a description file the record has neither, and
+// the next record tries again.
+template <class Lanes>
+void WriteDescription(AreaWork& work, Lanes lanes) {
   if (!work.Descriptions) {
-    const std::string path = DescriptionPath(work.Input.Bbs.FileBaseDir, work.AreaNumber);
+    const std::string path = DescriptionPath(work.FileBaseDir, work.AreaNumber);
     Opened<ByteFile> opened = work.Host.OpenByteFile(path);
     if (!opened.File) {
       PassOverUnopened(work.Host, opened.Error, opened.Failure, path,
                        "its descriptions are left out", "OpenDescription");
       return;
     }
-    RefuseOutputOver(work.Lists, opened.File->Identity(), path);
+    RefuseOutputOver(work.Outputs, opened.File->Identity(), path);
     work.Descriptions = std::move(opened.File);
   }
   ByteFile& file = *work.Descriptions;
@@ -269,19 +305,19 @@ void WriteDescription(AreaWork& work, bool is_new) {
         continue;
       }
       if (line.Size == 0) {
-        WriteDescriptionText(work, run.substr(0, kLineMax), is_new);
+        WriteDescriptionText(lanes, run.substr(0, kLineMax));
       } else {
         Append(line, run);
-        WriteDescriptionText(work, LineText(line), is_new);
+        WriteDescriptionText(lanes, LineText(line));
         line.Size = 0;
       }
       if (byte == 0) {
-        WriteDescriptionLine(work, {}, is_new);
+        WriteDescriptionLine(lanes, {});
         return;
       }
     }
   }
-  WriteDescriptionLine(work, {}, is_new);
+  WriteDescriptionLine(lanes, {});
 }
 
 // A file counts once in the area's totals and once in the run's.
@@ -295,8 +331,8 @@ void CountFile(ListingCursor& cursor, ListKind kind, std::int32_t size) {
 
 // The `length` bytes of the record's name, upper-cased, and spaces to the
 // end of its column: sixteen bytes of the record at once, in two words.
-void TakeName(const FileHeaderRecord& record, std::size_t length,
-              std::array<char, kNameColumns>& out) {
+[[gnu::always_inline]] inline void TakeName(const FileHeaderRecord& record, std::size_t length,
+                                            std::array<char, kNameColumns>& out) {
   const unsigned char* text = record.Bytes.data() + offsets::kHeaderName + 1;
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
@@ -315,61 +351,75 @@ void TakeName(const FileHeaderRecord& record, std::size_t length,
   }
 }
 
-void ListRecord(AreaWork& work) {
-  ListingCursor& cursor = work.Cursor;
-  OutputSet& lists = work.Lists;
+// The record in hand in one view: its totals, the observers, its file line.
+[[gnu::always_inline]] inline void ListRecordInView(AreaWork& work, Lane& lane, bool named,
+                                                    std::int32_t size) {
+  const FileHeaderRecord& record = work.Record;
+  ListingCursor& cursor = *lane.Cursor;
+  ViewLists& lists = *lane.Lists;
+  const ListingInput& input = *lane.Input;
+  const NewBy new_by = NewByOf(record, input.CutoffStamp);
+  const bool is_new = new_by != NewBy::None;
+  lane.IsNew = is_new;
+  CountFile(cursor, ListKind::AllFiles, size);
+  const FileNotes notes =
+      named ? NotesOf(record, work.AreaAttributes, work.DefaultCost, input.Settings) : FileNotes{};
+  NoteRecord(lists, {record, work.Name, new_by, notes});
+
+  if (named) {
+    ComposeFileLine(work, notes, is_new, lane.FileLine);
+    WriteTo(*lists.AllFilesList, LineText(lane.FileLine));
+    if (is_new) {
+      if (cursor.AreaHeaderPending) {
+        cursor.AreaHeaderPending = false;
+        CopyAreaTemplate(work.Host, input, cursor, cursor.Templates.Header,
+                         {{*lists.NewFilesList, ListKind::NewFiles}});
+      }
+      WriteTo(*lists.NewFilesList, LineText(lane.FileLine));
+      CountFile(cursor, ListKind::NewFiles, size);
+    }
+  }
+}
+
+template <class Lanes>
+void ListRecord(AreaWork& work, Lanes lanes) {
   FileHeaderRecord& record = work.Record;
   const std::string_view name = BoundedTextView(record.Bytes.data(), offsets::kHeaderName, 12);
   TakeName(record, name.size(), work.NameBytes);
   work.Name = std::string_view(work.NameBytes.data(), name.size());
 
-  cursor.SpinnerStep = static_cast<std::uint8_t>(cursor.SpinnerStep % 4 + 1);
-  work.Screen.TurnSpinner("\\|/-"[cursor.SpinnerStep - 1]);
-  if (cursor.SpinnerStep == 4) cursor.SpinnerStep = 0;
+  std::uint8_t& step = work.SpinnerStep;
+  step = static_cast<std::uint8_t>(step % 4 + 1);
+  work.Screen.TurnSpinner("\\|/-"[step - 1]);
+  if (step == 4) step = 0;
   CountWork(work, kRecordWeight);
 
   if (FileAttributes(record) & kFileNeverListed) return;
 
-  const NewBy new_by = NewByOf(record, work.Input.CutoffStamp);
-  const bool is_new = new_by != NewBy::None;
   const std::int32_t size = FileSize(record);
-  CountFile(cursor, ListKind::AllFiles, size);
   const bool named = !IsBlank(work.Name);
-  const FileNotes notes =
-      named ? NotesOf(record, work.AreaAttributes, work.DefaultCost, work.Input.Settings)
-            : FileNotes{};
-  NoteRecord(lists, {record, work.Name, new_by, notes});
-
-  if (named) {
-    ComposeFileLine(work, notes, is_new);
-    WriteTo(*lists.AllFilesList, LineText(work.FileLine));
-    if (is_new) {
-      if (cursor.AreaHeaderPending) {
-        cursor.AreaHeaderPending = false;
-        CopyAreaTemplate(work.Host, work.Input, cursor, cursor.Templates.Header,
-                         {{*lists.NewFilesList, ListKind::NewFiles}});
-      }
-      WriteTo(*lists.NewFilesList, LineText(work.FileLine));
-      CountFile(cursor, ListKind::NewFiles, size);
-    }
-  }
-  WriteDescription(work, is_new);
+  for (Lane* lane : lanes) ListRecordInView(work, *lane, named, size);
+  WriteDescription(work, lanes);
 }
 
-}  // namespace
-
-void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor, OutputSet& lists) {
-  const BbsData& bbs = input.Bbs;
-  AreaCursor& area = cursor.Area;
-  // The run makes every area CurrentArea through its AreaList entry; without
-  // one there is no area number and nothing to list.
-  if (!area.CurrentAreaEntry || *area.CurrentAreaEntry >= bbs.AreaList.size()) return;
-
-  cursor.AreaTotals = {};
-  cursor.AreaHeaderPending = true;
-  if (auto group = GroupOf(bbs.GroupList, area.CurrentArea)) area.CurrentGroup = *group;
-  area.CurrentAreaNumber = bbs.AreaList[*area.CurrentAreaEntry].AreaNumber;
-
+// Lists the area in hand of each lane's cursor (the same FILES.RA record in
+// every lane) into each lane's lists and updates its totals; the header
+// and description files are read once for all of them.
+template <class Lanes>
+void ProcessAreaOfLanes(Host& host, Lanes lanes, const OutputSet& outputs,
+                        std::uint8_t& spinner_step) {
+  for (Lane* lane : lanes) {
+    ListingCursor& cursor = *lane->Cursor;
+    const BbsData& bbs = lane->Input->Bbs;
+    AreaCursor& area = cursor.Area;
+    cursor.AreaTotals = {};
+    cursor.AreaHeaderPending = true;
+    if (auto group = GroupOf(bbs.GroupList, area.CurrentArea)) area.CurrentGroup = *group;
+    area.CurrentAreaNumber = bbs.AreaList[*area.CurrentAreaEntry].AreaNumber;
+  }
+  const ListingCursor& first = *lanes.front()->Cursor;
+  const BbsData& bbs = lanes.front()->Input->Bbs;
+  const AreaCursor& area = first.Area;
   const ListedArea listed{area.CurrentAreaNumber, area.CurrentArea,
                           GroupOf(bbs.GroupList, area.CurrentArea)};
   const std::string header_path = HeaderPath(bbs.FileBaseDir, area.CurrentAreaNumber);
@@ -378,52 +428,126 @@ void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor, O
     // An area without a readable header file is passed over.
     PassOverUnopened(host, opened.Error, opened.Failure, header_path, "the area is passed over",
                      "OpenHeader");
-    NotePassedArea(lists, listed,
-                   opened.Failure.Kind == FailureKind::NotThere ? AreaVerdict::NoHeaderFile
-                                                                : AreaVerdict::HeaderUnreadable);
+    const AreaVerdict verdict = opened.Failure.Kind == FailureKind::NotThere
+                                    ? AreaVerdict::NoHeaderFile
+                                    : AreaVerdict::HeaderUnreadable;
+    for (Lane* lane : lanes) NotePassedArea(*lane->Lists, listed, verdict);
     return;
   }
   RecordFile& headers = *opened.File;
-  RefuseOutputOver(lists, headers.Identity(), header_path);
+  RefuseOutputOver(outputs, headers.Identity(), header_path);
 
-  CopyAreaTemplate(host, input, cursor, cursor.Templates.Header,
-                   {{*lists.AllFilesList, ListKind::AllFiles}});
+  for (Lane* lane : lanes) {
+    ListingCursor& cursor = *lane->Cursor;
+    CopyAreaTemplate(host, *lane->Input, cursor, cursor.Templates.Header,
+                     {{*lane->Lists->AllFilesList, ListKind::AllFiles}});
+  }
   host.console().ShowProgress(AreaName(area.CurrentArea));
-  NoteArea(lists, listed);
+  for (Lane* lane : lanes) NoteArea(*lane->Lists, listed);
 
-  AreaWork work(host, input, cursor, lists);
+  AreaWork work(host, outputs, bbs.FileBaseDir, spinner_step);
   work.AreaNumber = area.CurrentAreaNumber;
   work.AreaAttributes = AreaAttributes(area.CurrentArea);
   work.DefaultCost = AreaDefaultCost(area.CurrentArea);
   while (headers.BytesRemain()) {
     CheckOk(headers.ReadRecord(work.Record.Bytes.data()), headers, "ReadHeader");
-    ListRecord(work);
+    ListRecord(work, lanes);
   }
 
   if (work.Descriptions)
     CheckOk(work.Descriptions->Close(), *work.Descriptions, "CloseDescription");
   CheckOk(headers.Close(), headers, "CloseHeader");
 
-  if (!cursor.AreaHeaderPending) {
-    ++cursor.NewAreaCount;
+  for (Lane* lane : lanes) {
+    ListingCursor& cursor = *lane->Cursor;
+    ViewLists& lists = *lane->Lists;
+    const ListingInput& input = *lane->Input;
+    if (!cursor.AreaHeaderPending) {
+      ++cursor.NewAreaCount;
+      CopyAreaTemplate(host, input, cursor, cursor.Templates.Footer,
+                       {{*lists.NewFilesList, ListKind::NewFiles}});
+    }
     CopyAreaTemplate(host, input, cursor, cursor.Templates.Footer,
-                     {{*lists.NewFilesList, ListKind::NewFiles}});
+                     {{*lists.AllFilesList, ListKind::AllFiles}});
+    NoteAreaEnd(lists);
   }
-  CopyAreaTemplate(host, input, cursor, cursor.Templates.Footer,
-                   {{*lists.AllFilesList, ListKind::AllFiles}});
-  NoteAreaEnd(lists);
 }
 
-void ListEveryArea(Host& host, const ListingInput& input, ListingCursor& cursor, OutputSet& lists) {
-  const std::vector<AreaEntry>& areas = input.Bbs.AreaList;
-  ReadAheadWindow read_ahead;
-  for (std::size_t index = 0; index < areas.size(); ++index) {
-    ReadAheadFrom(host, input.Bbs, index, read_ahead);
-    cursor.Area.CurrentArea = AreaRecordOf(areas[index]);
-    cursor.Area.CurrentAreaEntry = index;
-    ProcessArea(host, input, cursor, lists);
+// The areas that any of `views` lists, each once, in FILES.RA order.
+std::vector<AreaEntry> AreasOfEveryView(std::span<const ListingView> views) {
+  std::vector<AreaEntry> all;
+  for (const ListingView& view : views) {
+    const std::vector<AreaEntry>& areas = view.Input.Bbs.AreaList;
+    std::vector<AreaEntry> merged;
+    merged.reserve(all.size() + areas.size());
+    auto by_number = [](const AreaEntry& a, const AreaEntry& b) {
+      return a.AreaNumber < b.AreaNumber;
+    };
+    std::set_union(all.begin(), all.end(), areas.begin(), areas.end(), std::back_inserter(merged),
+                   by_number);
+    all = std::move(merged);
   }
-  CloseAreaTemplates(cursor.Templates);
+  return all;
+}
+
+}  // namespace
+
+void ProcessArea(Host& host, const ListingInput& input, ListingCursor& cursor, OutputSet& outputs) {
+  const AreaCursor& area = cursor.Area;
+  // The run makes every area CurrentArea through its AreaList entry; without
+  // one there is no area number and nothing to list.
+  if (!area.CurrentAreaEntry || *area.CurrentAreaEntry >= input.Bbs.AreaList.size()) return;
+  Lane lane{&input, &cursor, &outputs.Views[0], {}, false};
+  Lane* const lanes[] = {&lane};
+  ProcessAreaOfLanes(host, OneLane(lanes), outputs, cursor.SpinnerStep);
+}
+
+void ListEveryArea(Host& host, const ListingInput& input, ListingCursor& cursor,
+                   OutputSet& outputs) {
+  const ListingView view{input, cursor, outputs.Views[0]};
+  ListEveryAreaOfViews(host, std::span<const ListingView>(&view, 1), outputs);
+}
+
+void ListEveryAreaOfViews(Host& host, std::span<const ListingView> views,
+                          const OutputSet& outputs) {
+  // Every view's AreaList follows FILES.RA, so the areas of all of them,
+  // each once, follow it too: that is the order the file base is read in,
+  // and read ahead in. One view's is its own AreaList.
+  const BbsData* areas_read = &views.front().Input.Bbs;
+  BbsData all_views;
+  if (views.size() > 1) {
+    all_views.FileBaseDir = areas_read->FileBaseDir;
+    all_views.AreaList = AreasOfEveryView(views);
+    areas_read = &all_views;
+  }
+  std::vector<Lane> lanes(views.size());
+  for (std::size_t v = 0; v < views.size(); ++v) {
+    lanes[v] = {&views[v].Input, &views[v].Cursor, &views[v].Lists, {}, false};
+  }
+  std::vector<std::size_t> next(views.size(), 0);
+  std::vector<Lane*> listing;
+  listing.reserve(views.size());
+  ReadAheadWindow read_ahead;
+  for (std::size_t index = 0; index < areas_read->AreaList.size(); ++index) {
+    ReadAheadFrom(host, *areas_read, index, read_ahead);
+    const std::uint16_t number = areas_read->AreaList[index].AreaNumber;
+    listing.clear();
+    for (std::size_t v = 0; v < views.size(); ++v) {
+      const std::vector<AreaEntry>& areas = views[v].Input.Bbs.AreaList;
+      if (next[v] >= areas.size() || areas[next[v]].AreaNumber != number) continue;
+      AreaCursor& cursor = views[v].Cursor.Area;
+      cursor.CurrentArea = AreaRecordOf(areas[next[v]]);
+      cursor.CurrentAreaEntry = next[v]++;
+      listing.push_back(&lanes[v]);
+    }
+    std::uint8_t& spinner_step = views.front().Cursor.SpinnerStep;
+    if (views.size() == 1) {
+      ProcessAreaOfLanes(host, OneLane(listing.data(), 1), outputs, spinner_step);
+    } else {
+      ProcessAreaOfLanes(host, SeveralLanes(listing), outputs, spinner_step);
+    }
+  }
+  for (const ListingView& view : views) CloseAreaTemplates(view.Cursor.Templates);
 }
 
 }  // namespace parvel

@@ -140,14 +140,20 @@ ListArchivePlan ArchivePlanOf(Host& host, const ListingInput& input, const Local
 
 OutputSet PlanOutputs(const ListSettings& settings) {
   OutputSet outputs;
+  PlanViewOutputs(settings, 0, outputs);
+  return outputs;
+}
+
+void PlanViewOutputs(const ListSettings& settings, std::size_t view, OutputSet& outputs) {
+  if (outputs.Views.size() <= view) outputs.Views.resize(view + 1);
   for (const OutputRow& row : OutputTable()) {
     const std::string& path = settings.*row.Path;
     if (!row.Always && IsBlank(path)) continue;
     Output& output = outputs.Planned.emplace_back();
     output.Row = &row;
+    output.View = view;
     output.PathText = ListPathText(path);
   }
-  return outputs;
 }
 
 void RefuseDestructiveOutputs(Host& host, const std::vector<std::string>& inputs, bool quiet,
@@ -187,6 +193,11 @@ void RefuseOutputOver(const OutputSet& outputs, const FileIdentity& opened,
 
 void CreateOutputs(Host& host, const ListingInput& input, const CalendarDate& today,
                    OutputSet& outputs) {
+  CreateOutputs(host, std::span<const ListingInput>(&input, 1), today, outputs);
+}
+
+void CreateOutputs(Host& host, std::span<const ListingInput> inputs, const CalendarDate& today,
+                   OutputSet& outputs) {
   for (Output& output : outputs.Planned) {
     Opened<ListFile> opened = output.Row->Kind == OutputKind::WebSite
                                   ? CreateSiteListFile(host, output.PathText)
@@ -196,47 +207,53 @@ void CreateOutputs(Host& host, const ListingInput& input, const CalendarDate& to
     if (!opened.Warning.empty()) host.Warn(opened.Warning);
   }
   // An archive takes the list's bytes as they go to its file, so it wraps
-  // the file beneath the conversion to UTF-8. The clock is read only
-  // where there is one.
+  // the file beneath the conversion to UTF-8: the list of its own view. The
+  // clock is read only where there is one.
   std::optional<LocalDateTime> now;
   for (Output& archive : outputs.Planned) {
     if (!archive.Row->Wraps) continue;
     if (!now) now = host.Now();
     for (Output& list : outputs.Planned) {
-      if (list.Row->Kind != *archive.Row->Wraps) continue;
-      list.File = MakeArchivedListFile(std::move(list.File), *archive.File,
-                                       ArchivePlanOf(host, input, *now, list, archive));
+      if (list.View != archive.View || list.Row->Kind != *archive.Row->Wraps) continue;
+      list.File = MakeArchivedListFile(
+          std::move(list.File), *archive.File,
+          ArchivePlanOf(host, inputs[archive.View], *now, list, archive));
     }
   }
   for (Output& output : outputs.Planned) {
+    const ListingInput& input = inputs[output.View];
+    ViewLists& lists = outputs.Views[output.View];
     if (output.Row->FollowsCharset && input.Settings.Charset == TextCharset::Utf8) {
       output.File = MakeUtf8ListFile(std::move(output.File));
     }
-    if (output.Row->Kind == OutputKind::AllFilesList) outputs.AllFilesList = output.File.get();
-    if (output.Row->Kind == OutputKind::NewFilesList) outputs.NewFilesList = output.File.get();
+    if (output.Row->Kind == OutputKind::AllFilesList) lists.AllFilesList = output.File.get();
+    if (output.Row->Kind == OutputKind::NewFilesList) lists.NewFilesList = output.File.get();
   }
   for (Output& output : outputs.Planned) {
     if (output.Row->MakeWriter == nullptr) continue;
-    output.Writer = output.Row->MakeWriter(host, input, today, *output.File, output.PathText);
+    output.Writer =
+        output.Row->MakeWriter(host, inputs[output.View], today, *output.File, output.PathText);
     output.Writer->Begin();
-    outputs.Observers.push_back(output.Writer.get());
+    outputs.Views[output.View].Observers.push_back(output.Writer.get());
   }
 }
 
-void NoteArea(OutputSet& outputs, const ListedArea& area) {
+void NoteArea(ViewLists& outputs, const ListedArea& area) {
   for (ListingObserver* observer : outputs.Observers) observer->BeginArea(area);
 }
 
-void NotePassedArea(OutputSet& outputs, const ListedArea& area, AreaVerdict verdict) {
+void NotePassedArea(ViewLists& outputs, const ListedArea& area, AreaVerdict verdict) {
   for (ListingObserver* observer : outputs.Observers) observer->PassArea(area, verdict);
 }
 
-void NoteAreaEnd(OutputSet& outputs) {
+void NoteAreaEnd(ViewLists& outputs) {
   for (ListingObserver* observer : outputs.Observers) observer->EndArea();
 }
 
 void FinishOutputs(OutputSet& outputs) {
-  for (ListingObserver* observer : outputs.Observers) observer->Finish();
+  for (ViewLists& view : outputs.Views) {
+    for (ListingObserver* observer : view.Observers) observer->Finish();
+  }
 }
 
 void CommitOutputs(Host& host, OutputSet& outputs) {
@@ -284,9 +301,7 @@ void CommitOutputs(Host& host, OutputSet& outputs) {
     if (!synced) confirmed = SyncDirectoryOf(files[i], unconfirmed) && confirmed;
   }
   // The writers go before their files.
-  outputs.Observers.clear();
-  outputs.AllFilesList = nullptr;
-  outputs.NewFilesList = nullptr;
+  for (ViewLists& view : outputs.Views) view = {};
   for (Output& file : files) file.Writer.reset();
   files.clear();
   if (!confirmed) {

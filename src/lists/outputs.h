@@ -4,7 +4,9 @@
 // were.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,9 @@ namespace parvel {
 
 struct Output {
   const OutputRow* Row = nullptr;
+  // The caller view whose settings ask for it (0 for the first, or only,
+  // settings file).
+  std::size_t View = 0;
   std::string PathText;  // as the settings give it, cut to a path's length
   ListTarget Target;     // what it replaces
   std::unique_ptr<ListFile> File;
@@ -26,8 +31,8 @@ struct Output {
   std::unique_ptr<ListingObserver> Writer;
 };
 
-struct OutputSet {
-  std::vector<Output> Planned;
+// What the listing of one caller view writes into.
+struct ViewLists {
   // The two lists, which the listing writes itself, once they are created.
   ListFile* AllFilesList = nullptr;
   ListFile* NewFilesList = nullptr;
@@ -36,9 +41,20 @@ struct OutputSet {
   std::vector<ListingObserver*> Observers;
 };
 
+struct OutputSet {
+  // Every view's outputs, view after view, each view's in the table's
+  // order: one commit for all of them.
+  std::vector<Output> Planned;
+  // The lists and observers of each view, by its number.
+  std::vector<ViewLists> Views = std::vector<ViewLists>(1);
+};
+
 // The outputs the settings ask for: both lists, and each added output whose
 // path is not blank.
 OutputSet PlanOutputs(const ListSettings& settings);
+// Adds the outputs that the settings of view `view` ask for behind those
+// planned so far.
+void PlanViewOutputs(const ListSettings& settings, std::size_t view, OutputSet& outputs);
 
 // Resolves each output's target and ends the run with the fatal stop
 // "Cannot write <output> over <other>" when it would replace a file the run
@@ -68,19 +84,22 @@ void RefuseOutputOver(const OutputSet& outputs, const FileIdentity& opened,
 // run-time error where one cannot be created.
 void CreateOutputs(Host& host, const ListingInput& input, const CalendarDate& today,
                    OutputSet& outputs);
+// The same for several views: each output's writer reads `inputs[View]`.
+void CreateOutputs(Host& host, std::span<const ListingInput> inputs, const CalendarDate& today,
+                   OutputSet& outputs);
 
 // What the listing tells every observer; nothing without one. The two that
 // come for every record stay inline, so that a run without added outputs
 // pays no call for them.
-void NoteArea(OutputSet& outputs, const ListedArea& area);
-void NotePassedArea(OutputSet& outputs, const ListedArea& area, AreaVerdict verdict);
-inline void NoteRecord(OutputSet& outputs, const ListedRecord& record) {
+void NoteArea(ViewLists& outputs, const ListedArea& area);
+void NotePassedArea(ViewLists& outputs, const ListedArea& area, AreaVerdict verdict);
+inline void NoteRecord(ViewLists& outputs, const ListedRecord& record) {
   for (ListingObserver* observer : outputs.Observers) observer->AddRecord(record);
 }
-inline void NoteDescriptionLine(OutputSet& outputs, std::string_view line) {
+inline void NoteDescriptionLine(ViewLists& outputs, std::string_view line) {
   for (ListingObserver* observer : outputs.Observers) observer->AddDescriptionLine(line);
 }
-void NoteAreaEnd(OutputSet& outputs);
+void NoteAreaEnd(ViewLists& outputs);
 // The end of every observer, after the run footer and before the commit.
 void FinishOutputs(OutputSet& outputs);
 

@@ -140,9 +140,10 @@ namespace {
 // Opens the template `name`; null when it is passed over.
 std::unique_ptr<TextFile> OpenTemplate(Host& host, const ListingInput& input,
                                        std::string_view name) {
-  OpenedText opened = OpenTextFile(host, name, input.Settings.Charset);
+  const std::string path = TemplatePath(input.Settings.Source, name);
+  OpenedText opened = OpenTextFile(host, path, input.Settings.Charset);
   if (!opened.File) {
-    PassOverUnopened(host, opened.Error, opened.Failure, name, "the template is passed over",
+    PassOverUnopened(host, opened.Error, opened.Failure, path, "the template is passed over",
                      "OpenTemplate");
   }
   return std::move(opened.File);
@@ -169,8 +170,8 @@ void CopyLines(Host& host, const ListingInput& input, const ListingCursor& curso
   for (std::size_t number = 1; !file.AtEnd(&error); ++number) {
     CheckOk(file.ReadLine(&line), file, "ReadTemplate");
     if (note_utf8 && HoldsMultiByteUtf8(line)) {
-      host.Warn(NoticeText(
-          {std::string(name), static_cast<std::uint32_t>(number), Utf8TextNote("the line")}));
+      host.Warn(NoticeText({TemplatePath(input.Settings.Source, name),
+                            static_cast<std::uint32_t>(number), Utf8TextNote("the line")}));
       note_utf8 = false;
     }
     for (const TemplateTarget& target : targets) {
@@ -221,14 +222,15 @@ void CloseAreaTemplates(AreaTemplates& templates) {
 }
 
 void CopyRunTemplate(Host& host, const ListingInput& input, const ListingCursor& cursor,
-                     OutputSet& outputs, std::string_view name, RunTemplatePlace place) {
+                     OutputSet& outputs, std::string_view name, RunTemplatePlace place,
+                     std::size_t view) {
   std::unique_ptr<TextFile> file = OpenTemplate(host, input, name);
   if (!file) return;
-  const TemplateObservers observers{outputs.Observers, place};
-  CopyLines(
-      host, input, cursor, name, *file,
-      {{*outputs.AllFilesList, ListKind::AllFiles}, {*outputs.NewFilesList, ListKind::NewFiles}},
-      TemplateScope::Run, &observers);
+  const ViewLists& lists = outputs.Views[view];
+  const TemplateObservers observers{lists.Observers, place};
+  CopyLines(host, input, cursor, name, *file,
+            {{*lists.AllFilesList, ListKind::AllFiles}, {*lists.NewFilesList, ListKind::NewFiles}},
+            TemplateScope::Run, &observers);
   CheckOk(file->Close(), *file, "CloseTemplate");
 }
 

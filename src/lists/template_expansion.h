@@ -1,6 +1,7 @@
 // Template files and their @-codes.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -37,9 +38,11 @@ void CloseAreaTemplates(AreaTemplates& templates);
 // Where a run template stands: before the first area or after the last.
 enum class RunTemplatePlace { Header, Footer };
 
-// Copies the template file `name` into both lists at run scope, and tells
-// the outputs' observers each line as the all-files list has it.
+// Copies the template file `name` into both lists of view `view` at run
+// scope, and tells the view's observers each line as the all-files list
+// has it.
 void CopyRunTemplate(Host& host, const ListingInput& input, const ListingCursor& cursor,
-                     OutputSet& outputs, std::string_view name, RunTemplatePlace place);
+                     OutputSet& outputs, std::string_view name, RunTemplatePlace place,
+                     std::size_t view = 0);
 
 }  // namespace parvel

@@ -1,5 +1,6 @@
 #include "run/check_sequence.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <string>
@@ -81,9 +82,9 @@ std::string AreaText(const AreaTally& tally) {
          " new" + RecordsText(tally.Records, totals.Files);
 }
 
-// The host paths the run resolved, as far as it came.
-void ReportPaths(Host& host, const RunState& state, CheckReport& report) {
-  const BbsData& bbs = state.Bbs;
+// The host paths of the BBS the run resolved, as far as it came; true when
+// it came as far as the outputs.
+bool ReportBbsPaths(Host& host, const BbsData& bbs, CheckReport& report) {
   report.Information.push_back("BBS home: " + (host.GetEnvironment("RA").empty()
                                                    ? std::string("RA is not set")
                                                    : WithHostPath(host, bbs.BbsDir)));
@@ -93,14 +94,18 @@ void ReportPaths(Host& host, const RunState& state, CheckReport& report) {
         {"FILES.RA", &bbs.AreasPath}}) {
     if (!path->empty()) report.Information.push_back(caption + (": " + WithHostPath(host, *path)));
   }
-  if (bbs.ConfigPath.empty()) return;
+  if (bbs.ConfigPath.empty()) return false;
   report.Information.push_back("File base: " + WithHostPath(host, bbs.FileBaseDir));
-  if (bbs.AreasPath.empty()) return;
-  for (const Output& output : PlanOutputs(state.Settings).Planned) {
+  return !bbs.AreasPath.empty();
+}
+
+// The host paths of a view's outputs.
+void ReportOutputPaths(Host& host, const ListSettings& settings, CheckReport& report) {
+  for (const Output& output : PlanOutputs(settings).Planned) {
     report.Information.push_back(std::string(output.Row->Caption) + ": " +
                                  WithHostPath(host, output.PathText));
   }
-  if (state.Settings.Charset == TextCharset::Utf8) {
+  if (settings.Charset == TextCharset::Utf8) {
     report.Information.push_back(
         "Character set: UTF-8 (the lists, the settings file and the templates)");
   }
@@ -108,7 +113,7 @@ void ReportPaths(Host& host, const RunState& state, CheckReport& report) {
 
 // Each FILES.RA record's verdict; for an area the listing reached, what it
 // found there.
-void ReportAreas(const RunState& state, const std::vector<AreaDecision>& decisions,
+void ReportAreas(const ListSettings& settings, const std::vector<AreaDecision>& decisions,
                  const CheckTally& tally, CheckReport& report) {
   const std::vector<AreaTally>& listed = tally.Areas();
   std::size_t next = 0;
@@ -117,10 +122,10 @@ void ReportAreas(const RunState& state, const std::vector<AreaDecision>& decisio
         "Area " + std::to_string(decision.Position) + " " + AreaName(decision.Area) + ": ";
     if (decision.Access.Verdict == AreaVerdict::Selected && next < listed.size()) {
       const AreaTally& area = listed[next++];
-      line.append(area.PassedOver ? VerdictText({*area.PassedOver, 0, {}}, state.Settings.Caller)
+      line.append(area.PassedOver ? VerdictText({*area.PassedOver, 0, {}}, settings.Caller)
                                   : AreaText(area));
     } else {
-      line.append(VerdictText(decision.Access, state.Settings.Caller));
+      line.append(VerdictText(decision.Access, settings.Caller));
     }
     report.Information.push_back(line);
   }
@@ -164,15 +169,23 @@ int RunCheck(Host& real_host, const CheckChoices& choices) {
     try {
       CheckHost host(real_host);
       RunState state;
-      std::vector<AreaDecision> decisions;
-      CheckTally tally;
+      const std::size_t view_count = std::max<std::size_t>(choices.SettingsFiles.size(), 1);
+      std::vector<std::vector<AreaDecision>> decisions(view_count);
+      std::vector<CheckTally> tallies(view_count);
+      RunListeners listeners;
+      for (std::size_t v = 0; v < view_count; ++v) {
+        listeners.Views.push_back({&decisions[v], &tallies[v]});
+      }
       std::optional<FatalStopEnd> stop;
       std::optional<RunTimeErrorEnd> error;
       std::optional<OutputsHeldEnd> held;
       try {
         RunSteps(host, state,
-                 {.Strict = false, .Quiet = choices.Quiet, .WaitSeconds = choices.WaitSeconds},
-                 {&decisions, &tally});
+                 {.Strict = false,
+                  .Quiet = choices.Quiet,
+                  .WaitSeconds = choices.WaitSeconds,
+                  .SettingsFiles = choices.SettingsFiles},
+                 listeners);
       } catch (const FatalStopEnd& end) {
         stop = end;
       } catch (const RunTimeErrorEnd& end) {
@@ -184,15 +197,23 @@ int RunCheck(Host& real_host, const CheckChoices& choices) {
       report.Attention = host.Warnings();
       if (stop) report.Attention.push_back(NoticeText(stop->Attention));
       if (held) report.Attention.push_back(NoticeText(held->Attention));
-      ReportPaths(host, state, report);
-      ReportAreas(state, decisions, tally, report);
+      const bool outputs_known = ReportBbsPaths(host, state.Views.front().Bbs, report);
+      for (std::size_t v = 0; v < state.Views.size(); ++v) {
+        const ListSettings& settings = state.Views[v].Settings;
+        // A run of several views reports each under its settings file.
+        if (state.Views.size() > 1) {
+          report.Information.push_back("View " + std::to_string(v + 1) + ": " +
+                                       settings.Source.Path);
+        }
+        if (outputs_known) ReportOutputPaths(host, settings, report);
+        ReportAreas(settings, decisions[v], tallies[v], report);
+        if (!stop && !held && !error) ReportLists(tallies[v], report);
+      }
       if (stop) {
         report.Information.push_back("No list would be written: " + stop->Message);
       } else if (held) {
         report.Information.push_back(
             "The check stopped before the listing: another run holds the outputs");
-      } else if (!error) {
-        ReportLists(tally, report);
       }
       WriteReport(real_host, report, choices);
       exit_code = held ? kOutputsHeldExitCode : report.Attention.empty() ? 0 : 1;

@@ -2,6 +2,9 @@
 // report of what they decided.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "host/host.h"
 #include "run/options.h"
 
@@ -12,6 +15,8 @@ struct CheckChoices {
   bool Quiet = false;
   // How long to wait for a run that holds the outputs.
   unsigned WaitSeconds = kDefaultWaitSeconds;
+  // The settings files named by -s: the check reports on each view.
+  std::vector<std::string> SettingsFiles{};
 };
 
 // Runs the run's steps over a CheckHost (nothing is written: no output, no
@@ -20,7 +25,8 @@ struct CheckChoices {
 // file it concerns ("PARVEL.CFG:3: unknown keyword SECURTY"), then what the
 // run decided: the host paths, each area selected or passed over and why,
 // and what each list would hold, or, for a run that would stop, that no
-// list would be written and why. The outputs' directories are locked
+// list would be written and why. With several views, what each view
+// decides follows under a line that names its settings file. The outputs' directories are locked
 // shared, so the check waits for a run but not for another check. Returns
 // 0 when nothing needs attention, 1 when something does, the number of a
 // run-time error that ends the check, 75 when a run held the outputs past

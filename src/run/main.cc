@@ -39,8 +39,9 @@ int Start(const std::vector<std::string_view>& arguments) {
   }
   auto host = parvel::MakePosixHost({options.Quiet, options.Colours});
   return options.Check
-             ? parvel::RunCheck(*host, {options.Quiet, options.WaitSeconds})
-             : parvel::RunParvel(*host, {options.Strict, options.Quiet, options.WaitSeconds});
+             ? parvel::RunCheck(*host, {options.Quiet, options.WaitSeconds, options.SettingsFiles})
+             : parvel::RunParvel(*host, {options.Strict, options.Quiet, options.WaitSeconds,
+                                         options.SettingsFiles});
 }
 
 }  // namespace

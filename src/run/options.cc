@@ -9,6 +9,7 @@ namespace {
 constexpr std::string_view kDirectoryOption = "--directory";
 constexpr std::string_view kWaitOption = "--wait";
 constexpr std::string_view kColorOption = "--color";
+constexpr std::string_view kSettingsOption = "--settings";
 
 std::string Quoted(std::string_view text) {
   std::string quoted = "'";
@@ -82,6 +83,14 @@ std::string ApplyLong(std::string_view argument, const std::string_view* next, b
     if (next == nullptr) return "option '--directory' needs a directory";
     options.Directories.emplace_back(*next);
     *took_next = true;
+  } else if (argument.substr(0, kSettingsOption.size() + 1) == "--settings=") {
+    std::string_view value = argument.substr(kSettingsOption.size() + 1);
+    if (value.empty()) return "option '--settings' needs a file";
+    options.SettingsFiles.emplace_back(value);
+  } else if (argument == kSettingsOption) {
+    if (next == nullptr || next->empty()) return "option '--settings' needs a file";
+    options.SettingsFiles.emplace_back(*next);
+    *took_next = true;
   } else {
     return "unknown option " + Quoted(argument);
   }
@@ -110,6 +119,16 @@ std::string ApplyShort(std::string_view argument, const std::string_view* next, 
           *took_next = true;
         } else {
           return "option '-C' needs a directory";
+        }
+        return {};
+      case 's':
+        if (at + 1 < argument.size()) {
+          options.SettingsFiles.emplace_back(argument.substr(at + 1));
+        } else if (next != nullptr && !next->empty()) {
+          options.SettingsFiles.emplace_back(*next);
+          *took_next = true;
+        } else {
+          return "option '-s' needs a file";
         }
         return {};
       default:

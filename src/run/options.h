@@ -26,6 +26,9 @@ struct RunOptions {
   std::vector<std::string> Directories;
   // --color=auto|always|never; --color alone is always, as in GNU tools.
   ColourChoice Colours = ColourChoice::Auto;
+  // -s FILE, --settings=FILE: the settings files in place of PARVEL.CFG,
+  // one caller's view each, in the order given.
+  std::vector<std::string> SettingsFiles;
 };
 
 struct ParsedOptions {

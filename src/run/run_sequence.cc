@@ -122,39 +122,80 @@ int RunToEnd(Host& host, const RunChoices& choices) {
 void RunSteps(Host& host, RunState& state, const RunChoices& choices,
               const RunListeners& listeners) {
   Console& console = host.console();
+  // The views: one a settings file named by -s, or PARVEL.CFG alone.
+  std::vector<ViewState>& views = state.Views;
+  if (!choices.SettingsFiles.empty()) {
+    views.resize(choices.SettingsFiles.size());
+    for (std::size_t v = 0; v < views.size(); ++v) {
+      views[v].Settings.Source = {choices.SettingsFiles[v], true};
+    }
+  }
+  ViewState& first = views.front();
   // Start-up: the country's date format, the colours and the banner.
   state.Country = host.ReadCountryInfo();
   console.SetTextColours(3, 0);
   WriteBanner(console);
   // The BBS home and its configuration, then today's date text.
-  TakeBbsDir(host, state.Bbs);
-  ReadBbsConfig(host, state.Bbs);
+  TakeBbsDir(host, first.Bbs);
+  ReadBbsConfig(host, first.Bbs);
   state.Today = host.Today();
   AssignBounded(state.TodayText, TodayTextFor(state.Today, state.Country), kTodayTextMax);
   // The groups; then the settings, and the cutoff that they decide. The
-  // cutoff reads the date again, as the date text did.
-  LoadGroups(host, state.Bbs, state.Cursor.Area);
-  ReadSettingsFile(host, state.Settings);
-  state.CutoffStamp = CutoffStampFor(host.Today(), state.Settings.DaysBack);
-  // The areas the caller may see.
-  LoadAreas(host, state.Settings.Caller, state.Bbs, state.Cursor.Area, listeners.AreaDecisions);
-  WarnOfAreasBeyond(host, state.Settings.Caller.Areas, state.Bbs.AreaRecords);
+  // cutoff reads the date again, as the date text did. Every view sees the
+  // same BBS, read once.
+  LoadGroups(host, first.Bbs, first.Cursor.Area);
+  for (std::size_t v = 1; v < views.size(); ++v) {
+    views[v].Bbs = first.Bbs;
+    views[v].Cursor.Area = first.Cursor.Area;
+  }
+  for (ViewState& view : views) {
+    ReadSettingsFile(host, view.Settings);
+    view.CutoffStamp = CutoffStampFor(host.Today(), view.Settings.DaysBack);
+  }
+  // The areas each caller may see, from one reading of FILES.RA.
+  std::vector<AreaLoad> loads;
+  for (std::size_t v = 0; v < views.size(); ++v) {
+    loads.push_back({&views[v].Settings.Caller, &views[v].Bbs, &views[v].Cursor.Area,
+                     v < listeners.Views.size() ? listeners.Views[v].AreaDecisions : nullptr});
+  }
+  LoadAreasOfViews(host, loads);
+  for (const ViewState& view : views) {
+    WarnOfAreasBeyond(host, view.Settings.Caller.Areas, view.Bbs.AreaRecords);
+  }
   // Nothing is written unless the file base is there and no output would
-  // replace what the run reads or another output.
-  RequireFileBase(host, state.Bbs);
-  state.Outputs = PlanOutputs(state.Settings);
-  RefuseDestructiveOutputs(host, FilesTheRunReads(state.Bbs), choices.Quiet, state.Outputs,
-                           DirectoriesTheRunReads(state.Bbs));
+  // replace what the run reads or another output, of any view.
+  RequireFileBase(host, first.Bbs);
+  state.Outputs = {};
+  for (std::size_t v = 0; v < views.size(); ++v) {
+    PlanViewOutputs(views[v].Settings, v, state.Outputs);
+  }
+  RefuseDestructiveOutputs(host, FilesTheRunReads(first.Bbs, views), choices.Quiet, state.Outputs,
+                           DirectoriesTheRunReads(first.Bbs));
   // One run at a time puts outputs in these directories.
   LockOutputs(host, state.Outputs, choices.WaitSeconds);
   // Every output: the run header, every area, the run footer; then they
-  // replace the earlier ones.
-  const ListingInput input = state.Input();
-  CreateOutputs(host, input, state.Today, state.Outputs);
-  if (listeners.Listing != nullptr) state.Outputs.Observers.push_back(listeners.Listing);
-  CopyRunTemplate(host, input, state.Cursor, state.Outputs, "HEADER.TXT", RunTemplatePlace::Header);
-  ListEveryArea(host, input, state.Cursor, state.Outputs);
-  CopyRunTemplate(host, input, state.Cursor, state.Outputs, "FOOTER.TXT", RunTemplatePlace::Footer);
+  // replace the earlier ones, every view's in one commit.
+  std::vector<ListingInput> inputs;
+  inputs.reserve(views.size());
+  for (std::size_t v = 0; v < views.size(); ++v) inputs.push_back(state.Input(v));
+  CreateOutputs(host, inputs, state.Today, state.Outputs);
+  std::vector<ListingView> listing;
+  for (std::size_t v = 0; v < views.size(); ++v) {
+    ViewLists& lists = state.Outputs.Views[v];
+    if (v < listeners.Views.size() && listeners.Views[v].Listing != nullptr) {
+      lists.Observers.push_back(listeners.Views[v].Listing);
+    }
+    listing.push_back({inputs[v], views[v].Cursor, lists});
+  }
+  for (std::size_t v = 0; v < views.size(); ++v) {
+    CopyRunTemplate(host, inputs[v], views[v].Cursor, state.Outputs, "HEADER.TXT",
+                    RunTemplatePlace::Header, v);
+  }
+  ListEveryAreaOfViews(host, listing, state.Outputs);
+  for (std::size_t v = 0; v < views.size(); ++v) {
+    CopyRunTemplate(host, inputs[v], views[v].Cursor, state.Outputs, "FOOTER.TXT",
+                    RunTemplatePlace::Footer, v);
+  }
   FinishOutputs(state.Outputs);
   if (choices.Strict && host.WarningCount() != 0) {
     FatalStop("Stopped by --strict", 1,
@@ -166,9 +207,16 @@ void RunSteps(Host& host, RunState& state, const RunChoices& choices,
   EndConsoleOfCompleteRun(console);
 }
 
-std::vector<std::string> FilesTheRunReads(const BbsData& bbs) {
-  return {bbs.ConfigPath, bbs.GroupsPath,  bbs.AreasPath,   "PARVEL.CFG",
-          "HEADER.TXT",   "AHEADER.TXT",   "AFOOTER.TXT",   "FOOTER.TXT"};
+std::vector<std::string> FilesTheRunReads(const BbsData& bbs, const std::vector<ViewState>& views) {
+  std::vector<std::string> files = {bbs.ConfigPath, bbs.GroupsPath, bbs.AreasPath};
+  for (const ViewState& view : views) {
+    const SettingsSource& source = view.Settings.Source;
+    files.push_back(source.Path);
+    for (std::string_view name : {"HEADER.TXT", "AHEADER.TXT", "AFOOTER.TXT", "FOOTER.TXT"}) {
+      files.push_back(TemplatePath(source, name));
+    }
+  }
+  return files;
 }
 
 std::vector<std::string> DirectoriesTheRunReads(const BbsData& bbs) {

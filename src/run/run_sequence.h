@@ -21,13 +21,20 @@ struct RunChoices {
   bool Quiet = false;
   // How long to wait for another run that holds the outputs.
   unsigned WaitSeconds = kDefaultWaitSeconds;
+  // The settings files named by -s, one caller view each; none reads
+  // PARVEL.CFG of the current directory, which may be missing.
+  std::vector<std::string> SettingsFiles{};
 };
 
 // Who hears of the run's decisions besides its outputs (the check): every
 // FILES.RA record's verdict, and the listing as its outputs hear it.
-struct RunListeners {
+struct ViewListeners {
   std::vector<AreaDecision>* AreaDecisions = nullptr;
   ListingObserver* Listing = nullptr;
+};
+// One for each view, by its number, or none.
+struct RunListeners {
+  std::vector<ViewListeners> Views;
 };
 
 // The steps of a run, in their one order, from the banner to the commit.
@@ -46,7 +53,8 @@ int RunParvel(Host& host, const RunChoices& choices = {});
 // The files that a run reads and no output may replace, by the path texts
 // the run names them by. The file base's own files are checked as they are
 // opened.
-std::vector<std::string> FilesTheRunReads(const BbsData& bbs);
+// `views` are the views' settings files, whose templates stand beside them.
+std::vector<std::string> FilesTheRunReads(const BbsData& bbs, const std::vector<ViewState>& views);
 // What a web site, which replaces a directory whole, must not hold besides:
 // the BBS home, the file base, and the directories of its header and
 // description files (by the path texts of the first area's files).

@@ -9,8 +9,8 @@
 namespace parvel {
 
 std::string_view UsageText() {
-  return "Usage: parvel [-q] [-C DIR] [--check | --strict] [--wait=SECONDS | --no-wait]\n"
-         "              [--color[=WHEN]]\n"
+  return "Usage: parvel [-q] [-C DIR] [-s FILE]... [--check | --strict]\n"
+         "              [--wait=SECONDS | --no-wait] [--color[=WHEN]]\n"
          "       parvel --help | --version\n"
          "\n"
          "Writes two file lists of a BBS for its callers to download: every file of\n"
@@ -29,6 +29,12 @@ std::string_view UsageText() {
          "                       problems are still reported on standard error\n"
          "  -C DIR, --directory=DIR\n"
          "                       work in DIR, as if started there\n"
+         "  -s FILE, --settings=FILE\n"
+         "                       read FILE in place of PARVEL.CFG, and the templates\n"
+         "                       beside it; a FILE that is not there stops the run (1).\n"
+         "                       Given again, each FILE is one caller's view: all are\n"
+         "                       listed from one reading of the BBS and replaced\n"
+         "                       together (parvel -s public.cfg -s members/members.cfg)\n"
          "      --check          run the run's steps writing nothing, and report what\n"
          "                       needs attention and what the run decides; with -q,\n"
          "                       only what needs attention, on standard error\n"

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/caller_view.h"
 #include "core/limits.h"
@@ -13,7 +14,22 @@
 
 namespace parvel {
 
+// Where a view's settings file is (a path text), and so where its
+// templates are: beside it. Without -s it is PARVEL.CFG of the current
+// directory, and may be missing; a file named by -s must be there.
+struct SettingsSource {
+  std::string Path = "PARVEL.CFG";
+  bool Named = false;
+};
+
+// The path text of the template `name` beside the settings file: the
+// settings path up to its last separator, then the name.
+std::string TemplatePath(const SettingsSource& source, std::string_view name);
+
 struct ListSettings {
+  // Not a setting: where they are read from, set before they are read.
+  SettingsSource Source;
+
   std::string AllFilesPath = "ALLFILES.LST";
   std::string NewFilesPath = "NEWFILES.LST";
   std::string ListText;

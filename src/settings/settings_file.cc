@@ -21,8 +21,6 @@ namespace parvel {
 
 namespace {
 
-constexpr std::string_view kSettingsName = "PARVEL.CFG";
-
 constexpr std::array<bool, 256> MakeWordDelimiters() {
   std::array<bool, 256> delimiters{};
   for (int byte = 0; byte <= 32; ++byte) delimiters[byte] = true;
@@ -278,7 +276,7 @@ void ApplySetting(ListSettings& values, const std::string& keyword, std::string&
     // The areas chosen for the view: the lines add up, and one AREAS line
     // limits the view to what the AREAS lines name.
     AreaChoice& areas = values.Caller.Areas;
-    areas.File = kSettingsName;
+    areas.File = values.Source.Path;
     areas.OnlyNamed = areas.OnlyNamed || keyword == "AREAS";
     for (std::string& note : AddAreaRanges(keyword, rest, static_cast<std::uint32_t>(reading.Line),
                                            keyword == "AREAS" ? areas.Named : areas.Skipped)) {
@@ -332,21 +330,35 @@ void ReadSettingsLine(ListSettings& values, TextFile& settings, std::size_t line
   ApplySetting(values, keyword, text, reading);
 }
 
+// The console's words of a fatal stop that names the settings file.
+std::string StopMessage(std::string_view words, const std::string& path) {
+  std::string message;
+  AssignBounded(message, std::string(words) + path, kLineMax);
+  return message;
+}
+
 // Reads every line of the settings file, in `charset`, into `values`, and
 // its notes into `notes`. Returns false when there is no settings file to
 // read.
 bool ReadSettingsLines(Host& host, TextCharset charset, ListSettings& values, LineNotes& notes) {
-  OpenedText opened = OpenTextFile(host, kSettingsName, charset);
+  const std::string path = values.Source.Path;
+  OpenedText opened = OpenTextFile(host, path, charset);
   // The settings file is optional: without one every setting stays as it
   // was. One that is there but cannot be opened must not list another
   // caller's view: only an entry that is no file at all is passed over.
   if (!opened.File) {
-    if (opened.Failure.Kind != FailureKind::NotThere && host.OrdinaryFileExists(kSettingsName)) {
-      FatalStop("Cannot access PARVEL.CFG", 1,
-                FailureNotice(opened.Failure, kSettingsName, "cannot be opened"));
+    if (opened.Failure.Kind != FailureKind::NotThere && host.OrdinaryFileExists(path)) {
+      FatalStop(StopMessage("Cannot access ", path), 1,
+                FailureNotice(opened.Failure, path, "cannot be opened"));
     }
-    PassOverUnopened(host, opened.Error, opened.Failure, kSettingsName,
-                     "the settings stay as they are", "ReadSettings");
+    // A file named on the command line is the view the sysop asked for:
+    // a typo must not list the initial view over the real lists.
+    if (values.Source.Named) {
+      FatalStop(StopMessage("Cannot find ", path), 1,
+                FailureNotice(opened.Failure, path, "cannot be found"));
+    }
+    PassOverUnopened(host, opened.Error, opened.Failure, path, "the settings stay as they are",
+                     "ReadSettings");
     return false;
   }
   TextFile& settings = *opened.File;
@@ -391,8 +403,8 @@ void WarnOfNotes(Host& host, const ListSettings& values, const LineNotes& notes)
         if (words.empty()) continue;
         break;
     }
-    host.Warn(NoticeText(
-        {std::string(kSettingsName), static_cast<std::uint32_t>(note.Line), std::move(words)}));
+    host.Warn(
+        NoticeText({values.Source.Path, static_cast<std::uint32_t>(note.Line), std::move(words)}));
   }
 }
 

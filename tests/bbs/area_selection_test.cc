@@ -204,6 +204,60 @@ TEST(LoadAreas, KeepsNumbersWithGapsAndLeavesTheLastRecordCurrent) {
   EXPECT_EQ(loaded.Cursor.CurrentGroup, 1u);  // area 1 looked up group 2; the others failed first
 }
 
+// Several views from one reading of FILES.RA: each ends as LoadAreas for it
+// alone leaves it (its areas, its area in hand, its decisions, the path).
+TEST(LoadAreas, SeveralViewsEachEndAsTheirOwnLoading) {
+  BbsPlan bbs;
+  bbs.Groups = {GroupPlan{"open", 0, {}, {}}, GroupPlan{"members", 20, {}, {}}};
+  bbs.Areas = {Area(0, 1), Area(0, 2), Area(50, 1), Area(0, 1, {0x01, 0, 0, 0}), Area(0, 2)};
+  std::vector<CallerView> callers(3);
+  callers[1].SecurityLevel = 20;
+  callers[2].SecurityLevel = 100;
+  callers[2].RequiredFlags = {0x01, 0, 0, 0};
+
+  testing::FakeHost host;
+  AddBbs(host, bbs, "C:\\RA\\");
+  std::vector<BbsLoad> together(callers.size());
+  std::vector<std::vector<AreaDecision>> decisions(callers.size());
+  std::vector<AreaLoad> loads;
+  for (std::size_t v = 0; v < callers.size(); ++v) {
+    together[v].Bbs.BbsDir = "C:\\RA\\";
+    LoadGroups(host, together[v].Bbs, together[v].Cursor);
+    loads.push_back({&callers[v], &together[v].Bbs, &together[v].Cursor, &decisions[v]});
+  }
+  const int opens_before = host.OpenCount("C:\\RA\\FILES.RA");
+  LoadAreasOfViews(host, loads);
+  EXPECT_EQ(host.OpenCount("C:\\RA\\FILES.RA"), opens_before + 1);
+
+  std::vector<std::size_t> selected;
+  for (std::size_t v = 0; v < callers.size(); ++v) {
+    testing::FakeHost alone_host;
+    AddBbs(alone_host, bbs, "C:\\RA\\");
+    BbsLoad alone;
+    alone.Bbs.BbsDir = "C:\\RA\\";
+    std::vector<AreaDecision> alone_decisions;
+    LoadGroups(alone_host, alone.Bbs, alone.Cursor);
+    LoadAreas(alone_host, callers[v], alone.Bbs, alone.Cursor, &alone_decisions);
+    const BbsLoad& mine = together[v];
+    EXPECT_EQ(mine.Bbs.AreasPath, alone.Bbs.AreasPath) << v;
+    ASSERT_EQ(mine.Bbs.AreaList.size(), alone.Bbs.AreaList.size()) << v;
+    for (std::size_t i = 0; i < mine.Bbs.AreaList.size(); ++i) {
+      EXPECT_EQ(mine.Bbs.AreaList[i].AreaNumber, alone.Bbs.AreaList[i].AreaNumber) << v;
+      EXPECT_EQ(mine.Bbs.AreaList[i].Bytes, alone.Bbs.AreaList[i].Bytes) << v;
+    }
+    EXPECT_EQ(mine.Cursor.CurrentArea.Bytes, alone.Cursor.CurrentArea.Bytes) << v;
+    EXPECT_EQ(mine.Cursor.CurrentAreaEntry, alone.Cursor.CurrentAreaEntry) << v;
+    EXPECT_EQ(mine.Cursor.CurrentGroup, alone.Cursor.CurrentGroup) << v;
+    ASSERT_EQ(decisions[v].size(), alone_decisions.size()) << v;
+    for (std::size_t i = 0; i < alone_decisions.size(); ++i) {
+      EXPECT_EQ(decisions[v][i].Access.Verdict, alone_decisions[i].Access.Verdict) << v;
+    }
+    selected.push_back(mine.Bbs.AreaList.size());
+  }
+  // The views differ, or the test would show nothing.
+  EXPECT_EQ(selected, (std::vector<std::size_t>{1, 3, 5}));
+}
+
 TEST(LoadAreas, EmptyFilesGiveEmptyLists) {
   testing::FakeHost host;
   AddBbs(host, BbsPlan{});

@@ -3,6 +3,7 @@
 // and the README's move of a DOS board, run as written, lists the board.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -273,6 +274,107 @@ TEST(Documentation, EveryArchiveExampleRunsOnTheSample) {
         << result.Output;
     EXPECT_EQ(result.Error, "");
   }
+}
+
+// The README's members' view, run as written after the move of a DOS board:
+// the members' list is that view's, the public one is what a run of
+// PARVEL.CFG alone writes, and a misspelt file stops the run.
+TEST(Documentation, ReadmeViewsListEachViewInOneRun) {
+  const MoveScript move = ReadmeMoveScript();
+  const std::vector<std::string> blocks =
+      ShellBlocks(ReadmeSection("Several caller views in one run"));
+  ASSERT_EQ(blocks.size(), 1u);
+  ReadmeHome home;
+  ProcessResult result = home.Shell(move.Script);
+  ASSERT_EQ(result.ExitCode, 0) << result.Error;
+  const std::string public_list = home.Read("bbs/lists/ALLFILES.LST");
+  result = home.Shell("set -eu\nexport RA='C:\\RA' PARVEL_DRIVE_C=\"$HOME/bbs/c\"\n" + blocks[0]);
+  EXPECT_EQ(result.ExitCode, 0) << blocks[0] << result.Output << result.Error;
+  EXPECT_NE(result.Output.find("View 2: ../members/PARVEL.CFG"), std::string::npos)
+      << result.Output;
+  EXPECT_EQ(home.Read("bbs/lists/ALLFILES.LST"), public_list);
+  const std::string members = home.Read("bbs/lists/MEMBERS.LST");
+  // Settings values are taken in upper case.
+  EXPECT_EQ(members.rfind("The Harbour BBS: ALL FILES OF THE HARBOUR, FOR MEMBERS\r\n\r\n", 0), 0u)
+      << members;
+  EXPECT_NE(members.find("HELLO.ZIP"), std::string::npos) << members;
+  EXPECT_EQ(result.Error, "");
+  result = home.Shell(
+      "cd ~/bbs/lists && RA='C:\\RA' PARVEL_DRIVE_C=\"$HOME/bbs/c\" parvel -s "
+      "PARVEL.CFG -s ../members/PARVEL.CGF");
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_NE(result.Output.find("Cannot find ../members/PARVEL.CGF"), std::string::npos);
+}
+
+// The shell of the manual page's example blocks (.EX to .EE) that follow
+// `from` in its EXAMPLES (at most `blocks` of them), with the roff escapes they use resolved and the
+// documentation's directory that of the sources.
+std::string ManExamplesFrom(const std::string& from, std::size_t blocks = SIZE_MAX) {
+  const std::string page = ReadFileBytes(kSource + "/docs/man/parvel.1.in");
+  const std::string examples = ManSection(page, "EXAMPLES");
+  std::string script = "set -eu\n";
+  bool inside = false;
+  for (const std::string& line : Lines(examples.substr(examples.find(from)))) {
+    if (line == ".EX" || line == ".EE") {
+      inside = line == ".EX";
+      if (!inside && --blocks == 0) break;
+      continue;
+    }
+    if (!inside) continue;
+    std::string shell;
+    for (std::size_t at = 0; at < line.size(); ++at) {
+      if (line.compare(at, 4, "\\(aq") == 0) {
+        shell += '\'';
+        at += 3;
+      } else if (line.compare(at, 2, "\\-") == 0) {
+        shell += '-';
+        ++at;
+      } else if (line.compare(at, 2, "\\e") == 0) {
+        shell += '\\';
+        ++at;
+      } else {
+        shell += line[at];
+      }
+    }
+    const std::string doc_dir = "@PARVEL_DOC_DIR@";
+    for (std::size_t at; (at = shell.find(doc_dir)) != std::string::npos;) {
+      shell.replace(at, doc_dir.size(), kSource);
+    }
+    script += shell + "\n";
+  }
+  return script;
+}
+
+// The manual page's test board and its guest's view, run as written.
+TEST(Documentation, ManPageExampleOfViewsRuns) {
+  // The board the page makes first, then the views' example.
+  const std::string script = ManExamplesFrom("A test board to try it on", 1) +
+                             ManExamplesFrom("The same board listed for a guest", 1);
+  ASSERT_NE(script.find("parvel -s PARVEL.CFG -s guests/GUESTS.CFG"), std::string::npos) << script;
+  ReadmeHome home;
+  const ProcessResult result = home.Shell(script);
+  EXPECT_EQ(result.ExitCode, 0) << script << result.Output << result.Error;
+  const std::string guests = home.Read("sample/GUESTS.LST");
+  EXPECT_NE(guests.find("WAVES12.ZIP"), std::string::npos) << guests;
+  EXPECT_NE(guests, home.Read("sample/ALLFILES.LST"));
+}
+
+// The example of --help's -s, run on the README's board as its words say.
+TEST(Documentation, HelpExampleOfSettingsRuns) {
+  const std::string help = Help();
+  const std::size_t start = help.find("(parvel -s ");
+  ASSERT_NE(start, std::string::npos) << help;
+  const std::string command = help.substr(start + 1, help.find(')', start) - start - 1);
+  ReadmeHome home;
+  ASSERT_EQ(home.Shell(ReadmeMoveScript().Script).ExitCode, 0);
+  const ProcessResult result = home.Shell(
+      "set -eu\ncd ~/bbs/lists\nexport RA='C:\\RA' PARVEL_DRIVE_C=\"$HOME/bbs/c\"\n"
+      "mkdir members\ncp PARVEL.CFG public.cfg\n"
+      "printf 'SECURITY 20\\nALLFILES MEMBERS.LST\\nNEWFILES MEMBNEW.LST\\n' > "
+      "members/members.cfg\n" +
+      command + "\n");
+  EXPECT_EQ(result.ExitCode, 0) << command << result.Output << result.Error;
+  EXPECT_NE(home.Read("bbs/lists/MEMBERS.LST").find("HELLO.ZIP"), std::string::npos);
 }
 
 }  // namespace

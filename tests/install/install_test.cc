@@ -108,6 +108,12 @@ TEST(Completion, OffersWhatEachPlaceTakes) {
   EXPECT_EQ(Completion("parvel", {"parvel", "-qC", ""}), directories);
   EXPECT_EQ(Completion("parvel", {"parvel", "--directory", "=", ""}), directories);
   EXPECT_EQ(Completion("parvel", {"parvel", "--directory", "=", "l"}), Offer{"lists"});
+  EXPECT_EQ(Completion("parvel", {"parvel", "--se"}), Offer{"--settings="});
+  const Offer files = {"board.bbs", "lists", "my dir", "notes.txt"};
+  EXPECT_EQ(Completion("parvel", {"parvel", "-s", ""}), files);
+  EXPECT_EQ(Completion("parvel", {"parvel", "-qs", ""}), files);
+  EXPECT_EQ(Completion("parvel", {"parvel", "--settings", "=", ""}), files);
+  EXPECT_EQ(Completion("parvel", {"parvel", "--settings", "=", "n"}), Offer{"notes.txt"});
   EXPECT_EQ(Completion("parvel", {"parvel", ""}), Offer{});  // no operands
   EXPECT_EQ(Completion("mkbbs", {"mkbbs", "--s"}), Offer{"--scale"});
   EXPECT_EQ(Completion("mkbbs", {"mkbbs", ""}), (Offer{"board.bbs", "lists", "my dir"}));

@@ -45,8 +45,8 @@ class ListFixture : public ::testing::Test {
     }
     all_files = host.CreateListFile("ALLFILES.LST").File;
     new_files = host.CreateListFile("NEWFILES.LST").File;
-    lists.AllFilesList = all_files.get();
-    lists.NewFilesList = new_files.get();
+    lists.Views[0].AllFilesList = all_files.get();
+    lists.Views[0].NewFilesList = new_files.get();
   }
 
   mkbbs::AreaPlan& AddArea(std::string name, std::uint16_t group = 0) {
@@ -69,17 +69,18 @@ class ListFixture : public ::testing::Test {
                     name == "FOOTER.TXT" ? RunTemplatePlace::Footer : RunTemplatePlace::Header);
   }
   void CopyArea(std::string_view name, ListKind kind = ListKind::AllFiles) {
-    ListFile& list = kind == ListKind::AllFiles ? *lists.AllFilesList : *lists.NewFilesList;
+    ListFile& list =
+        kind == ListKind::AllFiles ? *lists.Views[0].AllFilesList : *lists.Views[0].NewFilesList;
     CopyTemplate(host, Input(), cursor, name, {{list, kind}}, TemplateScope::Area);
   }
 
   // The lists as written so far.
   std::string All() {
-    EXPECT_EQ(lists.AllFilesList->Commit(), 0);
+    EXPECT_EQ(lists.Views[0].AllFilesList->Commit(), 0);
     return host.FileBytes("ALLFILES.LST");
   }
   std::string New() {
-    EXPECT_EQ(lists.NewFilesList->Commit(), 0);
+    EXPECT_EQ(lists.Views[0].NewFilesList->Commit(), 0);
     return host.FileBytes("NEWFILES.LST");
   }
 

@@ -57,7 +57,7 @@ class WebSiteTest : public testing::ListFixture {
     std::unique_ptr<ListingObserver> writer =
         MakeWebSiteWriter(host, Input(), {2026, 12, 22}, *opened.File, "WEB", bounds);
     writer->Begin();
-    lists.Observers.push_back(writer.get());
+    lists.Views[0].Observers.push_back(writer.get());
     CopyRun("HEADER.TXT");
     ListEveryArea(host, Input(), cursor, lists);
     CopyRun("FOOTER.TXT");

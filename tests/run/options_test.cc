@@ -16,6 +16,7 @@ std::string Describe(const ParsedOptions& parsed) {
   if (o.Strict) text += "strict ";
   if (o.WaitSeconds != kDefaultWaitSeconds) text += "wait=" + std::to_string(o.WaitSeconds) + " ";
   for (const std::string& directory : o.Directories) text += "C=" + directory + " ";
+  for (const std::string& file : o.SettingsFiles) text += "s=" + file + " ";
   return text;
 }
 
@@ -55,6 +56,14 @@ TEST(Options, Cases) {
       {{"-C"}, "error: option '-C' needs a directory"},
       {{"--directory"}, "error: option '--directory' needs a directory"},
       {{"--directory="}, "error: option '--directory' needs a directory"},
+      {{"-s", "a.cfg", "--settings=b.cfg", "--settings", "c.cfg"}, "s=a.cfg s=b.cfg s=c.cfg "},
+      {{"-qsa.cfg", "-s", "-q"}, "quiet s=a.cfg s=-q "},
+      {{"-sa"}, "s=a "},
+      {{"-s"}, "error: option '-s' needs a file"},
+      {{"-s", ""}, "error: option '-s' needs a file"},
+      {{"--settings"}, "error: option '--settings' needs a file"},
+      {{"--settings="}, "error: option '--settings' needs a file"},
+      {{"--setting=a"}, "error: unknown option '--setting=a'"},
       {{"--bogus"}, "error: unknown option '--bogus'"},
       {{"--hel"}, "error: unknown option '--hel'"},
       {{"--help=yes"}, "error: unknown option '--help=yes'"},
