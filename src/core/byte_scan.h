@@ -4,6 +4,7 @@
 // that end or leave a line. Inline, as it is called for every line.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -122,13 +123,22 @@ inline std::size_t FindByteOutside(const unsigned char* bytes, std::size_t size,
 // they are go out in one append a run, every other byte as `escape(byte,
 // out)` writes it. The escapers of the outputs take every byte of a
 // description, most of them plain.
+// `plain` is asked once for each byte value, at compile time: a run is
+// then found by one look-up a byte.
 template <class Plain, class Escape>
-inline void AppendInRuns(std::string_view text, std::string& out, Plain plain, Escape escape) {
+inline void AppendInRuns(std::string_view text, std::string& out, Plain, Escape escape) {
+  static constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> table{};
+    for (unsigned value = 0; value < 256; ++value) {
+      table[value] = Plain{}(static_cast<unsigned char>(value));
+    }
+    return table;
+  }();
   const char* at = text.data();
   const char* const end = at + text.size();
   while (at < end) {
     const char* run = at;
-    while (run < end && plain(static_cast<unsigned char>(*run))) ++run;
+    while (run < end && kPlain[static_cast<unsigned char>(*run)]) ++run;
     out.append(at, run);
     if (run == end) return;
     escape(static_cast<unsigned char>(*run), out);

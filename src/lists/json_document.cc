@@ -66,9 +66,9 @@ class JsonDocumentWriter : public ListingObserver {
     line_.append("\"view\":{");
     AppendJsonNumber(line_, "security", settings_.Caller.SecurityLevel);
     line_.append("\"flags\":{");
+    constexpr JsonKey kFlagSets[] = {"A", "B", "C", "D"};
     for (std::size_t set = 0; set < 4; ++set) {
-      AppendJsonText(line_, std::string(1, static_cast<char>('A' + set)),
-                     FlagMask(settings_.Caller.RequiredFlags[set]));
+      AppendJsonText(line_, kFlagSets[set], FlagMask(settings_.Caller.RequiredFlags[set]));
     }
     line_.back() = '}';
     line_.append("}},");

@@ -12,7 +12,7 @@ namespace {
 
 // A stamp in ISO form, local time as stored; null for one that is no date
 // of the calendar (0, 31 February).
-void AppendStamp(std::string& out, std::string_view key, std::uint32_t stamp) {
+void AppendStamp(std::string& out, JsonKey key, std::uint32_t stamp) {
   if (IsValidStamp(stamp)) {
     AppendJsonText(out, key, IsoDateTimeOfStamp(stamp));
   } else {
@@ -32,30 +32,24 @@ void AppendNewBy(std::string& out, NewBy new_by) {
 
 }  // namespace
 
-void AppendJsonKey(std::string& out, std::string_view key) {
-  out.push_back('"');
-  out.append(key);
-  out.append("\":");
-}
-
-void AppendJsonNumber(std::string& out, std::string_view key, std::int64_t value) {
+void AppendJsonNumber(std::string& out, JsonKey key, std::int64_t value) {
   AppendJsonKey(out, key);
   AppendNumberText(out, value);
   out.push_back(',');
 }
 
-void AppendJsonBool(std::string& out, std::string_view key, bool value) {
+void AppendJsonBool(std::string& out, JsonKey key, bool value) {
   AppendJsonKey(out, key);
   out.append(value ? "true," : "false,");
 }
 
-void AppendJsonText(std::string& out, std::string_view key, std::string_view cp437) {
+void AppendJsonText(std::string& out, JsonKey key, std::string_view cp437) {
   AppendJsonKey(out, key);
   AppendJsonString(cp437, out);
   out.push_back(',');
 }
 
-void AppendJsonNull(std::string& out, std::string_view key) {
+void AppendJsonNull(std::string& out, JsonKey key) {
   AppendJsonKey(out, key);
   out.append("null,");
 }

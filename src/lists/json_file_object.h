@@ -14,12 +14,31 @@
 
 namespace parvel {
 
+// A key as the JSON outputs write it, `"key":`, made when the program is
+// compiled: a key is always a word of the program's, and every file writes
+// some fifteen of them.
+class JsonKey {
+ public:
+  // NOLINTNEXTLINE(google-explicit-constructor): a key is written as its word
+  consteval JsonKey(const char* key) {
+    text_[size_++] = '"';
+    while (*key != '\0') text_[size_++] = *key++;
+    text_[size_++] = '"';
+    text_[size_++] = ':';
+  }
+  std::string_view Text() const { return {text_, size_}; }
+
+ private:
+  char text_[32] = {};
+  std::size_t size_ = 0;
+};
+
 // Each appends `"key":value,`: an object's last field replaces the comma.
-void AppendJsonKey(std::string& out, std::string_view key);
-void AppendJsonNumber(std::string& out, std::string_view key, std::int64_t value);
-void AppendJsonBool(std::string& out, std::string_view key, bool value);
-void AppendJsonText(std::string& out, std::string_view key, std::string_view cp437);
-void AppendJsonNull(std::string& out, std::string_view key);
+inline void AppendJsonKey(std::string& out, JsonKey key) { out.append(key.Text()); }
+void AppendJsonNumber(std::string& out, JsonKey key, std::int64_t value);
+void AppendJsonBool(std::string& out, JsonKey key, bool value);
+void AppendJsonText(std::string& out, JsonKey key, std::string_view cp437);
+void AppendJsonNull(std::string& out, JsonKey key);
 
 // The size a file can have. The record holds a signed value, which the
 // lists show as it is; a negative one is no size of any file, so the JSON
