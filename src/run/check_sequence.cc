@@ -10,9 +10,11 @@
 #include "core/records.h"
 #include "core/run_end.h"
 #include "host/dos_error.h"
+#include "lists/listing_fan_out.h"
 #include "lists/outputs.h"
 #include "run/check_host.h"
 #include "run/check_tally.h"
+#include "run/diff_report.h"
 #include "run/run_diagnostics.h"
 #include "run/run_sequence.h"
 #include "run/run_state.h"
@@ -165,10 +167,15 @@ int RunCheck(Host& real_host, const CheckChoices& choices) {
       std::optional<FatalStopEnd> stop;
       std::optional<RunTimeErrorEnd> error;
       std::optional<OutputsHeldEnd> held;
+      // With --diff, the preview hears of the listing beside the tally.
+      ViewDiff diff(host, state.Settings);
+      ListingFanOut listeners;
+      listeners.Add(tally);
+      if (choices.Diff) diff.AddTo(listeners);
       try {
         RunSteps(host, state,
                  {.Strict = false, .Quiet = choices.Quiet, .WaitSeconds = choices.WaitSeconds},
-                 {&decisions, &tally});
+                 {&decisions, &listeners});
       } catch (const FatalStopEnd& end) {
         stop = end;
       } catch (const RunTimeErrorEnd& end) {
@@ -190,8 +197,17 @@ int RunCheck(Host& real_host, const CheckChoices& choices) {
       } else if (!error) {
         ReportLists(tally, report);
       }
+      // The preview of a check that came to its end.
+      bool changed = false;
+      if (choices.Diff && !stop && !held && !error) {
+        std::vector<std::string> lines = diff.ReportLines(&changed);
+        report.Information.insert(report.Information.end(), lines.begin(), lines.end());
+      }
       WriteReport(real_host, report, choices);
-      exit_code = held ? kOutputsHeldExitCode : report.Attention.empty() ? 0 : 1;
+      exit_code = held                       ? kOutputsHeldExitCode
+                  : !report.Attention.empty() ? 1
+                  : changed                  ? kDiffChangedExitCode
+                                             : 0;
       if (error) {
         if (!choices.Quiet) {
           console.Write(RunTimeErrorLine(error->Number, error->Location));

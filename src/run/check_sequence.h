@@ -12,6 +12,10 @@ struct CheckChoices {
   bool Quiet = false;
   // How long to wait for a run that holds the outputs.
   unsigned WaitSeconds = kDefaultWaitSeconds;
+  // --diff too: after the report, what the next run would change in the
+  // lists in place (diff_report.h); 20 when it would change something and
+  // nothing needs attention.
+  bool Diff = false;
 };
 
 // Runs the run's steps over a CheckHost (nothing is written: no output, no

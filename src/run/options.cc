@@ -44,6 +44,8 @@ std::string ApplyLong(std::string_view argument, const std::string_view* next, b
     options.Check = true;
   } else if (argument == "--strict") {
     options.Strict = true;
+  } else if (argument == "--diff") {
+    options.Diff = true;
   } else if (argument == "--no-wait") {
     options.WaitSeconds = 0;
   } else if (argument.substr(0, kWaitOption.size() + 1) == "--wait=") {

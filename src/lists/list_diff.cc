@@ -1,0 +1,156 @@
+#include "lists/list_diff.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/records.h"
+#include "core/run_end.h"
+#include "core/text_ops.h"
+#include "core/text_file.h"
+
+namespace parvel {
+
+namespace {
+
+bool NameBefore(const EntryDigest& a, const EntryDigest& b) {
+  return std::memcmp(a.Name.data(), b.Name.data(), a.Name.size()) < 0;
+}
+
+
+}  // namespace
+
+ListDiff::ListDiff(Host& host, const ListSettings& settings, bool new_files)
+    : host_(host), settings_(settings), new_files_(new_files) {}
+
+void ListDiff::LoadListInPlace() {
+  loaded_ = true;
+  path_ = new_files_ ? settings_.NewFilesPath : settings_.AllFilesPath;
+  // Only an ordinary file is read: a device or a pipe may never end.
+  if (!host_.OrdinaryFileExists(path_)) return;
+  OpenedText opened = OpenTextFile(host_, path_, settings_.Charset);
+  if (!opened.File) return;
+  there_ = true;
+  TextFile& file = *opened.File;
+  std::string line;
+  bool description_open = false;
+  for (;;) {
+    int error = 0;
+    const bool at_end = file.AtEnd(&error);
+    CheckOk(error, file.Failure(), "ReadListInPlace");
+    if (at_end) break;
+    CheckOk(file.ReadLine(&line), file.Failure(), "ReadListInPlace");
+    if (const std::optional<FileLineFields> fields = ParseFileLine(line)) {
+      in_place_.push_back({DigestOf(*fields), kNoDiffArea});
+      description_open = true;
+    } else if (description_open) {
+      if (line.empty()) {
+        description_open = false;
+      } else {
+        EntryDigest& digest = in_place_.back().Digest;
+        digest.DescriptionHash = AddDescriptionLineHash(digest.DescriptionHash, line);
+      }
+    }
+  }
+  CheckOk(file.Close(), file.Failure(), "CloseListInPlace");
+  by_name_.resize(in_place_.size());
+  for (std::uint32_t i = 0; i < by_name_.size(); ++i) by_name_[i] = i;
+  std::stable_sort(by_name_.begin(), by_name_.end(), [this](std::uint32_t a, std::uint32_t b) {
+    return NameBefore(in_place_[a].Digest, in_place_[b].Digest);
+  });
+}
+
+void ListDiff::BeginArea(const ListedArea& area) {
+  if (!loaded_) LoadListInPlace();
+  areas_.push_back({area.Number, AreaName(area.Record)});
+}
+
+std::uint32_t ListDiff::PairFor(std::string_view name) {
+  EntryDigest key;
+  std::memcpy(key.Name.data(), name.data(), std::min(name.size(), key.Name.size()));
+  const auto first =
+      std::lower_bound(by_name_.begin(), by_name_.end(), key,
+                       [this](std::uint32_t a, const EntryDigest& sought) {
+                         return NameBefore(in_place_[a].Digest, sought);
+                       });
+  const auto last =
+      std::upper_bound(first, by_name_.end(), key,
+                       [this](const EntryDigest& sought, std::uint32_t b) {
+                         return NameBefore(sought, in_place_[b].Digest);
+                       });
+  std::uint32_t earlier = kNoDiffArea;
+  for (auto at = first; at != last; ++at) {
+    if (in_place_[*at].Area != kNoDiffArea) continue;
+    if (last_paired_ == kNoDiffArea || *at > last_paired_) return *at;
+    if (earlier == kNoDiffArea) earlier = *at;
+  }
+  return earlier;
+}
+
+void ListDiff::AddRecord(const ListedRecord& record) {
+  ClosePending();
+  // A record without a name has no file line, and the description lines
+  // that follow it are no file's.
+  if (IsBlank(record.Name) || (new_files_ && !record.IsNew())) return;
+  after_ = DigestOf(FieldsOf(record));
+  pending_ = true;
+  description_open_ = true;
+  has_description_ = false;
+  ++run_files_;
+}
+
+void ListDiff::AddDescriptionLine(std::string_view line) {
+  if (!pending_ || !description_open_) return;
+  has_description_ = true;
+  if (line.empty()) {
+    description_open_ = false;
+  } else {
+    after_.DescriptionHash = AddDescriptionLineHash(after_.DescriptionHash, line);
+  }
+}
+
+void ListDiff::ClosePending() {
+  if (!pending_) return;
+  pending_ = false;
+  if (!there_) return;
+  const auto area = static_cast<std::uint32_t>(areas_.size() - 1);
+  const std::uint32_t paired = PairFor(DigestName(after_));
+  if (paired == kNoDiffArea) {
+    changes_.push_back({area, DiffVerb::Added, 0, {}, after_});
+    return;
+  }
+  EntryInPlace& before = in_place_[paired];
+  before.Area = area;
+  last_paired_ = paired;
+  // Without a description line the run's file shows nothing that tells
+  // its description from the template text that may follow it in place.
+  const std::uint8_t changes = EntryChanges(before.Digest, after_, has_description_);
+  if (changes != 0) changes_.push_back({area, DiffVerb::Changed, changes, before.Digest, after_});
+}
+
+void ListDiff::Finish() {
+  ClosePending();
+  if (!loaded_) LoadListInPlace();
+  if (!there_) return;
+  // Each unpaired entry in place goes with the area of the paired one
+  // before it, or, before the first, the first.
+  std::uint32_t area = kNoDiffArea;
+  for (const EntryInPlace& entry : in_place_) {
+    if (entry.Area != kNoDiffArea) {
+      area = entry.Area;
+      break;
+    }
+  }
+  for (const EntryInPlace& entry : in_place_) {
+    if (entry.Area != kNoDiffArea) {
+      area = entry.Area;
+    } else {
+      changes_.push_back({area, DiffVerb::Removed, 0, entry.Digest, {}});
+    }
+  }
+  std::stable_sort(changes_.begin(), changes_.end(),
+                   [](const FileChange& a, const FileChange& b) { return a.Area < b.Area; });
+  in_place_ = {};
+  by_name_ = {};
+}
+
+}  // namespace parvel

@@ -1,0 +1,109 @@
+// What the next run would change in one list, against the list in place:
+// the files it would add, remove and change, area by area. It hears of the
+// listing as the outputs do and reads the list in place once, at the start
+// of the listing; the run writes nothing.
+//
+// Only file entries are compared, never template text: the file lines of
+// the list in place are found by their layout (ParseFileLine), each with
+// the lines after it up to the first empty one as the start of its
+// description. The list in place has no area boundaries a reader could
+// trust (the templates may write anything), so its entries are paired with
+// the run's by name, in the order of both lists: a run's file takes the
+// first unpaired entry of its name after the last one paired. An entry
+// left unpaired is removed from the area of the paired entry before it.
+// Memory: one small digest for each entry of the list in place, and one
+// record for each change.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "lists/list_entry.h"
+#include "lists/listing_observer.h"
+#include "settings/list_settings.h"
+
+namespace parvel {
+
+enum class DiffVerb : std::uint8_t { Added, Removed, Changed };
+
+struct FileChange {
+  // Index into the areas of the run; kNoDiffArea for a file removed where
+  // no file of the list in place was paired.
+  std::uint32_t Area = 0;
+  DiffVerb Verb = DiffVerb::Added;
+  std::uint8_t Changes = 0;  // kChanged* bits, for Changed
+  EntryDigest Before;        // the list in place's entry (Removed, Changed)
+  EntryDigest After;         // the run's (Added, Changed)
+};
+
+inline constexpr std::uint32_t kNoDiffArea = 0xFFFFFFFFu;
+
+struct DiffArea {
+  std::uint16_t Number = 0;
+  std::string Name;
+};
+
+class ListDiff : public ListingObserver {
+ public:
+  // The all-files list of `settings`, or its new-files list, which holds
+  // the new files only. `settings` are read when the listing begins.
+  ListDiff(Host& host, const ListSettings& settings, bool new_files);
+
+  // The list's path text, as the settings give it.
+  const std::string& PathText() const { return path_; }
+  // False when no ordinary file of the list is there (or it cannot be
+  // opened): the next run writes it whole; no change is then recorded.
+  bool ListThere() const { return there_; }
+  // The run's files of this list.
+  std::int64_t RunFiles() const { return run_files_; }
+  // The areas the listing reached, in its order.
+  const std::vector<DiffArea>& Areas() const { return areas_; }
+  // Every change, area by area in the run's order, once the listing is
+  // finished: in an area the added and changed files in the run's order,
+  // then the removed ones in the order of the list in place.
+  const std::vector<FileChange>& Changes() const { return changes_; }
+
+  void Begin() override {}
+  void BeginArea(const ListedArea& area) override;
+  void AddRecord(const ListedRecord& record) override;
+  void AddDescriptionLine(std::string_view line) override;
+  void EndArea() override { ClosePending(); }
+  void Finish() override;
+
+ private:
+  // The list in place: one digest for each file line, in order.
+  struct EntryInPlace {
+    EntryDigest Digest;
+    std::uint32_t Area = kNoDiffArea;  // of the run's file paired with it
+  };
+
+  void LoadListInPlace();
+  // Compares the run's file in hand, once its description is complete.
+  void ClosePending();
+  // The entry in place of `name` that the run's next file of that name
+  // pairs with; none when there is none left.
+  std::uint32_t PairFor(std::string_view name);
+
+  Host& host_;
+  const ListSettings& settings_;
+  bool new_files_;
+  std::string path_;
+  bool loaded_ = false;
+  bool there_ = false;
+  std::vector<EntryInPlace> in_place_;
+  // Indexes into in_place_, by name, then by position.
+  std::vector<std::uint32_t> by_name_;
+  std::uint32_t last_paired_ = kNoDiffArea;
+  std::vector<DiffArea> areas_;
+  std::vector<FileChange> changes_;
+  std::int64_t run_files_ = 0;
+  // The run's file in hand and its description so far.
+  bool pending_ = false;
+  bool description_open_ = false;
+  bool has_description_ = false;
+  EntryDigest after_;
+};
+
+}  // namespace parvel
