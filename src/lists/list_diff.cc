@@ -40,7 +40,7 @@ void ListDiff::LoadListInPlace() {
     if (at_end) break;
     CheckOk(file.ReadLine(&line), file.Failure(), "ReadListInPlace");
     if (const std::optional<FileLineFields> fields = ParseFileLine(line)) {
-      in_place_.push_back({DigestOf(*fields), kNoDiffArea});
+      in_place_.push_back({DigestOf(*fields), false});
       description_open = true;
     } else if (description_open) {
       if (line.empty()) {
@@ -79,7 +79,7 @@ std::uint32_t ListDiff::PairFor(std::string_view name) {
                        });
   std::uint32_t earlier = kNoDiffArea;
   for (auto at = first; at != last; ++at) {
-    if (in_place_[*at].Area != kNoDiffArea) continue;
+    if (in_place_[*at].Paired) continue;
     if (last_paired_ == kNoDiffArea || *at > last_paired_) return *at;
     if (earlier == kNoDiffArea) earlier = *at;
   }
@@ -119,38 +119,85 @@ void ListDiff::ClosePending() {
     return;
   }
   EntryInPlace& before = in_place_[paired];
-  before.Area = area;
+  before.Paired = true;
   last_paired_ = paired;
+  pairs_.push_back({paired, area});
   // Without a description line the run's file shows nothing that tells
   // its description from the template text that may follow it in place.
   const std::uint8_t changes = EntryChanges(before.Digest, after_, has_description_);
-  if (changes != 0) changes_.push_back({area, DiffVerb::Changed, changes, before.Digest, after_});
+  if (changes != 0) {
+    changes_.push_back({area, DiffVerb::Changed, changes, before.Digest, after_,
+                        static_cast<std::uint32_t>(pairs_.size() - 1)});
+  }
+}
+
+std::vector<bool> ListDiff::MovedPairs() const {
+  // The longest increasing run of the entries in place, in the run's
+  // order (patience sorting): `tails[k]` is the pair that ends the best
+  // run of length k + 1 found so far, `before[i]` the pair before i in
+  // its run.
+  constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> tails;
+  std::vector<std::uint32_t> before(pairs_.size(), kNone);
+  for (std::uint32_t i = 0; i < pairs_.size(); ++i) {
+    const auto at = std::lower_bound(tails.begin(), tails.end(), pairs_[i].InPlace,
+                                     [this](std::uint32_t pair, std::uint32_t in_place) {
+                                       return pairs_[pair].InPlace < in_place;
+                                     });
+    if (at != tails.begin()) before[i] = *(at - 1);
+    if (at == tails.end()) {
+      tails.push_back(i);
+    } else {
+      *at = i;
+    }
+  }
+  std::vector<bool> moved(pairs_.size(), true);
+  for (std::uint32_t i = tails.empty() ? kNone : tails.back(); i != kNone; i = before[i]) {
+    moved[i] = false;
+  }
+  return moved;
 }
 
 void ListDiff::Finish() {
   ClosePending();
   if (!loaded_) LoadListInPlace();
   if (!there_) return;
-  // Each unpaired entry in place goes with the area of the paired one
-  // before it, or, before the first, the first.
+  // A moved file is no change of its entry, but a removal and an addition.
+  const std::vector<bool> moved = MovedPairs();
+  std::erase_if(changes_, [&moved](const FileChange& change) {
+    return change.Verb == DiffVerb::Changed && moved[change.Pair];
+  });
+  // The area of each entry in place that stands paired.
+  std::vector<std::uint32_t> standing(in_place_.size(), kNoDiffArea);
+  for (std::uint32_t i = 0; i < pairs_.size(); ++i) {
+    if (moved[i]) {
+      const EntryDigest& entry = in_place_[pairs_[i].InPlace].Digest;
+      changes_.push_back({pairs_[i].Area, DiffVerb::Added, 0, {}, entry});
+    } else {
+      standing[pairs_[i].InPlace] = pairs_[i].Area;
+    }
+  }
+  // Each other entry in place is removed from the area of the standing
+  // one before it, or, before the first, the first.
   std::uint32_t area = kNoDiffArea;
-  for (const EntryInPlace& entry : in_place_) {
-    if (entry.Area != kNoDiffArea) {
-      area = entry.Area;
+  for (const std::uint32_t standing_area : standing) {
+    if (standing_area != kNoDiffArea) {
+      area = standing_area;
       break;
     }
   }
-  for (const EntryInPlace& entry : in_place_) {
-    if (entry.Area != kNoDiffArea) {
-      area = entry.Area;
+  for (std::size_t i = 0; i < in_place_.size(); ++i) {
+    if (standing[i] != kNoDiffArea) {
+      area = standing[i];
     } else {
-      changes_.push_back({area, DiffVerb::Removed, 0, entry.Digest, {}});
+      changes_.push_back({area, DiffVerb::Removed, 0, in_place_[i].Digest, {}});
     }
   }
   std::stable_sort(changes_.begin(), changes_.end(),
                    [](const FileChange& a, const FileChange& b) { return a.Area < b.Area; });
   in_place_ = {};
   by_name_ = {};
+  pairs_ = {};
 }
 
 }  // namespace parvel

@@ -8,11 +8,14 @@
 // the lines after it up to the first empty one as the start of its
 // description. The list in place has no area boundaries a reader could
 // trust (the templates may write anything), so its entries are paired with
-// the run's by name, in the order of both lists: a run's file takes the
-// first unpaired entry of its name after the last one paired. An entry
-// left unpaired is removed from the area of the paired entry before it.
-// Memory: one small digest for each entry of the list in place, and one
-// record for each change.
+// the run's by name: a run's file takes the first unpaired entry of its
+// name after the last one paired, else the first unpaired one. Of the
+// pairs, the longest run in the same order in both lists stands; a pair
+// out of that order is a file that moved: it is removed where it stood
+// and added where it goes. An entry left unpaired is removed, from the
+// area of the standing pair before it (or, before the first, after it).
+// Memory: one small digest for each entry of the list in place, two
+// numbers for each file of the run, and one record for each change.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +39,8 @@ struct FileChange {
   std::uint8_t Changes = 0;  // kChanged* bits, for Changed
   EntryDigest Before;        // the list in place's entry (Removed, Changed)
   EntryDigest After;         // the run's (Added, Changed)
+  // The pair of a Changed file (an index of the run's pairs).
+  std::uint32_t Pair = 0;
 };
 
 inline constexpr std::uint32_t kNoDiffArea = 0xFFFFFFFFu;
@@ -76,12 +81,19 @@ class ListDiff : public ListingObserver {
   // The list in place: one digest for each file line, in order.
   struct EntryInPlace {
     EntryDigest Digest;
-    std::uint32_t Area = kNoDiffArea;  // of the run's file paired with it
+    bool Paired = false;
+  };
+  // A run's file paired with an entry in place, in the run's order.
+  struct Pair {
+    std::uint32_t InPlace = 0;
+    std::uint32_t Area = 0;
   };
 
   void LoadListInPlace();
   // Compares the run's file in hand, once its description is complete.
   void ClosePending();
+  // The pairs out of the longest run in order of both lists (moved files).
+  std::vector<bool> MovedPairs() const;
   // The entry in place of `name` that the run's next file of that name
   // pairs with; none when there is none left.
   std::uint32_t PairFor(std::string_view name);
@@ -96,6 +108,7 @@ class ListDiff : public ListingObserver {
   // Indexes into in_place_, by name, then by position.
   std::vector<std::uint32_t> by_name_;
   std::uint32_t last_paired_ = kNoDiffArea;
+  std::vector<Pair> pairs_;
   std::vector<DiffArea> areas_;
   std::vector<FileChange> changes_;
   std::int64_t run_files_ = 0;
