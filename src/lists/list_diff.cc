@@ -33,6 +33,7 @@ void ListDiff::LoadListInPlace() {
   TextFile& file = *opened.File;
   std::string line;
   bool description_open = false;
+  bool other_lines = true;
   for (;;) {
     int error = 0;
     const bool at_end = file.AtEnd(&error);
@@ -40,9 +41,12 @@ void ListDiff::LoadListInPlace() {
     if (at_end) break;
     CheckOk(file.ReadLine(&line), file.Failure(), "ReadListInPlace");
     if (const std::optional<FileLineFields> fields = ParseFileLine(line)) {
-      in_place_.push_back({DigestOf(*fields), false});
+      in_place_.push_back({DigestOf(*fields), false, other_lines});
       description_open = true;
-    } else if (description_open) {
+      other_lines = false;
+    } else if (!description_open) {
+      other_lines = true;
+    } else {
       if (line.empty()) {
         description_open = false;
       } else {
@@ -64,9 +68,7 @@ void ListDiff::BeginArea(const ListedArea& area) {
   areas_.push_back({area.Number, AreaName(area.Record)});
 }
 
-std::uint32_t ListDiff::PairFor(std::string_view name) {
-  EntryDigest key;
-  std::memcpy(key.Name.data(), name.data(), std::min(name.size(), key.Name.size()));
+std::uint32_t ListDiff::PairFor(const EntryDigest& key) {
   const auto first =
       std::lower_bound(by_name_.begin(), by_name_.end(), key,
                        [this](std::uint32_t a, const EntryDigest& sought) {
@@ -77,13 +79,22 @@ std::uint32_t ListDiff::PairFor(std::string_view name) {
                        [this](const EntryDigest& sought, std::uint32_t b) {
                          return NameBefore(sought, in_place_[b].Digest);
                        });
-  std::uint32_t earlier = kNoDiffArea;
+  // The best found so far: equal before not, after the last pair before
+  // not; the first of each kind.
+  std::uint32_t best = kNoDiffArea;
+  int best_rank = -1;
   for (auto at = first; at != last; ++at) {
     if (in_place_[*at].Paired) continue;
-    if (last_paired_ == kNoDiffArea || *at > last_paired_) return *at;
-    if (earlier == kNoDiffArea) earlier = *at;
+    const bool equal = EntryChanges(in_place_[*at].Digest, key, has_description_) == 0;
+    const bool after = last_paired_ == kNoDiffArea || *at > last_paired_;
+    const int rank = (equal ? 2 : 0) + (after ? 1 : 0);
+    if (rank > best_rank) {
+      best = *at;
+      best_rank = rank;
+    }
+    if (rank == 3) break;
   }
-  return earlier;
+  return best;
 }
 
 void ListDiff::AddRecord(const ListedRecord& record) {
@@ -113,7 +124,7 @@ void ListDiff::ClosePending() {
   pending_ = false;
   if (!there_) return;
   const auto area = static_cast<std::uint32_t>(areas_.size() - 1);
-  const std::uint32_t paired = PairFor(DigestName(after_));
+  const std::uint32_t paired = PairFor(after_);
   if (paired == kNoDiffArea) {
     changes_.push_back({area, DiffVerb::Added, 0, {}, after_});
     return;
@@ -158,6 +169,29 @@ std::vector<bool> ListDiff::MovedPairs() const {
   return moved;
 }
 
+std::vector<std::uint32_t> ListDiff::RemovedFrom(const std::vector<std::uint32_t>& standing) const {
+  // Backwards: the area of the next standing entry.
+  std::vector<std::uint32_t> from(in_place_.size(), kNoDiffArea);
+  std::uint32_t next = kNoDiffArea;
+  for (std::size_t i = in_place_.size(); i-- > 0;) {
+    if (standing[i] != kNoDiffArea) next = standing[i];
+    from[i] = next;
+  }
+  // Forwards: the area of the one before, unless other lines came since.
+  std::uint32_t previous = kNoDiffArea;
+  bool other_lines_since = false;
+  for (std::size_t i = 0; i < in_place_.size(); ++i) {
+    if (in_place_[i].AfterOtherLines) other_lines_since = true;
+    if (standing[i] != kNoDiffArea) {
+      previous = standing[i];
+      other_lines_since = false;
+    } else if (previous != kNoDiffArea && (!other_lines_since || from[i] == kNoDiffArea)) {
+      from[i] = previous;
+    }
+  }
+  return from;
+}
+
 void ListDiff::Finish() {
   ClosePending();
   if (!loaded_) LoadListInPlace();
@@ -177,20 +211,10 @@ void ListDiff::Finish() {
       standing[pairs_[i].InPlace] = pairs_[i].Area;
     }
   }
-  // Each other entry in place is removed from the area of the standing
-  // one before it, or, before the first, the first.
-  std::uint32_t area = kNoDiffArea;
-  for (const std::uint32_t standing_area : standing) {
-    if (standing_area != kNoDiffArea) {
-      area = standing_area;
-      break;
-    }
-  }
+  const std::vector<std::uint32_t> removed_from = RemovedFrom(standing);
   for (std::size_t i = 0; i < in_place_.size(); ++i) {
-    if (standing[i] != kNoDiffArea) {
-      area = standing[i];
-    } else {
-      changes_.push_back({area, DiffVerb::Removed, 0, in_place_[i].Digest, {}});
+    if (standing[i] == kNoDiffArea) {
+      changes_.push_back({removed_from[i], DiffVerb::Removed, 0, in_place_[i].Digest, {}});
     }
   }
   std::stable_sort(changes_.begin(), changes_.end(),

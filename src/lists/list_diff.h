@@ -8,12 +8,15 @@
 // the lines after it up to the first empty one as the start of its
 // description. The list in place has no area boundaries a reader could
 // trust (the templates may write anything), so its entries are paired with
-// the run's by name: a run's file takes the first unpaired entry of its
-// name after the last one paired, else the first unpaired one. Of the
-// pairs, the longest run in the same order in both lists stands; a pair
-// out of that order is a file that moved: it is removed where it stood
-// and added where it goes. An entry left unpaired is removed, from the
-// area of the standing pair before it (or, before the first, after it).
+// the run's by name: a run's file takes an unpaired entry of its name, one
+// that is equal to it before one that is not, and of those the first after
+// the last one paired before the first of all. Of the pairs, the longest
+// run in the same order in both lists stands; a pair out of that order is
+// a file that moved: it is removed where it stood and added where it goes.
+// An entry left unpaired is removed, from the area of the standing pair
+// around it: the one after it where lines other than entries (the
+// templates between two areas) stand between it and the one before, else
+// the one before; where no pair stands, from no area.
 // Memory: one small digest for each entry of the list in place, two
 // numbers for each file of the run, and one record for each change.
 #pragma once
@@ -82,6 +85,9 @@ class ListDiff : public ListingObserver {
   struct EntryInPlace {
     EntryDigest Digest;
     bool Paired = false;
+    // Lines other than entries and descriptions stand before it: the
+    // first of an area, where the templates write anything.
+    bool AfterOtherLines = false;
   };
   // A run's file paired with an entry in place, in the run's order.
   struct Pair {
@@ -94,9 +100,12 @@ class ListDiff : public ListingObserver {
   void ClosePending();
   // The pairs out of the longest run in order of both lists (moved files).
   std::vector<bool> MovedPairs() const;
-  // The entry in place of `name` that the run's next file of that name
-  // pairs with; none when there is none left.
-  std::uint32_t PairFor(std::string_view name);
+  // The entry in place that the run's file in hand pairs with; kNoDiffArea
+  // when no entry of its name is left.
+  std::uint32_t PairFor(const EntryDigest& file);
+  // The area each entry in place that is not a standing pair is removed
+  // from, given those that stand.
+  std::vector<std::uint32_t> RemovedFrom(const std::vector<std::uint32_t>& standing) const;
 
   Host& host_;
   const ListSettings& settings_;

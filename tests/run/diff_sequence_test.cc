@@ -1,0 +1,271 @@
+// The preview on the in-memory host: after a run, what a change of the
+// board makes it say, word for word, and its exit code; that it reads the
+// entries and not the text around them; how it ends when the run it runs
+// ends early; and beside the check.
+#include "run/diff_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "core/records.h"
+#include "host/dos_error.h"
+#include "mkbbs/bbs_writer.h"
+#include "run/check_sequence.h"
+#include "run/run_sequence.h"
+#include "support/fake_host.h"
+
+namespace parvel {
+namespace {
+
+using testing::FakeHost;
+
+mkbbs::FilePlan File(std::string name, std::int32_t size, mkbbs::DosDateTime date,
+                     std::string description = "text") {
+  mkbbs::FilePlan plan;
+  plan.Name = std::move(name);
+  plan.Size = size;
+  plan.FileDate = date;
+  plan.Description = std::move(description);
+  return plan;
+}
+
+// Two areas; the run's date is 5 March 1996, so a file of March 1996 is new.
+mkbbs::BbsPlan Board() {
+  mkbbs::BbsPlan bbs;
+  bbs.FileBasePath = "FILES\\";
+  mkbbs::AreaPlan& first = bbs.Areas.emplace_back();
+  first.Name = "Uploads";
+  first.Files = {File("OLD.ZIP", 3000, {1995, 3, 1}), File("NEW.ZIP", 5000, {1996, 3, 1}),
+                 File("README.TXT", 700, {1995, 3, 2}, "first\nsecond")};
+  mkbbs::AreaPlan& second = bbs.Areas.emplace_back();
+  second.Name = "Texts";
+  second.Files = {File("README.TXT", 100, {1994, 1, 1}), File("RULES.TXT", 200, {1994, 1, 2})};
+  return bbs;
+}
+
+void Put(FakeHost& host, const mkbbs::BbsPlan& bbs) {
+  for (auto& [path, bytes] : mkbbs::BuildBbsFiles(bbs)) host.AddFile(path, bytes);
+}
+
+// The board listed by a run, as the preview then finds it.
+class ListedBoard {
+ public:
+  ListedBoard() {
+    host.AddFile("PARVEL.CFG", "SHOWUPLOADER YES\r\n");
+    host.AddFile("AHEADER.TXT", "Area @N, listed @D\r\n");
+    host.AddFile("AFOOTER.TXT", "@F files\r\n\r\n");
+    Put(host, bbs);
+    EXPECT_EQ(RunParvel(host, {.Quiet = true}), 0);
+    host.Screen.Text.clear();
+  }
+
+  // The preview of the board as `change` leaves it: its exit code and report.
+  int Diff(const std::function<void(mkbbs::BbsPlan&)>& change, const DiffChoices& choices = {}) {
+    change(bbs);
+    Put(host, bbs);
+    before = host.Files();
+    const int code = RunDiff(host, choices);
+    EXPECT_EQ(host.Files(), before) << "the preview wrote";
+    return code;
+  }
+
+  mkbbs::BbsPlan bbs = Board();
+  FakeHost host;
+  std::map<std::string, std::string> before;
+};
+
+TEST(DiffSequence, AnUnchangedBoardChangesNothing) {
+  ListedBoard board;
+  EXPECT_EQ(board.Diff([](mkbbs::BbsPlan&) {}), 0);
+  EXPECT_EQ(board.host.Screen.Text,
+            "ALLFILES.LST: nothing would change\n"
+            "NEWFILES.LST: nothing would change\n");
+  EXPECT_TRUE(board.host.Diagnostics.empty());
+  EXPECT_TRUE(board.host.Screen.Closed);
+}
+
+// Each change of the board, one at a time, and the report's lines for it.
+TEST(DiffSequence, NamesEachFileAddedRemovedOrChangedWithItsArea) {
+  struct Case {
+    const char* What;
+    std::function<void(mkbbs::BbsPlan&)> Change;
+    std::string Report;
+  };
+  const std::vector<Case> cases = {
+      {"a file added to the second area",
+       [](mkbbs::BbsPlan& b) { b.Areas[1].Files.push_back(File("GAME.ZIP", 10, {1990, 1, 1})); },
+       "ALLFILES.LST: added GAME.ZIP in area 2 (Texts)\n"
+       "ALLFILES.LST: 1 added, 0 removed, 0 changed\n"
+       "NEWFILES.LST: nothing would change\n"},
+      {"a new file added first",
+       [](mkbbs::BbsPlan& b) {
+         b.Areas[0].Files.insert(b.Areas[0].Files.begin(), File("UP.ZIP", 10, {1996, 3, 4}));
+       },
+       "ALLFILES.LST: added UP.ZIP in area 1 (Uploads)\n"
+       "ALLFILES.LST: 1 added, 0 removed, 0 changed\n"
+       "NEWFILES.LST: added UP.ZIP in area 1 (Uploads)\n"
+       "NEWFILES.LST: 1 added, 0 removed, 0 changed\n"},
+      {"the second area's README.TXT removed, not the first's",
+       [](mkbbs::BbsPlan& b) { b.Areas[1].Files.erase(b.Areas[1].Files.begin()); },
+       "ALLFILES.LST: removed README.TXT in area 2 (Texts)\n"
+       "ALLFILES.LST: 0 added, 1 removed, 0 changed\n"
+       "NEWFILES.LST: nothing would change\n"},
+      {"the first file removed",
+       [](mkbbs::BbsPlan& b) { b.Areas[0].Files.erase(b.Areas[0].Files.begin()); },
+       "ALLFILES.LST: removed OLD.ZIP in area 1 (Uploads)\n"
+       "ALLFILES.LST: 0 added, 1 removed, 0 changed\n"
+       "NEWFILES.LST: nothing would change\n"},
+      {"a size, a date and downloads",
+       [](mkbbs::BbsPlan& b) {
+         b.Areas[0].Files[0].Size = 9000;
+         b.Areas[0].Files[0].FileDate = {1995, 4, 1};
+         b.Areas[1].Files[1].TimesDownloaded = 3;
+       },
+       "ALLFILES.LST: changed OLD.ZIP (size 3k to 9k, date 1-3-95 to 1-4-95) in area 1 "
+       "(Uploads)\n"
+       "ALLFILES.LST: changed RULES.TXT (downloads 0 to 3) in area 2 (Texts)\n"
+       "ALLFILES.LST: 0 added, 0 removed, 2 changed\n"
+       "NEWFILES.LST: nothing would change\n"},
+      {"a file no longer new, and one now new",
+       [](mkbbs::BbsPlan& b) {
+         b.Areas[0].Files[1].FileDate = {1995, 3, 1};
+         b.Areas[1].Files[1].OtherDate = {1996, 3, 2};
+       },
+       "ALLFILES.LST: changed NEW.ZIP (date 1-3-96 to 1-3-95, no longer new) in area 1 "
+       "(Uploads)\n"
+       "ALLFILES.LST: changed RULES.TXT (now new) in area 2 (Texts)\n"
+       "ALLFILES.LST: 0 added, 0 removed, 2 changed\n"
+       "NEWFILES.LST: added RULES.TXT in area 2 (Texts)\n"
+       // No file of the list in place stays to tell the area.
+       "NEWFILES.LST: removed NEW.ZIP\n"
+       "NEWFILES.LST: 1 added, 1 removed, 0 changed\n"},
+      {"a description's second line, an uploader and a cost",
+       [](mkbbs::BbsPlan& b) {
+         b.Areas[0].Files[2].Description = "first\nsecond, fixed";
+         b.Areas[0].Files[1].Uploader = "Ann";
+         b.Areas[1].DefaultCost = 2;
+       },
+       "ALLFILES.LST: changed NEW.ZIP (notes) in area 1 (Uploads)\n"
+       "ALLFILES.LST: changed README.TXT (description) in area 1 (Uploads)\n"
+       "ALLFILES.LST: changed README.TXT (notes) in area 2 (Texts)\n"
+       "ALLFILES.LST: changed RULES.TXT (notes) in area 2 (Texts)\n"
+       "ALLFILES.LST: 0 added, 0 removed, 4 changed\n"
+       "NEWFILES.LST: changed NEW.ZIP (notes) in area 1 (Uploads)\n"
+       "NEWFILES.LST: 0 added, 0 removed, 1 changed\n"},
+      {"the last file's description of its area, before the area's footer",
+       [](mkbbs::BbsPlan& b) { b.Areas[1].Files[1].Description = "other"; },
+       "ALLFILES.LST: changed RULES.TXT (description) in area 2 (Texts)\n"
+       "ALLFILES.LST: 0 added, 0 removed, 1 changed\n"
+       "NEWFILES.LST: nothing would change\n"},
+      {"a file moved to the other area",
+       [](mkbbs::BbsPlan& b) {
+         b.Areas[1].Files.push_back(b.Areas[0].Files[0]);
+         b.Areas[0].Files.erase(b.Areas[0].Files.begin());
+       },
+       "ALLFILES.LST: removed OLD.ZIP in area 1 (Uploads)\n"
+       "ALLFILES.LST: added OLD.ZIP in area 2 (Texts)\n"
+       "ALLFILES.LST: 1 added, 1 removed, 0 changed\n"
+       "NEWFILES.LST: nothing would change\n"},
+      {"a file moved to the front",
+       [](mkbbs::BbsPlan& b) {
+         b.Areas[0].Files.insert(b.Areas[0].Files.begin(), b.Areas[1].Files[1]);
+         b.Areas[1].Files.pop_back();
+       },
+       "ALLFILES.LST: added RULES.TXT in area 1 (Uploads)\n"
+       "ALLFILES.LST: removed RULES.TXT in area 2 (Texts)\n"
+       "ALLFILES.LST: 1 added, 1 removed, 0 changed\n"
+       "NEWFILES.LST: nothing would change\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    ListedBoard board;
+    EXPECT_EQ(board.Diff(c.Change), 20);
+    EXPECT_EQ(board.host.Screen.Text, c.Report);
+  }
+}
+
+// Whatever stands around the entries is no change: the templates' text, a
+// date in a header, lines a sysop put in by hand.
+TEST(DiffSequence, ComparesEntriesNotTheTextAroundThem) {
+  ListedBoard board;
+  std::string all = board.host.FileBytes("ALLFILES.LST");
+  for (std::size_t at = all.find("listed "); at != std::string::npos;
+       at = all.find("listed ", at + 1)) {
+    all.replace(at, 7, "written on another day, ");
+  }
+  all.insert(0, "A line of the sysop's\r\n\r\n");
+  board.host.AddFile("ALLFILES.LST", all);
+  board.host.AddFile("HEADER.TXT", "A new run header\r\n");
+  EXPECT_EQ(board.Diff([](mkbbs::BbsPlan&) {}), 0);
+  EXPECT_EQ(board.host.Screen.Text,
+            "ALLFILES.LST: nothing would change\n"
+            "NEWFILES.LST: nothing would change\n");
+}
+
+TEST(DiffSequence, AListNotThereYetIsWrittenWhole) {
+  ListedBoard board;
+  board.host.RemoveFile("NEWFILES.LST");
+  EXPECT_EQ(board.Diff([](mkbbs::BbsPlan&) {}), 20);
+  EXPECT_EQ(board.host.Screen.Text,
+            "ALLFILES.LST: nothing would change\n"
+            "NEWFILES.LST: not there yet; the next run writes it with 1 file\n");
+}
+
+TEST(DiffSequence, QuietTellsByTheExitCodeAlone) {
+  ListedBoard board;
+  EXPECT_EQ(board.Diff([](mkbbs::BbsPlan& b) { b.Areas[0].Files.pop_back(); }, {.Quiet = true}), 20);
+  EXPECT_EQ(board.host.Screen.Text, "");
+  EXPECT_EQ(RunDiff(board.host, {.Quiet = true}), 20);
+}
+
+// An early end is the run's: its exit code, its words on standard error,
+// and no report.
+TEST(DiffSequence, AnEarlyEndEndsItAsItEndsARun) {
+  ListedBoard board;
+  board.host.AddFile("PARVEL.CFG", "ALLFILES FILES.RA\r\n");
+  EXPECT_EQ(board.Diff([](mkbbs::BbsPlan&) {}), 1);
+  EXPECT_EQ(board.host.Screen.Text, "The next run would stop: Cannot write FILES.RA over .\\FILES.RA\n");
+  ASSERT_EQ(board.host.Diagnostics.size(), 1u);
+  EXPECT_TRUE(board.host.Waits.empty());
+
+  FakeHost failing;
+  failing.AddFile("PARVEL.CFG", "");
+  Put(failing, Board());
+  ASSERT_EQ(RunParvel(failing, {.Quiet = true}), 0);
+  failing.Screen.Text.clear();
+  failing.FailReads("ALLFILES.LST", dos::kGeneralFailure);
+  EXPECT_EQ(RunDiff(failing), dos::kGeneralFailure);
+  EXPECT_EQ(failing.Screen.Text, "Runtime error 162 at ReadListInPlace.\n");
+  ASSERT_EQ(failing.Diagnostics.size(), 1u);
+}
+
+// Beside the check: its report first, then the preview's; a line that
+// needs attention makes it 1 whatever the preview finds.
+TEST(DiffSequence, WithTheCheckAttentionWins) {
+  ListedBoard board;
+  Put(board.host, board.bbs);
+  EXPECT_EQ(RunCheck(board.host, {.Diff = true}), 0);
+  EXPECT_NE(board.host.Screen.Text.find("would hold 1 file, 5k\n"
+                                  "ALLFILES.LST: nothing would change\n"
+                                  "NEWFILES.LST: nothing would change\n"),
+            std::string::npos)
+      << board.host.Screen.Text;
+
+  board.bbs.Areas[0].Files.pop_back();
+  Put(board.host, board.bbs);
+  board.host.Screen.Text.clear();
+  EXPECT_EQ(RunCheck(board.host, {.Diff = true}), 20);
+  EXPECT_NE(board.host.Screen.Text.find("ALLFILES.LST: removed README.TXT in area 1"),
+            std::string::npos);
+
+  board.host.AddFile("PARVEL.CFG", "SHOWUPLOADER YES\r\nSECURTY 5\r\n");
+  board.host.Screen.Text.clear();
+  EXPECT_EQ(RunCheck(board.host, {.Diff = true}), 1);
+  EXPECT_NE(board.host.Screen.Text.find("ALLFILES.LST: removed README.TXT"), std::string::npos);
+  EXPECT_EQ(RunCheck(board.host, {.Diff = false}), 1);
+}
+
+}  // namespace
+}  // namespace parvel
