@@ -170,23 +170,45 @@ std::vector<bool> ListDiff::MovedPairs() const {
 }
 
 std::vector<std::uint32_t> ListDiff::RemovedFrom(const std::vector<std::uint32_t>& standing) const {
-  // Backwards: the area of the next standing entry.
-  std::vector<std::uint32_t> from(in_place_.size(), kNoDiffArea);
-  std::uint32_t next = kNoDiffArea;
-  for (std::size_t i = in_place_.size(); i-- > 0;) {
-    if (standing[i] != kNoDiffArea) next = standing[i];
-    from[i] = next;
+  // The lines between two areas (their templates) stand before the first
+  // entry of an area: counting them from a standing entry tells how many
+  // areas on an entry lies, where the count is the same from either side.
+  // The new-files list has no lines for an area without new files, so
+  // only a count between two standing entries tells there.
+  const std::size_t count = in_place_.size();
+  std::vector<std::uint32_t> from(count, kNoDiffArea);
+  std::vector<std::uint32_t> marks_before(count + 1, 0);  // of entries 0 .. i-1
+  for (std::size_t i = 0; i < count; ++i) {
+    marks_before[i + 1] = marks_before[i] + (in_place_[i].AfterOtherLines ? 1 : 0);
   }
-  // Forwards: the area of the one before, unless other lines came since.
-  std::uint32_t previous = kNoDiffArea;
-  bool other_lines_since = false;
-  for (std::size_t i = 0; i < in_place_.size(); ++i) {
-    if (in_place_[i].AfterOtherLines) other_lines_since = true;
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> next(count, kNone);
+  for (std::size_t i = count, after = kNone; i-- > 0;) {
+    next[i] = after;
+    if (standing[i] != kNoDiffArea) after = i;
+  }
+  const std::size_t areas = areas_.size();
+  for (std::size_t i = 0, before = kNone; i < count; ++i) {
     if (standing[i] != kNoDiffArea) {
-      previous = standing[i];
-      other_lines_since = false;
-    } else if (previous != kNoDiffArea && (!other_lines_since || from[i] == kNoDiffArea)) {
-      from[i] = previous;
+      before = i;
+      continue;
+    }
+    // The marks from the entry before (exclusive) to this one, and from
+    // after this one to the entry after.
+    const std::uint32_t since = marks_before[i + 1] - (before == kNone ? 0 : marks_before[before + 1]);
+    const std::uint32_t until = next[i] == kNone ? 0 : marks_before[next[i] + 1] - marks_before[i + 1];
+    const std::uint32_t area_before = before == kNone ? kNoDiffArea : standing[before];
+    const std::uint32_t area_after = next[i] == kNone ? kNoDiffArea : standing[next[i]];
+    if (area_before != kNoDiffArea && since == 0) {
+      from[i] = area_before;
+    } else if (area_after != kNoDiffArea && until == 0) {
+      from[i] = area_after;
+    } else if (area_before != kNoDiffArea && area_after != kNoDiffArea) {
+      if (area_before + since == area_after - until) from[i] = area_before + since;
+    } else if (!new_files_ && area_before != kNoDiffArea && area_before + since < areas) {
+      from[i] = area_before + since;
+    } else if (!new_files_ && area_after != kNoDiffArea && area_after >= until) {
+      from[i] = area_after - until;
     }
   }
   return from;
@@ -222,6 +244,33 @@ void ListDiff::Finish() {
   in_place_ = {};
   by_name_ = {};
   pairs_ = {};
+}
+
+void ListDiff::TakeRemovedAreasFrom(const ListDiff& all_files) {
+  std::vector<std::pair<std::string_view, std::uint32_t>> left;
+  for (const FileChange& change : all_files.changes_) {
+    if (change.Verb == DiffVerb::Removed ||
+        (change.Verb == DiffVerb::Changed && (change.Changes & kChangedNew) && !change.After.IsNew)) {
+      left.emplace_back(DigestName(change.Before), change.Area);
+    }
+  }
+  std::stable_sort(left.begin(), left.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  bool taken = false;
+  for (FileChange& change : changes_) {
+    if (change.Verb != DiffVerb::Removed || change.Area != kNoDiffArea) continue;
+    const auto found = std::lower_bound(
+        left.begin(), left.end(), DigestName(change.Before),
+        [](const auto& entry, std::string_view name) { return entry.first < name; });
+    if (found != left.end() && found->first == DigestName(change.Before)) {
+      change.Area = found->second;
+      taken = true;
+    }
+  }
+  if (taken) {
+    std::stable_sort(changes_.begin(), changes_.end(),
+                     [](const FileChange& a, const FileChange& b) { return a.Area < b.Area; });
+  }
 }
 
 }  // namespace parvel

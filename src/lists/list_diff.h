@@ -73,6 +73,12 @@ class ListDiff : public ListingObserver {
   // then the removed ones in the order of the list in place.
   const std::vector<FileChange>& Changes() const { return changes_; }
 
+  // The new-files list has no lines for an area without new files, so a
+  // file that left it may be removed from no area it can tell: the
+  // all-files list's change of the same name (no longer new, or removed)
+  // tells it then.
+  void TakeRemovedAreasFrom(const ListDiff& all_files);
+
   void Begin() override {}
   void BeginArea(const ListedArea& area) override;
   void AddRecord(const ListedRecord& record) override;

@@ -83,7 +83,8 @@ std::vector<std::string> ListDiffLines(const ListDiff& diff, bool* changed) {
   return lines;
 }
 
-std::vector<std::string> ViewDiff::ReportLines(bool* changed) const {
+std::vector<std::string> ViewDiff::ReportLines(bool* changed) {
+  new_files_.TakeRemovedAreasFrom(all_files_);
   std::vector<std::string> lines = ListDiffLines(all_files_, changed);
   std::vector<std::string> new_lines = ListDiffLines(new_files_, changed);
   lines.insert(lines.end(), new_lines.begin(), new_lines.end());

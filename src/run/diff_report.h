@@ -37,7 +37,7 @@ class ViewDiff {
   }
   // The report's lines, both lists'; `*changed` tells whether the next run
   // would change anything.
-  std::vector<std::string> ReportLines(bool* changed) const;
+  std::vector<std::string> ReportLines(bool* changed);
 
  private:
   ListDiff all_files_;

@@ -137,9 +137,10 @@ TEST(DiffSequence, NamesEachFileAddedRemovedOrChangedWithItsArea) {
        "(Uploads)\n"
        "ALLFILES.LST: changed RULES.TXT (now new) in area 2 (Texts)\n"
        "ALLFILES.LST: 0 added, 0 removed, 2 changed\n"
+       // No file of the list in place stays to tell the area, the
+       // all-files list does.
+       "NEWFILES.LST: removed NEW.ZIP in area 1 (Uploads)\n"
        "NEWFILES.LST: added RULES.TXT in area 2 (Texts)\n"
-       // No file of the list in place stays to tell the area.
-       "NEWFILES.LST: removed NEW.ZIP\n"
        "NEWFILES.LST: 1 added, 1 removed, 0 changed\n"},
       {"a description's second line, an uploader and a cost",
        [](mkbbs::BbsPlan& b) {
