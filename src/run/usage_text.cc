@@ -10,6 +10,7 @@ namespace parvel {
 
 std::string_view UsageText() {
   return "Usage: parvel [-q] [-C DIR] [--check | --strict] [--wait=SECONDS | --no-wait]\n"
+         "       parvel --diff [--check] [-q] [-C DIR]\n"
          "       parvel --help | --version\n"
          "\n"
          "Writes two file lists of a BBS for its callers to download: every file of\n"
@@ -31,6 +32,11 @@ std::string_view UsageText() {
          "      --check          run the run's steps writing nothing, and report what\n"
          "                       needs attention and what the run decides; with -q,\n"
          "                       only what needs attention, on standard error\n"
+         "      --diff           write nothing; report, one line a file, what the next\n"
+         "                       run would add, remove or change in the lists in place,\n"
+         "                       area by area; 0 when nothing would change, 20 when\n"
+         "                       something would; with --check, after its report, and\n"
+         "                       1 wins; with -q, the exit code alone\n"
          "      --strict         any warning (a settings note, a file passed over)\n"
          "                       ends the run with 1 before anything is replaced\n"
          "      --wait=SECONDS   wait at most SECONDS (600 unless given) for another run\n"
@@ -63,6 +69,7 @@ std::string_view UsageText() {
          "           found, 3 path not found, 5 access denied, 100 a damaged record\n"
          "           file, 101 disk full, 162 an I/O error, 203 out of memory; the\n"
          "           earlier lists stay\n"
+         "  20       --diff: the next run would change something; nothing written\n"
          "  64       a usage error; nothing read or written\n"
          "  74       the lists were put in place, but the disk did not confirm them,\n"
          "           or a failed commit left them mixed (standard error says which):\n"
