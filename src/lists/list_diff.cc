@@ -1,6 +1,7 @@
 #include "lists/list_diff.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "core/records.h"
@@ -12,8 +13,28 @@ namespace parvel {
 
 namespace {
 
+// The name as two numbers that order as its bytes do: a million lookups
+// and a sort cost no call to compare.
+struct NameKey {
+  std::uint64_t High = 0;
+  std::uint32_t Low = 0;
+};
+
+NameKey KeyOf(const EntryDigest& entry) {
+  NameKey key;
+  std::memcpy(&key.High, entry.Name.data(), 8);
+  std::memcpy(&key.Low, entry.Name.data() + 8, 4);
+  if constexpr (std::endian::native == std::endian::little) {
+    key.High = __builtin_bswap64(key.High);
+    key.Low = __builtin_bswap32(key.Low);
+  }
+  return key;
+}
+
 bool NameBefore(const EntryDigest& a, const EntryDigest& b) {
-  return std::memcmp(a.Name.data(), b.Name.data(), a.Name.size()) < 0;
+  const NameKey left = KeyOf(a);
+  const NameKey right = KeyOf(b);
+  return left.High != right.High ? left.High < right.High : left.Low < right.Low;
 }
 
 
@@ -69,6 +90,14 @@ void ListDiff::BeginArea(const ListedArea& area) {
 }
 
 std::uint32_t ListDiff::PairFor(const EntryDigest& key) {
+  // Mostly the entry after the last one paired is the same file, equal to
+  // it: no search is needed then.
+  const std::uint32_t next = last_paired_ == kNoDiffArea ? 0 : last_paired_ + 1;
+  if (next < in_place_.size() && !in_place_[next].Paired &&
+      std::memcmp(in_place_[next].Digest.Name.data(), key.Name.data(), key.Name.size()) == 0 &&
+      EntryChanges(in_place_[next].Digest, key, has_description_) == 0) {
+    return next;
+  }
   const auto first =
       std::lower_bound(by_name_.begin(), by_name_.end(), key,
                        [this](std::uint32_t a, const EntryDigest& sought) {

@@ -1,6 +1,7 @@
 #include "lists/list_entry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "core/number_text.h"
@@ -172,13 +173,20 @@ std::string_view DigestName(const EntryDigest& digest) {
 }
 
 std::uint64_t AddDescriptionLineHash(std::uint64_t hash, std::string_view line) {
-  constexpr std::uint64_t kPrime = 1099511628211ull;
-  for (const char c : line) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= kPrime;
+  // Eight bytes at a time, each word mixed in by a multiplication and a
+  // rotation; the line's length ends it, so that no line is the start of
+  // another.
+  constexpr std::uint64_t kPrime = 0x9E3779B97F4A7C15ull;
+  std::size_t at = 0;
+  for (; at + 8 <= line.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, line.data() + at, 8);
+    hash = std::rotl((hash ^ word) * kPrime, 29);
   }
-  hash ^= '\n';
-  return hash * kPrime;
+  std::uint64_t rest = 0;
+  if (at < line.size()) std::memcpy(&rest, line.data() + at, line.size() - at);
+  hash = std::rotl((hash ^ rest) * kPrime, 29);
+  return std::rotl((hash ^ line.size()) * kPrime, 29);
 }
 
 std::uint8_t EntryChanges(const EntryDigest& before, const EntryDigest& after,

@@ -67,8 +67,7 @@ inline constexpr std::uint8_t kNoteUnavailable = 16;
 EntryDigest DigestOf(const FileLineFields& fields);
 std::string_view DigestName(const EntryDigest& digest);
 
-// The hash of a description as it grows line by line (FNV-1a over each
-// line and its end).
+// The hash of a description as it grows line by line.
 inline constexpr std::uint64_t kEmptyDescriptionHash = 14695981039346656037ull;
 std::uint64_t AddDescriptionLineHash(std::uint64_t hash, std::string_view line);
 
