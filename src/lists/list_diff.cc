@@ -1,7 +1,6 @@
 #include "lists/list_diff.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "core/records.h"
@@ -13,8 +12,9 @@ namespace parvel {
 
 namespace {
 
-// The name as two numbers that order as its bytes do: a million lookups
-// and a sort cost no call to compare.
+// The name as two numbers, in an order of their own (not that of its
+// bytes: only the same names must meet), so that a million lookups and a
+// sort cost no call to compare.
 struct NameKey {
   std::uint64_t High = 0;
   std::uint32_t Low = 0;
@@ -24,10 +24,6 @@ NameKey KeyOf(const EntryDigest& entry) {
   NameKey key;
   std::memcpy(&key.High, entry.Name.data(), 8);
   std::memcpy(&key.Low, entry.Name.data() + 8, 4);
-  if constexpr (std::endian::native == std::endian::little) {
-    key.High = __builtin_bswap64(key.High);
-    key.Low = __builtin_bswap32(key.Low);
-  }
   return key;
 }
 
