@@ -51,6 +51,7 @@ void ListDiff::LoadListInPlace() {
   std::string line;
   bool description_open = false;
   bool other_lines = true;
+  std::uint32_t run = 0;
   for (;;) {
     int error = 0;
     const bool at_end = file.AtEnd(&error);
@@ -58,7 +59,8 @@ void ListDiff::LoadListInPlace() {
     if (at_end) break;
     CheckOk(file.ReadLine(&line), file.Failure(), "ReadListInPlace");
     if (const std::optional<FileLineFields> fields = ParseFileLine(line)) {
-      in_place_.push_back({DigestOf(*fields), false, other_lines});
+      if (other_lines) ++run;
+      in_place_.push_back({DigestOf(*fields), false, other_lines, run});
       description_open = true;
       other_lines = false;
     } else if (!description_open) {
@@ -83,13 +85,22 @@ void ListDiff::LoadListInPlace() {
 void ListDiff::BeginArea(const ListedArea& area) {
   if (!loaded_) LoadListInPlace();
   areas_.push_back({area.Number, AreaName(area.Record)});
+  ++areas_since_pair_;
+}
+
+std::uint32_t ListDiff::ExpectedRun() const {
+  if (last_paired_ == kNoDiffArea) {
+    return in_place_.empty() ? 0 : in_place_.front().Run + areas_since_pair_ - 1;
+  }
+  return in_place_[last_paired_].Run + areas_since_pair_;
 }
 
 std::uint32_t ListDiff::PairFor(const EntryDigest& key) {
   // Mostly the entry after the last one paired is the same file, equal to
   // it: no search is needed then.
   const std::uint32_t next = last_paired_ == kNoDiffArea ? 0 : last_paired_ + 1;
-  if (next < in_place_.size() && !in_place_[next].Paired &&
+  const std::uint32_t expected_run = ExpectedRun();
+  if (next < in_place_.size() && !in_place_[next].Paired && in_place_[next].Run == expected_run &&
       std::memcmp(in_place_[next].Digest.Name.data(), key.Name.data(), key.Name.size()) == 0 &&
       EntryChanges(in_place_[next].Digest, key, has_description_) == 0) {
     return next;
@@ -104,20 +115,21 @@ std::uint32_t ListDiff::PairFor(const EntryDigest& key) {
                        [this](const EntryDigest& sought, std::uint32_t b) {
                          return NameBefore(sought, in_place_[b].Digest);
                        });
-  // The best found so far: equal before not, after the last pair before
-  // not; the first of each kind.
+  // The best found so far: equal before not, in the run expected before
+  // not, after the last pair before not; the first of each kind.
   std::uint32_t best = kNoDiffArea;
   int best_rank = -1;
   for (auto at = first; at != last; ++at) {
     if (in_place_[*at].Paired) continue;
     const bool equal = EntryChanges(in_place_[*at].Digest, key, has_description_) == 0;
     const bool after = last_paired_ == kNoDiffArea || *at > last_paired_;
-    const int rank = (equal ? 2 : 0) + (after ? 1 : 0);
+    const bool in_run = in_place_[*at].Run == expected_run;
+    const int rank = (equal ? 4 : 0) + (in_run ? 2 : 0) + (after ? 1 : 0);
     if (rank > best_rank) {
       best = *at;
       best_rank = rank;
     }
-    if (rank == 3) break;
+    if (rank == 7) break;
   }
   return best;
 }
@@ -157,6 +169,7 @@ void ListDiff::ClosePending() {
   EntryInPlace& before = in_place_[paired];
   before.Paired = true;
   last_paired_ = paired;
+  areas_since_pair_ = 0;
   pairs_.push_back({paired, area});
   // Without a description line the run's file shows nothing that tells
   // its description from the template text that may follow it in place.

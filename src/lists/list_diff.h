@@ -9,8 +9,9 @@
 // description. The list in place has no area boundaries a reader could
 // trust (the templates may write anything), so its entries are paired with
 // the run's by name: a run's file takes an unpaired entry of its name, one
-// that is equal to it before one that is not, and of those the first after
-// the last one paired before the first of all. Of the pairs, the longest
+// that is equal to it before one that is not, then one in the run of
+// entries (between template lines) that the areas since the last pair
+// lead to, then one after the last pair, then the first. Of the pairs, the longest
 // run in the same order in both lists stands; a pair out of that order is
 // a file that moved: it is removed where it stood and added where it goes.
 // An entry left unpaired is removed, from the area of the standing pair
@@ -94,6 +95,9 @@ class ListDiff : public ListingObserver {
     // Lines other than entries and descriptions stand before it: the
     // first of an area, where the templates write anything.
     bool AfterOtherLines = false;
+    // How many times such lines came before it: entries of one area share
+    // their run.
+    std::uint32_t Run = 0;
   };
   // A run's file paired with an entry in place, in the run's order.
   struct Pair {
@@ -109,6 +113,8 @@ class ListDiff : public ListingObserver {
   // The entry in place that the run's file in hand pairs with; kNoDiffArea
   // when no entry of its name is left.
   std::uint32_t PairFor(const EntryDigest& file);
+  // The run of entries in place that the run's file in hand would be in.
+  std::uint32_t ExpectedRun() const;
   // The area each entry in place that is not a standing pair is removed
   // from, given those that stand.
   std::vector<std::uint32_t> RemovedFrom(const std::vector<std::uint32_t>& standing) const;
@@ -123,6 +129,8 @@ class ListDiff : public ListingObserver {
   // Indexes into in_place_, by name, then by position.
   std::vector<std::uint32_t> by_name_;
   std::uint32_t last_paired_ = kNoDiffArea;
+  // The areas begun since the last pair was made.
+  std::uint32_t areas_since_pair_ = 0;
   std::vector<Pair> pairs_;
   std::vector<DiffArea> areas_;
   std::vector<FileChange> changes_;

@@ -52,7 +52,9 @@ void Put(FakeHost& host, const mkbbs::BbsPlan& bbs) {
 // The board listed by a run, as the preview then finds it.
 class ListedBoard {
  public:
-  ListedBoard() {
+  // The board that `arrange` makes of Board().
+  explicit ListedBoard(const std::function<void(mkbbs::BbsPlan&)>& arrange = {}) {
+    if (arrange) arrange(bbs);
     host.AddFile("PARVEL.CFG", "SHOWUPLOADER YES\r\n");
     host.AddFile("AHEADER.TXT", "Area @N, listed @D\r\n");
     host.AddFile("AFOOTER.TXT", "@F files\r\n\r\n");
@@ -111,6 +113,15 @@ TEST(DiffSequence, NamesEachFileAddedRemovedOrChangedWithItsArea) {
        [](mkbbs::BbsPlan& b) { b.Areas[1].Files.erase(b.Areas[1].Files.begin()); },
        "ALLFILES.LST: removed README.TXT in area 2 (Texts)\n"
        "ALLFILES.LST: 0 added, 1 removed, 0 changed\n"
+       "NEWFILES.LST: nothing would change\n"},
+      {"the first area's README.TXT removed and the second's changed",
+       [](mkbbs::BbsPlan& b) {
+         b.Areas[0].Files.pop_back();
+         b.Areas[1].Files[0].Size = 5000;
+       },
+       "ALLFILES.LST: removed README.TXT in area 1 (Uploads)\n"
+       "ALLFILES.LST: changed README.TXT (size 1k to 5k) in area 2 (Texts)\n"
+       "ALLFILES.LST: 0 added, 1 removed, 1 changed\n"
        "NEWFILES.LST: nothing would change\n"},
       {"the first file removed",
        [](mkbbs::BbsPlan& b) { b.Areas[0].Files.erase(b.Areas[0].Files.begin()); },
@@ -184,6 +195,26 @@ TEST(DiffSequence, NamesEachFileAddedRemovedOrChangedWithItsArea) {
     ListedBoard board;
     EXPECT_EQ(board.Diff(c.Change), 20);
     EXPECT_EQ(board.host.Screen.Text, c.Report);
+  }
+}
+
+// Of files that are the same in two areas, the one that goes is the one
+// of its area.
+TEST(DiffSequence, OfTwoEqualFilesTheOneOfItsAreaPairs) {
+  for (const std::size_t removed : {0u, 1u}) {
+    ListedBoard board([](mkbbs::BbsPlan& b) { b.Areas[1].Files[0] = b.Areas[0].Files[2]; });
+    EXPECT_EQ(board.Diff([removed](mkbbs::BbsPlan& b) {
+      auto& files = b.Areas[removed].Files;
+      files.erase(files.begin() + (removed == 0 ? 2 : 0));
+    }),
+              20);
+    EXPECT_EQ(board.host.Screen.Text, removed == 0
+                                          ? "ALLFILES.LST: removed README.TXT in area 1 (Uploads)\n"
+                                            "ALLFILES.LST: 0 added, 1 removed, 0 changed\n"
+                                            "NEWFILES.LST: nothing would change\n"
+                                          : "ALLFILES.LST: removed README.TXT in area 2 (Texts)\n"
+                                            "ALLFILES.LST: 0 added, 1 removed, 0 changed\n"
+                                            "NEWFILES.LST: nothing would change\n");
   }
 }
 
