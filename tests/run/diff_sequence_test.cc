@@ -41,7 +41,9 @@ mkbbs::BbsPlan Board() {
                  File("README.TXT", 700, {1995, 3, 2}, "first\nsecond")};
   mkbbs::AreaPlan& second = bbs.Areas.emplace_back();
   second.Name = "Texts";
-  second.Files = {File("README.TXT", 100, {1994, 1, 1}), File("RULES.TXT", 200, {1994, 1, 2})};
+  // An empty line inside a description, as the one after it looks.
+  second.Files = {File("README.TXT", 100, {1994, 1, 1}),
+                  File("RULES.TXT", 200, {1994, 1, 2}, "rules\n\nmore rules")};
   return bbs;
 }
 
