@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <span>
+#include <string>
 
 #include "core/records.h"
 #include "core/run_end.h"
 #include "core/text_ops.h"
-#include "core/text_file.h"
+#include "core/utf8_text.h"
 
 namespace parvel {
 
@@ -34,6 +37,56 @@ bool NameBefore(const EntryDigest& a, const EntryDigest& b) {
 }
 
 
+// The longest line kept whole: a description line of 255 characters in
+// UTF-8 and more; what goes beyond is no line of an entry.
+constexpr std::size_t kListLineMax = 1024;
+
+// Hands each line of a list to `take`, in CP437: a line ends at a line
+// feed, a carriage return before it belongs to the line end (the lists end
+// their lines with both; a list edited on this system may have the line
+// feed alone). Nothing else ends a line or the file, since the bytes of a
+// record's name or uploader stand in the lists as they are. Under CHARSET
+// UTF-8 each line that is UTF-8 is converted.
+template <typename Take>
+void ReadListLines(ByteFile& file, TextCharset charset, Take take) {
+  std::string line;
+  std::string converted;
+  const auto hand_on = [&] {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (charset == TextCharset::Utf8) {
+      Utf8Check check;
+      for (const char c : line) check.Take(static_cast<unsigned char>(c));
+      if (check.Valid()) {
+        AssignCp437OfUtf8(line, kListLineMax, converted);
+        line.swap(converted);
+      }
+    }
+    take(std::string_view(line));
+    line.clear();
+  };
+  bool open_line = false;
+  for (;;) {
+    std::span<const unsigned char> view;
+    CheckOk(file.ReadView(64 * 1024, &view), file, "ReadListInPlace");
+    if (view.empty()) break;
+    const char* bytes = reinterpret_cast<const char*>(view.data());
+    std::size_t at = 0;
+    while (at < view.size()) {
+      const void* found = std::memchr(bytes + at, '\n', view.size() - at);
+      const std::size_t end =
+          found == nullptr ? view.size() : static_cast<std::size_t>(static_cast<const char*>(found) - bytes);
+      const std::size_t room = kListLineMax - std::min(line.size(), kListLineMax);
+      line.append(bytes + at, std::min(end - at, room));
+      open_line = true;
+      if (found == nullptr) break;
+      hand_on();
+      open_line = false;
+      at = end + 1;
+    }
+  }
+  if (open_line) hand_on();
+}
+
 }  // namespace
 
 ListDiff::ListDiff(Host& host, const ListSettings& settings, bool new_files)
@@ -44,20 +97,14 @@ void ListDiff::LoadListInPlace() {
   path_ = new_files_ ? settings_.NewFilesPath : settings_.AllFilesPath;
   // Only an ordinary file is read: a device or a pipe may never end.
   if (!host_.OrdinaryFileExists(path_)) return;
-  OpenedText opened = OpenTextFile(host_, path_, settings_.Charset);
+  Opened<ByteFile> opened = host_.OpenByteFile(path_);
   if (!opened.File) return;
   there_ = true;
-  TextFile& file = *opened.File;
-  std::string line;
+  ByteFile& file = *opened.File;
   bool description_open = false;
   bool other_lines = true;
   std::uint32_t run = 0;
-  for (;;) {
-    int error = 0;
-    const bool at_end = file.AtEnd(&error);
-    CheckOk(error, file.Failure(), "ReadListInPlace");
-    if (at_end) break;
-    CheckOk(file.ReadLine(&line), file.Failure(), "ReadListInPlace");
+  ReadListLines(file, settings_.Charset, [&](std::string_view line) {
     if (const std::optional<FileLineFields> fields = ParseFileLine(line)) {
       if (other_lines) ++run;
       in_place_.push_back({DigestOf(*fields), false, other_lines, run});
@@ -65,16 +112,14 @@ void ListDiff::LoadListInPlace() {
       other_lines = false;
     } else if (!description_open) {
       other_lines = true;
+    } else if (line.empty()) {
+      description_open = false;
     } else {
-      if (line.empty()) {
-        description_open = false;
-      } else {
-        EntryDigest& digest = in_place_.back().Digest;
-        digest.DescriptionHash = AddDescriptionLineHash(digest.DescriptionHash, line);
-      }
+      EntryDigest& digest = in_place_.back().Digest;
+      digest.DescriptionHash = AddDescriptionLineHash(digest.DescriptionHash, line);
     }
-  }
-  CheckOk(file.Close(), file.Failure(), "CloseListInPlace");
+  });
+  CheckOk(file.Close(), file, "CloseListInPlace");
   by_name_.resize(in_place_.size());
   for (std::uint32_t i = 0; i < by_name_.size(); ++i) by_name_[i] = i;
   std::stable_sort(by_name_.begin(), by_name_.end(), [this](std::uint32_t a, std::uint32_t b) {

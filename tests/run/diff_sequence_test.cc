@@ -238,6 +238,36 @@ TEST(DiffSequence, ComparesEntriesNotTheTextAroundThem) {
             "NEWFILES.LST: nothing would change\n");
 }
 
+// The bytes of a record stand in the lists as they are, a Ctrl-Z or a
+// carriage return among them; in UTF-8 lists each line is read back to
+// CP437; a list whose line ends lost their carriage returns reads the same.
+TEST(DiffSequence, ReadsTheListsAsTheRunWritesThem) {
+  for (const bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "CP437");
+    ListedBoard board([](mkbbs::BbsPlan& b) {
+      b.Areas[0].Files[0].Name = "OLD\x1A\r.ZIP";
+      b.Areas[0].Files[0].Uploader = "Jos\x82 \x1A";
+      b.Areas[0].Files[1].Description = "caf\x82 \x01\xDB";
+    });
+    if (utf8) {
+      board.host.AddFile("PARVEL.CFG", "SHOWUPLOADER YES\r\nCHARSET UTF-8\r\n");
+      ASSERT_EQ(RunParvel(board.host, {.Quiet = true}), 0);
+      ASSERT_NE(board.host.FileBytes("ALLFILES.LST").find("caf\xC3\xA9"), std::string::npos);
+      board.host.Screen.Text.clear();
+    }
+    EXPECT_EQ(board.Diff([](mkbbs::BbsPlan&) {}), 0);
+    EXPECT_EQ(board.host.Screen.Text,
+              "ALLFILES.LST: nothing would change\n"
+              "NEWFILES.LST: nothing would change\n");
+    std::string lines = board.host.FileBytes("ALLFILES.LST");
+    for (std::size_t at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at)) {
+      lines.erase(at, 1);
+    }
+    board.host.AddFile("ALLFILES.LST", lines);
+    EXPECT_EQ(RunDiff(board.host, {.Quiet = true}), 0);
+  }
+}
+
 TEST(DiffSequence, AListNotThereYetIsWrittenWhole) {
   ListedBoard board;
   board.host.RemoveFile("NEWFILES.LST");
