@@ -11,9 +11,10 @@
 // the run's by name: a run's file takes an unpaired entry of its name, one
 // that is equal to it before one that is not, then one in the run of
 // entries (between template lines) that the areas since the last pair
-// lead to, then one after the last pair, then the first. Of the pairs, the longest
-// run in the same order in both lists stands; a pair out of that order is
-// a file that moved: it is removed where it stood and added where it goes.
+// lead to, then one after the last pair, then the first. Of the pairs,
+// the longest run in the same order in both lists stands; a pair out of
+// that order is a file that moved: it is removed where it stood and added
+// where it goes.
 // An entry left unpaired is removed, from the area of the standing pair
 // around it: the one after it where lines other than entries (the
 // templates between two areas) stand between it and the one before, else
@@ -71,7 +72,8 @@ class ListDiff : public ListingObserver {
   const std::vector<DiffArea>& Areas() const { return areas_; }
   // Every change, area by area in the run's order, once the listing is
   // finished: in an area the added and changed files in the run's order,
-  // then the removed ones in the order of the list in place.
+  // then the files that moved there, then the removed ones in the order
+  // of the list in place.
   const std::vector<FileChange>& Changes() const { return changes_; }
 
   // The new-files list has no lines for an area without new files, so a
