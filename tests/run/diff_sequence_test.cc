@@ -220,6 +220,25 @@ TEST(DiffSequence, OfTwoEqualFilesTheOneOfItsAreaPairs) {
   }
 }
 
+// Names of twelve characters that differ in the last one only are two
+// files.
+TEST(DiffSequence, EveryCharacterOfANameCounts) {
+  ListedBoard board([](mkbbs::BbsPlan& b) {
+    b.Areas[1].Files = {File("TWELVECHAR.A", 100, {1994, 1, 1}),
+                        File("TWELVECHAR.B", 200, {1994, 1, 1})};
+  });
+  EXPECT_EQ(board.Diff([](mkbbs::BbsPlan& b) {
+    b.Areas[1].Files.erase(b.Areas[1].Files.begin());
+    b.Areas[1].Files[0].Size = 5000;
+  }),
+            20);
+  EXPECT_EQ(board.host.Screen.Text,
+            "ALLFILES.LST: changed TWELVECHAR.B (size 1k to 5k) in area 2 (Texts)\n"
+            "ALLFILES.LST: removed TWELVECHAR.A in area 2 (Texts)\n"
+            "ALLFILES.LST: 0 added, 1 removed, 1 changed\n"
+            "NEWFILES.LST: nothing would change\n");
+}
+
 // Whatever stands around the entries is no change: the templates' text, a
 // date in a header, lines a sysop put in by hand.
 TEST(DiffSequence, ComparesEntriesNotTheTextAroundThem) {
