@@ -36,7 +36,6 @@ bool NameBefore(const EntryDigest& a, const EntryDigest& b) {
   return left.High != right.High ? left.High < right.High : left.Low < right.Low;
 }
 
-
 // The longest line kept whole: a description line of 255 characters in
 // UTF-8 and more; what goes beyond is no line of an entry.
 constexpr std::size_t kListLineMax = 1024;
@@ -74,7 +73,8 @@ void ReadListLines(ByteFile& file, TextCharset charset, Take take) {
     while (at < view.size()) {
       const void* found = std::memchr(bytes + at, '\n', view.size() - at);
       const std::size_t end =
-          found == nullptr ? view.size() : static_cast<std::size_t>(static_cast<const char*>(found) - bytes);
+          found == nullptr ? view.size()
+                           : static_cast<std::size_t>(static_cast<const char*>(found) - bytes);
       const std::size_t room = kListLineMax - std::min(line.size(), kListLineMax);
       line.append(bytes + at, std::min(end - at, room));
       open_line = true;
@@ -150,16 +150,14 @@ std::uint32_t ListDiff::PairFor(const EntryDigest& key) {
       EntryChanges(in_place_[next].Digest, key, has_description_) == 0) {
     return next;
   }
-  const auto first =
-      std::lower_bound(by_name_.begin(), by_name_.end(), key,
-                       [this](std::uint32_t a, const EntryDigest& sought) {
-                         return NameBefore(in_place_[a].Digest, sought);
-                       });
-  const auto last =
-      std::upper_bound(first, by_name_.end(), key,
-                       [this](const EntryDigest& sought, std::uint32_t b) {
-                         return NameBefore(sought, in_place_[b].Digest);
-                       });
+  const auto first = std::lower_bound(by_name_.begin(), by_name_.end(), key,
+                                      [this](std::uint32_t a, const EntryDigest& sought) {
+                                        return NameBefore(in_place_[a].Digest, sought);
+                                      });
+  const auto last = std::upper_bound(first, by_name_.end(), key,
+                                     [this](const EntryDigest& sought, std::uint32_t b) {
+                                       return NameBefore(sought, in_place_[b].Digest);
+                                     });
   // The best found so far: equal before not, in the run expected before
   // not, after the last pair before not; the first of each kind.
   std::uint32_t best = kNoDiffArea;
@@ -278,8 +276,10 @@ std::vector<std::uint32_t> ListDiff::RemovedFrom(const std::vector<std::uint32_t
     }
     // The marks from the entry before (exclusive) to this one, and from
     // after this one to the entry after.
-    const std::uint32_t since = marks_before[i + 1] - (before == kNone ? 0 : marks_before[before + 1]);
-    const std::uint32_t until = next[i] == kNone ? 0 : marks_before[next[i] + 1] - marks_before[i + 1];
+    const std::uint32_t since =
+        marks_before[i + 1] - (before == kNone ? 0 : marks_before[before + 1]);
+    const std::uint32_t until =
+        next[i] == kNone ? 0 : marks_before[next[i] + 1] - marks_before[i + 1];
     const std::uint32_t area_before = before == kNone ? kNoDiffArea : standing[before];
     const std::uint32_t area_after = next[i] == kNone ? kNoDiffArea : standing[next[i]];
     if (area_before != kNoDiffArea && since == 0) {
@@ -333,7 +333,8 @@ void ListDiff::TakeRemovedAreasFrom(const ListDiff& all_files) {
   std::vector<std::pair<std::string_view, std::uint32_t>> left;
   for (const FileChange& change : all_files.changes_) {
     if (change.Verb == DiffVerb::Removed ||
-        (change.Verb == DiffVerb::Changed && (change.Changes & kChangedNew) && !change.After.IsNew)) {
+        (change.Verb == DiffVerb::Changed && (change.Changes & kChangedNew) &&
+         !change.After.IsNew)) {
       left.emplace_back(DigestName(change.Before), change.Area);
     }
   }

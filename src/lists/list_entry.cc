@@ -48,7 +48,8 @@ bool TakeSize(std::string_view line, std::size_t& at, FileLineFields& fields) {
   if (!TakeNumber(line, at, value, 7) || !TakeText(line, at, "k")) return false;
   // Spaces only where the text is shorter than the column.
   if (at - start != std::max(kSizeColumns, at - text_start)) return false;
-  fields.Kilobytes = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+  fields.Kilobytes =
+      negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
   return true;
 }
 
@@ -148,7 +149,8 @@ FileLineFields FieldsOf(const ListedRecord& listed) {
 
 EntryDigest DigestOf(const FileLineFields& fields) {
   EntryDigest digest;
-  std::memcpy(digest.Name.data(), fields.Name.data(), std::min(fields.Name.size(), digest.Name.size()));
+  std::memcpy(digest.Name.data(), fields.Name.data(),
+              std::min(fields.Name.size(), digest.Name.size()));
   // A size, a download count and a cost of a record fit these; a file line
   // of the parser holds no larger ones.
   digest.Kilobytes = static_cast<std::int32_t>(fields.Kilobytes);

@@ -204,10 +204,10 @@ int RunCheck(Host& real_host, const CheckChoices& choices) {
         report.Information.insert(report.Information.end(), lines.begin(), lines.end());
       }
       WriteReport(real_host, report, choices);
-      exit_code = held                       ? kOutputsHeldExitCode
+      exit_code = held                        ? kOutputsHeldExitCode
                   : !report.Attention.empty() ? 1
-                  : changed                  ? kDiffChangedExitCode
-                                             : 0;
+                  : changed                   ? kDiffChangedExitCode
+                                              : 0;
       if (error) {
         if (!choices.Quiet) {
           console.Write(RunTimeErrorLine(error->Number, error->Location));

@@ -42,12 +42,8 @@ std::string ChangesText(const FileChange& change) {
 std::string FileChangeLine(const ListDiff& diff, const FileChange& change) {
   std::string line = diff.PathText() + ": ";
   switch (change.Verb) {
-    case DiffVerb::Added:
-      line.append("added ").append(DigestName(change.After));
-      break;
-    case DiffVerb::Removed:
-      line.append("removed ").append(DigestName(change.Before));
-      break;
+    case DiffVerb::Added: line.append("added ").append(DigestName(change.After)); break;
+    case DiffVerb::Removed: line.append("removed ").append(DigestName(change.Before)); break;
     case DiffVerb::Changed:
       line.append("changed ").append(DigestName(change.After));
       line.append(" (").append(ChangesText(change)).append(")");

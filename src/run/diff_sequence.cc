@@ -46,7 +46,8 @@ int DiffToEnd(Host& real_host, const DiffChoices& choices) {
   ViewDiff diff(host, state.Settings);
   ListingFanOut listeners;
   diff.AddTo(listeners);
-  RunSteps(host, state, {.Strict = false, .Quiet = choices.Quiet, .WaitSeconds = choices.WaitSeconds},
+  RunSteps(host, state,
+           {.Strict = false, .Quiet = choices.Quiet, .WaitSeconds = choices.WaitSeconds},
            {nullptr, &listeners});
   bool changed = false;
   const std::vector<std::string> lines = diff.ReportLines(&changed);

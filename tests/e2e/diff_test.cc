@@ -32,8 +32,8 @@ class DiffTest : public ::testing::Test {
     ASSERT_NE(at, std::string::npos) << from;
     plan.replace(at, from.size(), to);
     dir.Write("sample.bbs", plan);
-    ProcessResult made = RunProgram(MKBBS_BINARY, {dir.path() + "/sample.bbs", dir.path()}, {},
-                                    dir.path());
+    ProcessResult made =
+        RunProgram(MKBBS_BINARY, {dir.path() + "/sample.bbs", dir.path()}, {}, dir.path());
     ASSERT_EQ(made.ExitCode, 0) << made.Error;
   }
 

@@ -218,16 +218,16 @@ TEST(Documentation, ReadmePreviewOfTheSamplePrintsWhatItShows) {
   ASSERT_EQ(blocks.size(), 1u) << section;
   const std::size_t shell_end = section.find("\n```\n", section.find("```sh"));
   const std::size_t shown_start = section.find("```\n", shell_end + 5) + 4;
-  const std::string shown = section.substr(shown_start, section.find("```\n", shown_start) - shown_start);
+  const std::string shown =
+      section.substr(shown_start, section.find("```\n", shown_start) - shown_start);
   ASSERT_NE(shown.find("nothing would change"), std::string::npos) << shown;
 
   ReadmeHome home;
-  const ProcessResult made = home.Shell(
-      "set -eu\n"
-      "mkdir -p build/release\n"
-      "cp -r '" + kSource + "/examples/sample-bbs' build/release/\n"
-      "mkbbs build/release/sample-bbs/sample.bbs build/release/sample-bbs >/dev/null\n"
-      "cp bin/parvel build/release/parvel\n");
+  const std::string copy = "cp -r '" + kSource + "/examples/sample-bbs' build/release/\n";
+  const ProcessResult made =
+      home.Shell("set -eu\nmkdir -p build/release\n" + copy +
+                 "mkbbs build/release/sample-bbs/sample.bbs build/release/sample-bbs >/dev/null\n"
+                 "cp bin/parvel build/release/parvel\n");
   ASSERT_EQ(made.ExitCode, 0) << made.Error;
   const ProcessResult result = home.Shell(blocks[0]);
   EXPECT_EQ(result.Output, shown);
@@ -235,8 +235,8 @@ TEST(Documentation, ReadmePreviewOfTheSamplePrintsWhatItShows) {
   EXPECT_EQ(result.Error, "");
 
   const std::string man = ManText(ReadFileBytes(kSource + "/docs/man/parvel.1.in"));
-  for (const std::string command : {"PARVEL_TODAY=2026-12-22 parvel --diff",
-                                     "PARVEL_TODAY=2027-01-05 parvel --diff"}) {
+  for (const std::string command :
+       {"PARVEL_TODAY=2026-12-22 parvel --diff", "PARVEL_TODAY=2027-01-05 parvel --diff"}) {
     EXPECT_NE(man.find(command), std::string::npos) << command;
     EXPECT_NE(blocks[0].find(std::string(command).replace(command.find("parvel"), 6, "../parvel")),
               std::string::npos)

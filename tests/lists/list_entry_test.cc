@@ -123,19 +123,19 @@ TEST(ListEntry, TakesNoOtherLineForAFileLine) {
   for (const std::string_view line : {
            "",
            "Files in this area: 12",
-           "                2k   7-3-96   [005]",     // no name
-           "README.TXT      2k   7-3-96   [005",      // no bracket
-           "README.TXT      2k   7-3-96   [05]",      // two digits
-           "README.TXT      2k   7-3-96   [0123]",    // a zero before four digits
-           "README.TXT      2k   7-3-96   [005] ",    // a space after it
+           "                2k   7-3-96   [005]",   // no name
+           "README.TXT      2k   7-3-96   [005",    // no bracket
+           "README.TXT      2k   7-3-96   [05]",    // two digits
+           "README.TXT      2k   7-3-96   [0123]",  // a zero before four digits
+           "README.TXT      2k   7-3-96   [005] ",  // a space after it
            "README.TXT      2k   7-3-96   [005]  Cool",
            "README.TXT      2k   7-3-96   [005]  Cost: 0",
            "README.TXT      2k   7-3-96   [005]  PW  Free",  // out of order
            "README.TXT      2k   7-3-96   [005]  Uploader: ",
-           "README.TXT     2k   7-3-96   [005]",       // the size a column short
-           "README.TXT       2k   7-3-96   [005]",     // and one too long
+           "README.TXT     2k   7-3-96   [005]",    // the size a column short
+           "README.TXT       2k   7-3-96   [005]",  // and one too long
            "README.TXT      2K   7-3-96   [005]",
-           "README.TXT      2k  7-3-96   [005]",       // the date a column short
+           "README.TXT      2k  7-3-96   [005]",  // the date a column short
            "README.TXT      2k   7.3.96   [005]",
            "README.TXT      2k  7-3-196   [005]",
            "README.TXT      2k   7-3-96 + [005]",
@@ -167,13 +167,15 @@ TEST(ListEntry, AComparisonNamesEachFieldThatDiffers) {
            {"README.TXT      2k   7-3-96   [005]  UNAVAIL  Uploader: Ann", kChangedNotes},
            {"README.TXT      2k   7-3-96   [005]  No Ratio  Uploader: Ann", kChangedNotes},
            {"README.TXT      2k   7-3-96   [005]  Cost: 1  Uploader: Ann", kChangedNotes},
-           {"README.TXT      9k   1-1-80 * [000]", kChangedSize | kChangedDate | kChangedNew |
-                                                      kChangedDownloads | kChangedNotes},
+           {"README.TXT      9k   1-1-80 * [000]",
+            kChangedSize | kChangedDate | kChangedNew | kChangedDownloads | kChangedNotes},
        }) {
     EXPECT_EQ(EntryChanges(base, DigestOf(*ParseFileLine(c.Line)), true), c.Changes) << c.Line;
   }
-  const EntryDigest costs_one = DigestOf(*ParseFileLine("A.ZIP           1k   7-3-96   [005]  Cost: 1"));
-  const EntryDigest costs_two = DigestOf(*ParseFileLine("A.ZIP           1k   7-3-96   [005]  Cost: 2"));
+  const EntryDigest costs_one =
+      DigestOf(*ParseFileLine("A.ZIP           1k   7-3-96   [005]  Cost: 1"));
+  const EntryDigest costs_two =
+      DigestOf(*ParseFileLine("A.ZIP           1k   7-3-96   [005]  Cost: 2"));
   EXPECT_EQ(EntryChanges(costs_one, costs_two, true), kChangedNotes);
 
   EntryDigest described = base;

@@ -99,7 +99,9 @@ TEST(DiffSequence, NamesEachFileAddedRemovedOrChangedWithItsArea) {
   };
   const std::vector<Case> cases = {
       {"a file added to the second area",
-       [](mkbbs::BbsPlan& b) { b.Areas[1].Files.push_back(File("GAME.ZIP", 10, {1990, 1, 1})); },
+       [](mkbbs::BbsPlan& b) {
+         b.Areas[1].Files.push_back(File("GAME.ZIP", 10, {1990, 1, 1}));
+       },
        "ALLFILES.LST: added GAME.ZIP in area 2 (Texts)\n"
        "ALLFILES.LST: 1 added, 0 removed, 0 changed\n"
        "NEWFILES.LST: nothing would change\n"},
@@ -279,7 +281,8 @@ TEST(DiffSequence, ReadsTheListsAsTheRunWritesThem) {
               "ALLFILES.LST: nothing would change\n"
               "NEWFILES.LST: nothing would change\n");
     std::string lines = board.host.FileBytes("ALLFILES.LST");
-    for (std::size_t at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at)) {
+    for (std::size_t at = lines.find("\r\n"); at != std::string::npos;
+         at = lines.find("\r\n", at)) {
       lines.erase(at, 1);
     }
     board.host.AddFile("ALLFILES.LST", lines);
@@ -298,7 +301,8 @@ TEST(DiffSequence, AListNotThereYetIsWrittenWhole) {
 
 TEST(DiffSequence, QuietTellsByTheExitCodeAlone) {
   ListedBoard board;
-  EXPECT_EQ(board.Diff([](mkbbs::BbsPlan& b) { b.Areas[0].Files.pop_back(); }, {.Quiet = true}), 20);
+  EXPECT_EQ(board.Diff([](mkbbs::BbsPlan& b) { b.Areas[0].Files.pop_back(); }, {.Quiet = true}),
+            20);
   EXPECT_EQ(board.host.Screen.Text, "");
   EXPECT_EQ(RunDiff(board.host, {.Quiet = true}), 20);
 }
@@ -309,7 +313,8 @@ TEST(DiffSequence, AnEarlyEndEndsItAsItEndsARun) {
   ListedBoard board;
   board.host.AddFile("PARVEL.CFG", "ALLFILES FILES.RA\r\n");
   EXPECT_EQ(board.Diff([](mkbbs::BbsPlan&) {}), 1);
-  EXPECT_EQ(board.host.Screen.Text, "The next run would stop: Cannot write FILES.RA over .\\FILES.RA\n");
+  EXPECT_EQ(board.host.Screen.Text,
+            "The next run would stop: Cannot write FILES.RA over .\\FILES.RA\n");
   ASSERT_EQ(board.host.Diagnostics.size(), 1u);
   EXPECT_TRUE(board.host.Waits.empty());
 
@@ -331,8 +336,8 @@ TEST(DiffSequence, WithTheCheckAttentionWins) {
   Put(board.host, board.bbs);
   EXPECT_EQ(RunCheck(board.host, {.Diff = true}), 0);
   EXPECT_NE(board.host.Screen.Text.find("would hold 1 file, 5k\n"
-                                  "ALLFILES.LST: nothing would change\n"
-                                  "NEWFILES.LST: nothing would change\n"),
+                                        "ALLFILES.LST: nothing would change\n"
+                                        "NEWFILES.LST: nothing would change\n"),
             std::string::npos)
       << board.host.Screen.Text;
 
