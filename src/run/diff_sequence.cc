@@ -47,7 +47,7 @@ int DiffToEnd(Host& real_host, const DiffChoices& choices) {
   ListingFanOut listeners;
   diff.AddTo(listeners);
   RunSteps(host, state,
-           {.Strict = false, .Quiet = choices.Quiet, .WaitSeconds = choices.WaitSeconds},
+           {.Strict = choices.Strict, .Quiet = choices.Quiet, .WaitSeconds = choices.WaitSeconds},
            {nullptr, &listeners});
   bool changed = false;
   const std::vector<std::string> lines = diff.ReportLines(&changed);

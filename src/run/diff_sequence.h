@@ -13,6 +13,8 @@ struct DiffChoices {
   bool Quiet = false;
   // How long to wait for a run that holds the outputs.
   unsigned WaitSeconds = kDefaultWaitSeconds;
+  // --strict: a warning stops the preview as it stops the run (1).
+  bool Strict = false;
 };
 
 // Runs the run's steps as the check does (nothing written, no banner,

@@ -42,7 +42,9 @@ int Start(const std::vector<std::string_view>& arguments) {
   if (options.Check) {
     return parvel::RunCheck(*host, {options.Quiet, options.WaitSeconds, options.Diff});
   }
-  if (options.Diff) return parvel::RunDiff(*host, {options.Quiet, options.WaitSeconds});
+  if (options.Diff) {
+    return parvel::RunDiff(*host, {options.Quiet, options.WaitSeconds, options.Strict});
+  }
   return parvel::RunParvel(*host, {options.Strict, options.Quiet, options.WaitSeconds});
 }
 

@@ -318,6 +318,15 @@ TEST(DiffSequence, AnEarlyEndEndsItAsItEndsARun) {
   ASSERT_EQ(board.host.Diagnostics.size(), 1u);
   EXPECT_TRUE(board.host.Waits.empty());
 
+  // With --strict, a warning stops it as it stops the run.
+  board.host.AddFile("PARVEL.CFG", "SECURTY 5\r\n");
+  board.host.Screen.Text.clear();
+  board.host.Diagnostics.clear();
+  EXPECT_EQ(RunDiff(board.host, {.Strict = false}), 0);
+  board.host.Screen.Text.clear();
+  EXPECT_EQ(RunDiff(board.host, {.Strict = true}), 1);
+  EXPECT_EQ(board.host.Screen.Text, "The next run would stop: Stopped by --strict\n");
+
   FakeHost failing;
   failing.AddFile("PARVEL.CFG", "");
   Put(failing, Board());
