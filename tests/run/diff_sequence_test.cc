@@ -175,6 +175,12 @@ TEST(DiffSequence, NamesEachFileAddedRemovedOrChangedWithItsArea) {
        "ALLFILES.LST: changed RULES.TXT (description) in area 2 (Texts)\n"
        "ALLFILES.LST: 0 added, 0 removed, 1 changed\n"
        "NEWFILES.LST: nothing would change\n"},
+      {"a file renamed, all else the same",
+       [](mkbbs::BbsPlan& b) { b.Areas[1].Files[1].Name = "RULES.DOC"; },
+       "ALLFILES.LST: added RULES.DOC in area 2 (Texts)\n"
+       "ALLFILES.LST: removed RULES.TXT in area 2 (Texts)\n"
+       "ALLFILES.LST: 1 added, 1 removed, 0 changed\n"
+       "NEWFILES.LST: nothing would change\n"},
       {"a file moved to the other area",
        [](mkbbs::BbsPlan& b) {
          b.Areas[1].Files.push_back(b.Areas[0].Files[0]);
@@ -276,6 +282,8 @@ TEST(DiffSequence, ReadsTheListsAsTheRunWritesThem) {
       ASSERT_NE(board.host.FileBytes("ALLFILES.LST").find("caf\xC3\xA9"), std::string::npos);
       board.host.Screen.Text.clear();
     }
+    // Lines that go on from one read of the host to the next.
+    board.host.ReadViewLimit = 7;
     EXPECT_EQ(board.Diff([](mkbbs::BbsPlan&) {}), 0);
     EXPECT_EQ(board.host.Screen.Text,
               "ALLFILES.LST: nothing would change\n"
