@@ -98,7 +98,10 @@ void ListDiff::LoadListInPlace() {
   // Only an ordinary file is read: a device or a pipe may never end.
   if (!host_.OrdinaryFileExists(path_)) return;
   Opened<ByteFile> opened = host_.OpenByteFile(path_);
-  if (!opened.File) return;
+  if (!opened.File) {
+    unread_reason_ = opened.Failure.Reason.empty() ? "it cannot be opened" : opened.Failure.Reason;
+    return;
+  }
   there_ = true;
   ByteFile& file = *opened.File;
   bool description_open = false;

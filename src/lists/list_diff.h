@@ -63,9 +63,12 @@ class ListDiff : public ListingObserver {
 
   // The list's path text, as the settings give it.
   const std::string& PathText() const { return path_; }
-  // False when no ordinary file of the list is there (or it cannot be
-  // opened): the next run writes it whole; no change is then recorded.
+  // False when no ordinary file of the list is there, or it cannot be
+  // opened: the next run writes it whole; no change is then recorded.
   bool ListThere() const { return there_; }
+  // Why a list that is there could not be opened; empty when it is not
+  // there at all, or was read.
+  const std::string& UnreadReason() const { return unread_reason_; }
   // The run's files of this list.
   std::int64_t RunFiles() const { return run_files_; }
   // The areas the listing reached, in its order.
@@ -127,6 +130,7 @@ class ListDiff : public ListingObserver {
   std::string path_;
   bool loaded_ = false;
   bool there_ = false;
+  std::string unread_reason_;
   std::vector<EntryInPlace> in_place_;
   // Indexes into in_place_, by name, then by position.
   std::vector<std::uint32_t> by_name_;

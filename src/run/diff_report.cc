@@ -60,7 +60,10 @@ std::string FileChangeLine(const ListDiff& diff, const FileChange& change) {
 std::vector<std::string> ListDiffLines(const ListDiff& diff, bool* changed) {
   if (!diff.ListThere()) {
     *changed = true;
-    return {diff.PathText() + ": not there yet; the next run writes it with " +
+    const std::string state = diff.UnreadReason().empty()
+                                  ? "not there yet"
+                                  : "cannot be read (" + diff.UnreadReason() + ")";
+    return {diff.PathText() + ": " + state + "; the next run writes it with " +
             CountText(diff.RunFiles(), "file")};
   }
   std::vector<std::string> lines;

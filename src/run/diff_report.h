@@ -8,7 +8,8 @@
 //   NEWFILES.LST: nothing would change
 //
 // Each list ends with its summary line; a list that is not there yet has
-// only "LIST: not there yet; the next run writes it with N files".
+// only "LIST: not there yet; the next run writes it with N files" (or
+// "LIST: cannot be read (REASON); ..." for one that cannot be opened).
 #pragma once
 
 #include <string>

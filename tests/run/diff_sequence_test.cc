@@ -305,6 +305,11 @@ TEST(DiffSequence, AListNotThereYetIsWrittenWhole) {
   EXPECT_EQ(board.host.Screen.Text,
             "ALLFILES.LST: nothing would change\n"
             "NEWFILES.LST: not there yet; the next run writes it with 1 file\n");
+  board.host.SetOpenError("ALLFILES.LST", dos::kAccessDenied);
+  board.host.Screen.Text.clear();
+  EXPECT_EQ(RunDiff(board.host), 20);
+  EXPECT_EQ(board.host.Screen.Text.substr(0, board.host.Screen.Text.find('\n')),
+            "ALLFILES.LST: cannot be read (error 5); the next run writes it with 5 files");
 }
 
 TEST(DiffSequence, QuietTellsByTheExitCodeAlone) {
