@@ -68,6 +68,8 @@ TEST_F(ListEntryTest, TheListingsFileLinesReadBackAsTheirFields) {
   all.Password = "secret";
   all.Uploader = "Modem Rider: the  first";
   file("UPL.ZIP", 7).Uploader = "Ann";
+  file("HUGE.ISO", 2000000000).Cost = 65535;  // seven digits of kilobytes
+  file("BROKEN.ISO", -2147483647 - 1);
   file("A B", 8);
   Build();
   FieldsHeard heard;
@@ -123,9 +125,13 @@ TEST(ListEntry, TakesNoOtherLineForAFileLine) {
   for (const std::string_view line : {
            "",
            "Files in this area: 12",
-           "                2k   7-3-96   [005]",   // no name
-           "README.TXT      2k   7-3-96   [005",    // no bracket
-           "README.TXT      2k   7-3-96   [05]",    // two digits
+           "                2k   7-3-96   [005]",        // no name
+           "README.TXT      2k   7-3-96   [005",         // no bracket
+           "README.TXT      2k   7-3-96   [05]  Free",   // two digits
+           "README.TXT       k   7-3-96   [005]  Free",  // no size
+           "README.TXT      2k    -3-96   [005]  Free",  // no day
+           "README.TXT      2k   7-3-   [005]  Free",
+           "README.TXT      2k   7-3-96   []  Free",
            "README.TXT      2k   7-3-96   [0123]",  // a zero before four digits
            "README.TXT      2k   7-3-96   [005] ",  // a space after it
            "README.TXT      2k   7-3-96   [005]  Cool",
@@ -182,6 +188,14 @@ TEST(ListEntry, AComparisonNamesEachFieldThatDiffers) {
   described.DescriptionHash = AddDescriptionLineHash(described.DescriptionHash, "text");
   EXPECT_EQ(EntryChanges(base, described, true), kChangedDescription);
   EXPECT_EQ(EntryChanges(base, described, false), 0);
+  // Every byte of a line counts, in whole words and after them.
+  const std::string line = "0123456789abcdefXY";
+  const std::uint64_t hash = AddDescriptionLineHash(kEmptyDescriptionHash, line);
+  for (const std::size_t at : {0u, 7u, 8u, 15u, 16u, 17u}) {
+    std::string changed = line;
+    changed[at] = '#';
+    EXPECT_NE(AddDescriptionLineHash(kEmptyDescriptionHash, changed), hash) << at;
+  }
   // A line is no prefix of another: "ab" is not "a" then "b".
   EXPECT_NE(AddDescriptionLineHash(kEmptyDescriptionHash, "ab"),
             AddDescriptionLineHash(AddDescriptionLineHash(kEmptyDescriptionHash, "a"), "b"));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <string>
 
 #include "core/records.h"
@@ -127,6 +128,12 @@ TEST(DiffSequence, NamesEachFileAddedRemovedOrChangedWithItsArea) {
        "ALLFILES.LST: changed README.TXT (size 1k to 5k) in area 2 (Texts)\n"
        "ALLFILES.LST: 0 added, 1 removed, 1 changed\n"
        "NEWFILES.LST: nothing would change\n"},
+      {"the new file removed",
+       [](mkbbs::BbsPlan& b) { b.Areas[0].Files.erase(b.Areas[0].Files.begin() + 1); },
+       "ALLFILES.LST: removed NEW.ZIP in area 1 (Uploads)\n"
+       "ALLFILES.LST: 0 added, 1 removed, 0 changed\n"
+       "NEWFILES.LST: removed NEW.ZIP in area 1 (Uploads)\n"
+       "NEWFILES.LST: 0 added, 1 removed, 0 changed\n"},
       {"the first file removed",
        [](mkbbs::BbsPlan& b) { b.Areas[0].Files.erase(b.Areas[0].Files.begin()); },
        "ALLFILES.LST: removed OLD.ZIP in area 1 (Uploads)\n"
@@ -226,6 +233,89 @@ TEST(DiffSequence, OfTwoEqualFilesTheOneOfItsAreaPairs) {
                                             "ALLFILES.LST: 0 added, 1 removed, 0 changed\n"
                                             "NEWFILES.LST: nothing would change\n");
   }
+}
+
+// Of two files of one name in one area, the one equal to the run's pairs
+// with it, and of two unequal ones the one after the last pair.
+TEST(DiffSequence, OfTwoFilesOfOneNameInAnAreaTheRightOnePairs) {
+  {
+    ListedBoard board([](mkbbs::BbsPlan& b) {
+      b.Areas[1].Files.push_back(File("README.TXT", 3000, {1994, 1, 1}));
+    });
+    EXPECT_EQ(
+        board.Diff([](mkbbs::BbsPlan& b) { b.Areas[1].Files.erase(b.Areas[1].Files.begin()); }),
+        20);
+    EXPECT_EQ(board.host.Screen.Text,
+              "ALLFILES.LST: removed README.TXT in area 2 (Texts)\n"
+              "ALLFILES.LST: 0 added, 1 removed, 0 changed\n"
+              "NEWFILES.LST: nothing would change\n");
+  }
+  {
+    // (RULES.TXT without its empty line, which would look like the lines
+    // between two areas.)
+    ListedBoard board([](mkbbs::BbsPlan& b) {
+      b.Areas[1].Files[0].Size = 3000;
+      b.Areas[1].Files[1].Description = "rules";
+      b.Areas[1].Files.push_back(File("README.TXT", 300, {1994, 1, 1}));
+    });
+    EXPECT_EQ(board.Diff([](mkbbs::BbsPlan& b) {
+      b.Areas[1].Files.erase(b.Areas[1].Files.begin());
+      b.Areas[1].Files[1].Size = 5000;
+    }),
+              20);
+    EXPECT_EQ(board.host.Screen.Text,
+              "ALLFILES.LST: changed README.TXT (size 1k to 5k) in area 2 (Texts)\n"
+              "ALLFILES.LST: removed README.TXT in area 2 (Texts)\n"
+              "ALLFILES.LST: 0 added, 1 removed, 1 changed\n"
+              "NEWFILES.LST: nothing would change\n");
+  }
+}
+
+// The only file of an area removed: the templates between the areas
+// around it tell which, at the start, in the middle and at the end.
+TEST(DiffSequence, ARemovedFileIsNamedWithItsAreaWhereItWasAlone) {
+  const auto three_areas = [](mkbbs::BbsPlan& b) {
+    b.Areas[0].Files = {File("FIRST.ZIP", 10, {1990, 1, 1})};
+    b.Areas[1].Files = {File("SECOND.ZIP", 10, {1990, 1, 1})};
+    mkbbs::AreaPlan& third = b.Areas.emplace_back();
+    third.Name = "Games";
+    third.Files = {File("THIRD.ZIP", 10, {1990, 1, 1})};
+  };
+  const std::vector<std::string> areas = {"1 (Uploads)", "2 (Texts)", "3 (Games)"};
+  const std::vector<std::string> names = {"FIRST.ZIP", "SECOND.ZIP", "THIRD.ZIP"};
+  for (std::size_t emptied = 0; emptied < 3; ++emptied) {
+    SCOPED_TRACE(emptied);
+    ListedBoard board(three_areas);
+    EXPECT_EQ(board.Diff([emptied](mkbbs::BbsPlan& b) { b.Areas[emptied].Files.clear(); }), 20);
+    EXPECT_EQ(board.host.Screen.Text, "ALLFILES.LST: removed " + names[emptied] + " in area " +
+                                          areas[emptied] +
+                                          "\n"
+                                          "ALLFILES.LST: 0 added, 1 removed, 0 changed\n"
+                                          "NEWFILES.LST: nothing would change\n");
+  }
+}
+
+// Outputs that another run holds, memory that runs out and a break end the
+// preview as they end a run.
+TEST(DiffSequence, HeldOutputsMemoryAndBreaksEndItAsTheyEndARun) {
+  ListedBoard held;
+  held.host.LocksHeldElsewhere = true;
+  EXPECT_EQ(RunDiff(held.host, {.WaitSeconds = 0}), 75);
+  EXPECT_EQ(held.host.Screen.Text, "");
+  EXPECT_EQ(held.host.Diagnostics.size(), 1u);
+  EXPECT_TRUE(held.host.Screen.Closed);
+
+  ListedBoard memory;
+  memory.host.OnOpen("ALLFILES.LST", [] { throw std::bad_alloc(); });
+  EXPECT_EQ(RunDiff(memory.host), dos::kOutOfMemory);
+  ASSERT_EQ(memory.host.Diagnostics.size(), 1u);
+  EXPECT_EQ(memory.host.Diagnostics[0], "out of memory (runtime error 203 at Allocate)");
+  EXPECT_TRUE(memory.host.Screen.Closed);
+
+  ListedBoard broken;
+  broken.host.OnOpen("ALLFILES.LST", [&] { broken.host.BreakPending = true; });
+  EXPECT_EQ(RunDiff(broken.host), 255);
+  EXPECT_TRUE(broken.host.Screen.Closed);
 }
 
 // Names of twelve characters that differ in the last one only are two
