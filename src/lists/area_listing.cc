@@ -212,7 +212,7 @@ void ComposeFileLine(AreaWork& work, const FileNotes& notes, bool is_new) {
 }
 
 [[gnu::always_inline]] inline void WriteDescriptionLine(AreaWork& work, std::string_view line,
-                                                      bool is_new) {
+                                                        bool is_new) {
   WriteTo(*work.Lists.AllFilesList, line);
   if (is_new) WriteTo(*work.Lists.NewFilesList, line);
 }

@@ -165,8 +165,8 @@ void RunSteps(Host& host, RunState& state, const RunChoices& choices,
 }
 
 std::vector<std::string> FilesTheRunReads(const BbsData& bbs) {
-  return {bbs.ConfigPath, bbs.GroupsPath,  bbs.AreasPath,   "PARVEL.CFG",
-          "HEADER.TXT",   "AHEADER.TXT",   "AFOOTER.TXT",   "FOOTER.TXT"};
+  return {bbs.ConfigPath, bbs.GroupsPath, bbs.AreasPath, "PARVEL.CFG",
+          "HEADER.TXT",   "AHEADER.TXT",  "AFOOTER.TXT", "FOOTER.TXT"};
 }
 
 std::vector<std::string> DirectoriesTheRunReads(const BbsData& bbs) {

@@ -388,6 +388,16 @@ TEST(DiffSequence, ReadsTheListsAsTheRunWritesThem) {
   }
 }
 
+// A list cut short by hand, its last line without a line end: that line
+// is read all the same.
+TEST(DiffSequence, TheLastLineOfAListNeedsNoLineEnd) {
+  ListedBoard board;
+  std::string all = board.host.FileBytes("ALLFILES.LST");
+  all.resize(all.rfind("\r\nrules\r\n") + 7);
+  board.host.AddFile("ALLFILES.LST", all);
+  EXPECT_EQ(board.Diff([](mkbbs::BbsPlan&) {}), 0);
+}
+
 TEST(DiffSequence, AListNotThereYetIsWrittenWhole) {
   ListedBoard board;
   board.host.RemoveFile("NEWFILES.LST");
