@@ -22,7 +22,8 @@
 // every file as it was, the earlier lists included. The check of the same
 // BBS writes nothing and ends as that run does: 0 for a complete run
 // without warnings, 1 for one with a warning or a fatal stop, the run's
-// run-time error number otherwise.
+// run-time error number otherwise; so does the preview of the board the
+// run listed.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -37,6 +38,7 @@
 #include "fuzz_input.h"
 #include "host/host.h"
 #include "run/check_sequence.h"
+#include "run/diff_sequence.h"
 #include "run/run_sequence.h"
 #include "support/fake_host.h"
 
@@ -167,6 +169,15 @@ void FuzzWholeRun(const std::uint8_t* data, std::size_t size) {
   Require(check_code == predicted,
           "the check ends with 0 for a run without warnings, 1 for one with a warning or a "
           "fatal stop, and the number of the run's run-time error");
+  // The preview of the board just listed writes nothing and ends as the
+  // run did: after a complete run with 0, or 20 where the bytes of a
+  // record (a line feed in a name) break a line of the lists; else with
+  // the run's own code.
+  const std::map<std::string, std::string> listed = host.Files();
+  const int diff_code = RunDiff(host);
+  Require(host.Files() == listed, "the preview writes nothing");
+  Require(exit_code == 0 ? diff_code == 0 || diff_code == 20 : diff_code == exit_code,
+          "the preview ends as the run does");
   if (exit_code == 0) return;
   for (const auto& [key, bytes] : planted) {
     Require(host.FileBytes(key) == bytes, "a run that ends early leaves every file as it was");

@@ -1,6 +1,7 @@
 #include "run/check_sequence.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -11,9 +12,11 @@
 #include "core/records.h"
 #include "core/run_end.h"
 #include "host/dos_error.h"
+#include "lists/listing_fan_out.h"
 #include "lists/outputs.h"
 #include "run/check_host.h"
 #include "run/check_tally.h"
+#include "run/diff_report.h"
 #include "run/run_diagnostics.h"
 #include "run/run_sequence.h"
 #include "run/run_state.h"
@@ -172,9 +175,20 @@ int RunCheck(Host& real_host, const CheckChoices& choices) {
       const std::size_t view_count = std::max<std::size_t>(choices.SettingsFiles.size(), 1);
       std::vector<std::vector<AreaDecision>> decisions(view_count);
       std::vector<CheckTally> tallies(view_count);
+      // With --diff, each view's preview hears of the listing beside its
+      // tally; the views are made here so that the previews hold their
+      // settings, which the steps read.
+      state.Views.resize(view_count);
+      std::vector<std::unique_ptr<ViewDiff>> diffs;
+      std::vector<ListingFanOut> fans(view_count);
       RunListeners listeners;
       for (std::size_t v = 0; v < view_count; ++v) {
-        listeners.Views.push_back({&decisions[v], &tallies[v]});
+        fans[v].Add(tallies[v]);
+        if (choices.Diff) {
+          diffs.push_back(std::make_unique<ViewDiff>(host, state.Views[v].Settings));
+          diffs.back()->AddTo(fans[v]);
+        }
+        listeners.Views.push_back({&decisions[v], &fans[v]});
       }
       std::optional<FatalStopEnd> stop;
       std::optional<RunTimeErrorEnd> error;
@@ -198,6 +212,7 @@ int RunCheck(Host& real_host, const CheckChoices& choices) {
       if (stop) report.Attention.push_back(NoticeText(stop->Attention));
       if (held) report.Attention.push_back(NoticeText(held->Attention));
       const bool outputs_known = ReportBbsPaths(host, state.Views.front().Bbs, report);
+      bool changed = false;
       for (std::size_t v = 0; v < state.Views.size(); ++v) {
         const ListSettings& settings = state.Views[v].Settings;
         // A run of several views reports each under its settings file.
@@ -208,6 +223,14 @@ int RunCheck(Host& real_host, const CheckChoices& choices) {
         if (outputs_known) ReportOutputPaths(host, settings, report);
         ReportAreas(settings, decisions[v], tallies[v], report);
         if (!stop && !held && !error) ReportLists(tallies[v], report);
+        // The preview of a check that came to its end.
+        if (choices.Diff && !stop && !held && !error) {
+          bool view_changed = false;
+          for (std::string& line : diffs[v]->ReportLines(&view_changed)) {
+            report.Information.push_back(std::move(line));
+          }
+          changed = changed || view_changed;
+        }
       }
       if (stop) {
         report.Information.push_back("No list would be written: " + stop->Message);
@@ -216,7 +239,10 @@ int RunCheck(Host& real_host, const CheckChoices& choices) {
             "The check stopped before the listing: another run holds the outputs");
       }
       WriteReport(real_host, report, choices);
-      exit_code = held ? kOutputsHeldExitCode : report.Attention.empty() ? 0 : 1;
+      exit_code = held                        ? kOutputsHeldExitCode
+                  : !report.Attention.empty() ? 1
+                  : changed                   ? kDiffChangedExitCode
+                                              : 0;
       if (error) {
         if (!choices.Quiet) {
           console.Write(RunTimeErrorLine(error->Number, error->Location));

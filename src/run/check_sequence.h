@@ -17,6 +17,10 @@ struct CheckChoices {
   unsigned WaitSeconds = kDefaultWaitSeconds;
   // The settings files named by -s: the check reports on each view.
   std::vector<std::string> SettingsFiles{};
+  // --diff too: after the report, what the next run would change in the
+  // lists in place (diff_report.h); 20 when it would change something and
+  // nothing needs attention.
+  bool Diff = false;
 };
 
 // Runs the run's steps over a CheckHost (nothing is written: no output, no

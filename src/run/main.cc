@@ -9,6 +9,7 @@
 #include "host/posix_host.h"
 #include "host/process_start.h"
 #include "run/check_sequence.h"
+#include "run/diff_sequence.h"
 #include "run/options.h"
 #include "run/run_sequence.h"
 #include "run/usage_text.h"
@@ -38,10 +39,16 @@ int Start(const std::vector<std::string_view>& arguments) {
     }
   }
   auto host = parvel::MakePosixHost({options.Quiet, options.Colours});
-  return options.Check
-             ? parvel::RunCheck(*host, {options.Quiet, options.WaitSeconds, options.SettingsFiles})
-             : parvel::RunParvel(*host, {options.Strict, options.Quiet, options.WaitSeconds,
-                                         options.SettingsFiles});
+  if (options.Check) {
+    return parvel::RunCheck(
+        *host, {options.Quiet, options.WaitSeconds, options.SettingsFiles, options.Diff});
+  }
+  if (options.Diff) {
+    return parvel::RunDiff(
+        *host, {options.Quiet, options.WaitSeconds, options.Strict, options.SettingsFiles});
+  }
+  return parvel::RunParvel(
+      *host, {options.Strict, options.Quiet, options.WaitSeconds, options.SettingsFiles});
 }
 
 }  // namespace

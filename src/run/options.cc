@@ -67,6 +67,8 @@ std::string ApplyLong(std::string_view argument, const std::string_view* next, b
     options.Colours = ColourChoice::Always;
   } else if (argument.substr(0, kColorOption.size() + 1) == "--color=") {
     return TakeColourChoice(argument.substr(kColorOption.size() + 1), options);
+  } else if (argument == "--diff") {
+    options.Diff = true;
   } else if (argument == "--no-wait") {
     options.WaitSeconds = 0;
   } else if (argument.substr(0, kWaitOption.size() + 1) == "--wait=") {

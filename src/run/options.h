@@ -20,6 +20,8 @@ struct RunOptions {
   bool Quiet = false;
   bool Check = false;
   bool Strict = false;
+  // --diff: what the next run would change; nothing is written.
+  bool Diff = false;
   // --wait=SECONDS; --no-wait is 0.
   unsigned WaitSeconds = kDefaultWaitSeconds;
   // The directories to enter before the run, in order (as make and git do).

@@ -173,9 +173,10 @@ TEST(Documentation, ExitCodesAreTheSameInHelpReadmeAndManPage) {
   const CodeTable readme = ReadmeTable(ReadFileBytes(kSource + "/README.md"), "## Exit codes");
   const CodeTable man =
       ManEntries(ManSection(ReadFileBytes(kSource + "/docs/man/parvel.1.in"), "EXIT STATUS"));
-  ASSERT_EQ(help.size(), 7u);
+  ASSERT_EQ(help.size(), 8u);
   EXPECT_EQ(help[2].first, "2-18, 100-162, 203");
-  EXPECT_EQ(help[4].first, "74");
+  EXPECT_EQ(help[3].first, "20");
+  EXPECT_EQ(help[5].first, "74");
   EXPECT_EQ(readme, help);
   EXPECT_EQ(man, help);
 }
@@ -375,6 +376,41 @@ TEST(Documentation, HelpExampleOfSettingsRuns) {
       command + "\n");
   EXPECT_EQ(result.ExitCode, 0) << command << result.Output << result.Error;
   EXPECT_NE(home.Read("bbs/lists/MEMBERS.LST").find("HELLO.ZIP"), std::string::npos);
+}
+
+// The README's preview of the sample, run as written in a home that holds
+// the sample and the program where the build puts them, prints what the
+// README shows; the manual page's example is the same preview.
+TEST(Documentation, ReadmePreviewOfTheSamplePrintsWhatItShows) {
+  const std::string section = ReadmeSection("Before a run: what would change");
+  const std::vector<std::string> blocks = ShellBlocks(section);
+  ASSERT_EQ(blocks.size(), 1u) << section;
+  const std::size_t shell_end = section.find("\n```\n", section.find("```sh"));
+  const std::size_t shown_start = section.find("```\n", shell_end + 5) + 4;
+  const std::string shown =
+      section.substr(shown_start, section.find("```\n", shown_start) - shown_start);
+  ASSERT_NE(shown.find("nothing would change"), std::string::npos) << shown;
+
+  ReadmeHome home;
+  const std::string copy = "cp -r '" + kSource + "/examples/sample-bbs' build/release/\n";
+  const ProcessResult made =
+      home.Shell("set -eu\nmkdir -p build/release\n" + copy +
+                 "mkbbs build/release/sample-bbs/sample.bbs build/release/sample-bbs >/dev/null\n"
+                 "cp bin/parvel build/release/parvel\n");
+  ASSERT_EQ(made.ExitCode, 0) << made.Error;
+  const ProcessResult result = home.Shell(blocks[0]);
+  EXPECT_EQ(result.Output, shown);
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.Error, "");
+
+  const std::string man = ManText(ReadFileBytes(kSource + "/docs/man/parvel.1.in"));
+  for (const std::string command :
+       {"PARVEL_TODAY=2026-12-22 parvel --diff", "PARVEL_TODAY=2027-01-05 parvel --diff"}) {
+    EXPECT_NE(man.find(command), std::string::npos) << command;
+    EXPECT_NE(blocks[0].find(std::string(command).replace(command.find("parvel"), 6, "../parvel")),
+              std::string::npos)
+        << command;
+  }
 }
 
 }  // namespace

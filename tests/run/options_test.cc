@@ -14,6 +14,7 @@ std::string Describe(const ParsedOptions& parsed) {
   if (o.Quiet) text += "quiet ";
   if (o.Check) text += "check ";
   if (o.Strict) text += "strict ";
+  if (o.Diff) text += "diff ";
   if (o.WaitSeconds != kDefaultWaitSeconds) text += "wait=" + std::to_string(o.WaitSeconds) + " ";
   for (const std::string& directory : o.Directories) text += "C=" + directory + " ";
   for (const std::string& file : o.SettingsFiles) text += "s=" + file + " ";
@@ -38,6 +39,8 @@ TEST(Options, Cases) {
       {{"--directory=a", "--directory", "b"}, "C=a C=b "},
       {{"-q", "--"}, "quiet "},
       {{"--strict"}, "strict "},
+      {{"--diff", "--check", "-q"}, "quiet check diff "},
+      {{"--diff=yes"}, "error: unknown option '--diff=yes'"},
       {{"--wait=0"}, "wait=0 "},
       {{"--wait=45", "-q"}, "quiet wait=45 "},
       {{"--wait", "4294967295"}, "wait=4294967295 "},
