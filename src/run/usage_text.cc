@@ -105,6 +105,8 @@ std::string_view UsageText() {
          "Examples:\n"
          "  parvel --check           what a run would write and why, writing nothing\n"
          "  parvel --color=never     the console without colours, even on a terminal\n"
+         "  parvel --diff            what the next run would change in the lists in\n"
+         "                           place, file by file, writing nothing\n"
          "\n"
          "The settings, the templates and examples of use: man parvel.\n"
          "Report problems to <" PARVEL_BUG_ADDRESS ">.\n";

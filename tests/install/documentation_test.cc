@@ -378,6 +378,25 @@ TEST(Documentation, HelpExampleOfSettingsRuns) {
   EXPECT_NE(home.Read("bbs/lists/MEMBERS.LST").find("HELLO.ZIP"), std::string::npos);
 }
 
+// The preview of --help's examples, run on the sample right after a run:
+// nothing would change.
+TEST(Documentation, HelpExampleOfDiffRuns) {
+  std::string command;
+  for (const std::string& line : Lines(Help())) {
+    if (line.rfind("  parvel --diff", 0) == 0) command = line.substr(2, line.find("  ", 2) - 2);
+  }
+  ASSERT_EQ(command, "parvel --diff");
+  ReadmeHome home;
+  const ProcessResult result =
+      home.Shell("set -eu\ncp -r '" + kSource + "/examples/sample-bbs' ~/sample\n" +
+                 "mkbbs ~/sample/sample.bbs ~/sample >/dev/null\n"
+                 "cd ~/sample\nexport PARVEL_TODAY=2026-12-22\nparvel -q\n" +
+                 command + "\n");
+  EXPECT_EQ(result.ExitCode, 0) << result.Error;
+  EXPECT_EQ(result.Output,
+            "ALLFILES.LST: nothing would change\nNEWFILES.LST: nothing would change\n");
+}
+
 // The README's preview of the sample, run as written in a home that holds
 // the sample and the program where the build puts them, prints what the
 // README shows; the manual page's example is the same preview.
