@@ -48,7 +48,7 @@ class ArchiveWriter {
     // A raw stream: the framing is the format's own.
     const int made = deflateInit2(&stream_, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
     if (made == Z_MEM_ERROR) throw std::bad_alloc();
-    if (made != Z_OK) RunTimeError(dos::kGeneralFailure, "CreateOutput", Failure(made));
+    if (made != Z_OK) RunTimeError(dos::kGeneralFailure, "CreateArchive", Failure(made));
   }
   ~ArchiveWriter() { deflateEnd(&stream_); }
   ArchiveWriter(const ArchiveWriter&) = delete;
@@ -63,7 +63,7 @@ class ArchiveWriter {
     if (bytes.empty()) return;
     member_.Size += bytes.size();
     if (plan_.Format == ArchiveFormat::Zip && member_.Size > plan_.MostBytes) {
-      RunTimeError(dos::kDiskFull, "WriteOutput",
+      RunTimeError(dos::kDiskFull, "WriteArchive",
                    {plan_.HostPath,
                     "the list is larger than a ZIP archive without ZIP64 holds (4 GiB), and "
                     "the tools of DOS read no ZIP64; a path ending in .GZ writes gzip, which "
@@ -95,7 +95,7 @@ class ArchiveWriter {
     }
     Put(ZipDataDescriptor(member_));
     if (written_ > plan_.MostBytes) {
-      RunTimeError(dos::kDiskFull, "WriteOutput",
+      RunTimeError(dos::kDiskFull, "WriteArchive",
                    {plan_.HostPath, "the archive is larger than a ZIP without ZIP64 holds",
                     FailureKind::Other});
     }
@@ -115,7 +115,7 @@ class ArchiveWriter {
       stream_.avail_out = static_cast<uInt>(out_.size());
       const int result = deflate(&stream_, flush);
       if (result == Z_STREAM_ERROR)
-        RunTimeError(dos::kGeneralFailure, "WriteOutput", Failure(result));
+        RunTimeError(dos::kGeneralFailure, "WriteArchive", Failure(result));
       const std::size_t made = out_.size() - stream_.avail_out;
       member_.CompressedSize += made;
       Put({out_.data(), made});
@@ -125,7 +125,7 @@ class ArchiveWriter {
 
   void Put(std::string_view bytes) {
     if (bytes.empty()) return;
-    CheckOk(archive_.Write(bytes), archive_, "WriteOutput");
+    CheckOk(archive_.Write(bytes), archive_, "WriteArchive");
     written_ += bytes.size();
   }
 

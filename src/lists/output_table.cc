@@ -43,10 +43,10 @@ const auto kOutputTable = std::to_array<OutputRow>({
      "CreateList", true, nullptr},
     // The archives of the lists, right after them.
     {OutputKind::AllFilesArchive, "ALLFILESZIP", "All-files archive",
-     &ListSettings::AllFilesZipPath, false, "CreateOutput", false, nullptr,
+     &ListSettings::AllFilesZipPath, false, "CreateArchive", false, nullptr,
      OutputKind::AllFilesList},
     {OutputKind::NewFilesArchive, "NEWFILESZIP", "New-files archive",
-     &ListSettings::NewFilesZipPath, false, "CreateOutput", false, nullptr,
+     &ListSettings::NewFilesZipPath, false, "CreateArchive", false, nullptr,
      OutputKind::NewFilesList},
     {OutputKind::WebPage, "HTMLFILES", "Web page", &ListSettings::HtmlFilesPath, false,
      "CreateOutput", false, MakeWebPage},
@@ -55,8 +55,8 @@ const auto kOutputTable = std::to_array<OutputRow>({
     {OutputKind::JsonLines, "JSONLINES", "JSON Lines", &ListSettings::JsonLinesPath, false,
      "CreateOutput", false, MakeJsonLines},
     // Last: the lists' own steps come first in the commit.
-    {OutputKind::WebSite, "HTMLDIR", "Web site", &ListSettings::HtmlDirPath, false,
-     "CreateOutput", false, MakeWebSite},
+    {OutputKind::WebSite, "HTMLDIR", "Web site", &ListSettings::HtmlDirPath, false, "CreateOutput",
+     false, MakeWebSite},
 });
 
 }  // namespace

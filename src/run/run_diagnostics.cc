@@ -11,13 +11,15 @@ namespace parvel {
 namespace {
 
 // What each operation was doing, in plain words.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 23> kOperations{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 25> kOperations{{
     {"Allocate", "out of memory"},
     {"CreateList", "cannot create a list"},
     {"WriteList", "cannot write a list"},
     {"CloseList", "cannot finish a list"},
     {"CreateOutput", "cannot create the web page or a JSON output"},
     {"WriteOutput", "cannot write the web page or a JSON output"},
+    {"CreateArchive", "cannot create an archive of a list"},
+    {"WriteArchive", "cannot write an archive of a list"},
     {"WriteScratch", "cannot write the web page's working file"},
     {"ReadScratch", "cannot read the web page's working file"},
     {"ReadBbsConfig", "cannot read CONFIG.RA"},

@@ -254,7 +254,7 @@ TEST_F(ListArchiveTest, TooLargeOrUnwritableArchiveEndsTheRun) {
     ADD_FAILURE() << "1001 bytes fitted";
   } catch (const RunTimeErrorEnd& end) {
     EXPECT_EQ(end.Number, 101);
-    EXPECT_EQ(end.Location, "WriteOutput");
+    EXPECT_EQ(end.Location, "WriteArchive");
     EXPECT_EQ(end.Failure.Path, "/fake/ALL.ZIP");
     EXPECT_NE(end.Failure.Reason.find("ZIP64"), std::string::npos) << end.Failure.Reason;
   }
@@ -269,7 +269,7 @@ TEST_F(ListArchiveTest, TooLargeOrUnwritableArchiveEndsTheRun) {
     bad->Flush();
   });
   EXPECT_EQ(end.Code, 101);
-  EXPECT_EQ(end.Location, "WriteOutput");
+  EXPECT_EQ(end.Location, "WriteArchive");
   EXPECT_EQ(host.Failure.Path.find("BAD.ZIP") != std::string::npos, true) << host.Failure.Path;
 }
 

@@ -33,6 +33,11 @@ TEST(RunDiagnostics, NameTheOperationAndTheFailedFileWhereOneFailed) {
        "LoadAreas",
        {"/fake/RA/FILES.RA", ""},
        "cannot read FILES.RA: /fake/RA/FILES.RA (runtime error 100 at LoadAreas)"},
+      {dos::kDiskFull,
+       "WriteArchive",
+       {"/fake/ALLFILES.ZIP", "the list is too large for a ZIP archive"},
+       "cannot write an archive of a list: /fake/ALLFILES.ZIP: the list is too large for a ZIP "
+       "archive (runtime error 101 at WriteArchive)"},
       {dos::kShortRead,
        "ReadBbsConfig",
        {},
