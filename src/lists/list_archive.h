@@ -47,7 +47,7 @@ std::string ArchiveCommentOf(std::string_view board_name);
 // as well. Flushing the list ends the archive (the data descriptor and the
 // central directory of a ZIP, the trailer of gzip), so the list is flushed
 // before the archive, which the order of the commit sees to. A failed
-// write of the archive ends the run with its run-time error ("WriteOutput"),
+// write of the archive ends the run with its run-time error ("WriteArchive"),
 // and so does a list that grows past `plan.MostBytes` in a ZIP (101, with
 // the reason on standard error): memory that zlib cannot get is
 // std::bad_alloc. `archive` must outlive the list.
