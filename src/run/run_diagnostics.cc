@@ -25,7 +25,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 25> kOperati
     {"ReadBbsConfig", "cannot read CONFIG.RA"},
     {"LoadGroups", "cannot read FGROUPS.RA"},
     {"LoadAreas", "cannot read FILES.RA"},
-    {"ReadSettings", "cannot read PARVEL.CFG"},
+    {"ReadSettings", "cannot read the settings file"},
     {"OpenTemplate", "cannot open a template"},
     {"ReadTemplate", "cannot read a template"},
     {"CloseTemplate", "cannot read a template"},

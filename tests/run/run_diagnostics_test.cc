@@ -38,6 +38,12 @@ TEST(RunDiagnostics, NameTheOperationAndTheFailedFileWhereOneFailed) {
        {"/fake/ALLFILES.ZIP", "the list is too large for a ZIP archive"},
        "cannot write an archive of a list: /fake/ALLFILES.ZIP: the list is too large for a ZIP "
        "archive (runtime error 101 at WriteArchive)"},
+      // PARVEL.CFG or a file of -s: the path names which.
+      {162,
+       "ReadSettings",
+       {"/fake/members/MEMBERS.CFG", "Input/output error"},
+       "cannot read the settings file: /fake/members/MEMBERS.CFG: Input/output error "
+       "(runtime error 162 at ReadSettings)"},
       {dos::kShortRead,
        "ReadBbsConfig",
        {},
