@@ -119,30 +119,61 @@ inline std::size_t FindByteOutside(const unsigned char* bytes, std::size_t size,
   return i;
 }
 
-// Appends `text` to `out` in runs: the bytes that `plain` lets pass as
-// they are go out in one append a run, every other byte as `escape(byte,
+// The bytes that an escaper lets pass as they are: printable ASCII (32 to
+// 126) but for the few `Special` ones its output gives a meaning. A run of
+// them is found sixteen bytes at a step.
+template <char... Special>
+struct PrintableBut {
+  static constexpr bool Holds(unsigned char byte) {
+    return byte >= 32 && byte < 127 && ((byte != static_cast<unsigned char>(Special)) && ...);
+  }
+
+  // The length of the run of such bytes that `bytes` begins with.
+  static std::size_t Run(const unsigned char* bytes, std::size_t size) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if (size >= 16) {
+      // Compared as signed bytes, every byte of the upper half lies below 32.
+      const __m128i floor = _mm_set1_epi8(32);
+      const __m128i ceiling = _mm_set1_epi8(126);
+      auto block_stops = [&](std::size_t at) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        __m128i stops = _mm_or_si128(_mm_cmplt_epi8(block, floor), _mm_cmpgt_epi8(block, ceiling));
+        ((stops = _mm_or_si128(stops, _mm_cmpeq_epi8(block, _mm_set1_epi8(Special)))), ...);
+        return static_cast<unsigned>(_mm_movemask_epi8(stops));
+      };
+      for (; i + 16 <= size; i += 16) {
+        if (unsigned found = block_stops(i); found != 0) {
+          return i + static_cast<std::size_t>(std::countr_zero(found));
+        }
+      }
+      if (i == size) return size;
+      // The last block ends at the end; what it shares with the one before
+      // passed, so its first stop is the first.
+      const unsigned found = block_stops(size - 16);
+      return found == 0 ? size : size - 16 + static_cast<std::size_t>(std::countr_zero(found));
+    }
+#endif
+    while (i < size && Holds(bytes[i])) ++i;
+    return i;
+  }
+};
+
+// Appends `text` to `out` in runs: the bytes that `Plain` (a PrintableBut)
+// lets pass go out in one append a run, every other byte as `escape(byte,
 // out)` writes it. The escapers of the outputs take every byte of a
 // description, most of them plain.
-// `plain` is asked once for each byte value, at compile time: a run is
-// then found by one look-up a byte.
 template <class Plain, class Escape>
 inline void AppendInRuns(std::string_view text, std::string& out, Plain, Escape escape) {
-  static constexpr std::array<bool, 256> kPlain = [] {
-    std::array<bool, 256> table{};
-    for (unsigned value = 0; value < 256; ++value) {
-      table[value] = Plain{}(static_cast<unsigned char>(value));
-    }
-    return table;
-  }();
-  const char* at = text.data();
-  const char* const end = at + text.size();
-  while (at < end) {
-    const char* run = at;
-    while (run < end && kPlain[static_cast<unsigned char>(*run)]) ++run;
-    out.append(at, run);
-    if (run == end) return;
-    escape(static_cast<unsigned char>(*run), out);
-    at = run + 1;
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t left = text.size();
+  while (left > 0) {
+    const std::size_t run = Plain::Run(at, left);
+    out.append(reinterpret_cast<const char*>(at), run);
+    if (run == left) return;
+    escape(at[run], out);
+    at += run + 1;
+    left -= run + 1;
   }
 }
 

@@ -7,9 +7,6 @@ namespace parvel {
 
 namespace {
 
-// Printable ASCII that neither markup nor a JSON string gives a meaning.
-constexpr bool PlainAscii(unsigned char byte) { return byte >= 32 && byte < 127; }
-
 // Any other character as the page shows it: its CP437 glyph, CR and LF
 // too, so that a text stays on its line, and byte 0, which has none, as
 // U+FFFD. The page and the JSON outputs show the same characters.
@@ -20,42 +17,32 @@ void AppendShown(unsigned char byte, std::string& out) {
 }  // namespace
 
 void AppendHtmlText(std::string_view cp437, std::string& out) {
-  AppendInRuns(
-      cp437, out,
-      [](unsigned char byte) {
-        return PlainAscii(byte) && byte != '&' && byte != '<' && byte != '>' && byte != '"' &&
-               byte != '\'';
-      },
-      [](unsigned char byte, std::string& to) {
-        switch (byte) {
-          case '&': to.append("&amp;"); return;
-          case '<': to.append("&lt;"); return;
-          case '>': to.append("&gt;"); return;
-          case '"': to.append("&quot;"); return;
-          case '\'': to.append("&#39;"); return;
-          default: AppendShown(byte, to); return;
-        }
-      });
+  AppendInRuns(cp437, out, PrintableBut<'&', '<', '>', '"', '\''>{},
+               [](unsigned char byte, std::string& to) {
+                 switch (byte) {
+                   case '&': to.append("&amp;"); return;
+                   case '<': to.append("&lt;"); return;
+                   case '>': to.append("&gt;"); return;
+                   case '"': to.append("&quot;"); return;
+                   case '\'': to.append("&#39;"); return;
+                   default: AppendShown(byte, to); return;
+                 }
+               });
 }
 
 void AppendJsonString(std::string_view cp437, std::string& out) {
   out.push_back('"');
-  AppendInRuns(
-      cp437, out,
-      [](unsigned char byte) {
-        return PlainAscii(byte) && byte != '"' && byte != '\\' && byte != '<' && byte != '>' &&
-               byte != '&';
-      },
-      [](unsigned char byte, std::string& to) {
-        switch (byte) {
-          case '"': to.append("\\\""); return;
-          case '\\': to.append("\\\\"); return;
-          case '<': to.append("\\u003c"); return;
-          case '>': to.append("\\u003e"); return;
-          case '&': to.append("\\u0026"); return;
-          default: AppendShown(byte, to); return;
-        }
-      });
+  AppendInRuns(cp437, out, PrintableBut<'"', '\\', '<', '>', '&'>{},
+               [](unsigned char byte, std::string& to) {
+                 switch (byte) {
+                   case '"': to.append("\\\""); return;
+                   case '\\': to.append("\\\\"); return;
+                   case '<': to.append("\\u003c"); return;
+                   case '>': to.append("\\u003e"); return;
+                   case '&': to.append("\\u0026"); return;
+                   default: AppendShown(byte, to); return;
+                 }
+               });
   out.push_back('"');
 }
 

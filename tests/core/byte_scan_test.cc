@@ -62,5 +62,32 @@ TEST(FindByteOutside, FindsTheFirstByteOutsideTheRangeAtEveryPosition) {
   }
 }
 
+// An escaper's run of plain bytes ends at every byte outside printable
+// ASCII and at each of its special ones, at every position of runs long
+// enough for a block and for the last block that ends at the end.
+TEST(PrintableBut, TheRunEndsAtTheFirstByteThatIsNoPlainOne) {
+  using Markup = PrintableBut<'&', '<', '>', '"', '\''>;
+  for (std::size_t size : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 40u}) {
+    const std::basic_string<unsigned char> text(size, 'a');
+    EXPECT_EQ(Markup::Run(text.data(), size), size) << size;
+    for (unsigned stop = 0; stop < 256; ++stop) {
+      if (Markup::Holds(static_cast<unsigned char>(stop))) continue;
+      for (std::size_t at = 0; at < size; ++at) {
+        std::basic_string<unsigned char> with_stop = text;
+        with_stop[at] = static_cast<unsigned char>(stop);
+        if (at + 1 < size) with_stop[at + 1] = '<';  // only the first counts
+        EXPECT_EQ(Markup::Run(with_stop.data(), size), at)
+            << stop << " at " << at << " of " << size;
+      }
+    }
+  }
+  // The plain ones: all of printable ASCII but the five.
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    const bool plain = byte >= 32 && byte <= 126 && byte != '&' && byte != '<' && byte != '>' &&
+                       byte != '"' && byte != '\'';
+    EXPECT_EQ(Markup::Holds(static_cast<unsigned char>(byte)), plain) << byte;
+  }
+}
+
 }  // namespace
 }  // namespace parvel
