@@ -1,7 +1,8 @@
 // Finding the first byte below a limit in a run of bytes, sixteen or eight
 // bytes at a step: the description files are most of what the lister
 // reads, and each of their bytes is looked at to find the control bytes
-// that end or leave a line. Inline, as it is called for every line.
+// that end or leave a line; and the runs of bytes that the escapers of the
+// added outputs pass as they are. Inline, as it is called for every line.
 #pragma once
 
 #include <array>
