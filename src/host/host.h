@@ -224,6 +224,9 @@ class ListFile {
   virtual int Settle(bool sync_directory) = 0;
   // What the last failed call on the list was.
   virtual const HostFailure& Failure() const = 0;
+  // False for a file that keeps nothing of what it is given (the check's):
+  // what would only go into it need not be made.
+  virtual bool KeepsBytes() const { return true; }
 
  protected:
   // Lends [begin, end) to WriteLine, in place of any room lent before:

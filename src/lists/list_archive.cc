@@ -38,7 +38,8 @@ void Free(voidpf, voidpf memory) { ::operator delete(memory); }
 class ArchiveWriter {
  public:
   ArchiveWriter(ListFile& archive, ListArchivePlan plan)
-      : archive_(archive), plan_(std::move(plan)), out_(kDeflatedBytes) {
+      : archive_(archive), plan_(std::move(plan)), deflates_(archive.KeepsBytes()),
+        out_(deflates_ ? kDeflatedBytes : 0) {
     // Before the stream is made: nothing may throw once it holds memory.
     member_.Name = plan_.MemberName;
     member_.Time = plan_.Time;
@@ -55,6 +56,7 @@ class ArchiveWriter {
   ArchiveWriter& operator=(const ArchiveWriter&) = delete;
 
   void Begin() {
+    if (!deflates_) return;
     Put(plan_.Format == ArchiveFormat::Zip ? ZipLocalHeader(member_)
                                            : GzipHeader(member_.Name, plan_.UnixSeconds));
   }
@@ -70,6 +72,7 @@ class ArchiveWriter {
                     "holds any size",
                     FailureKind::Other});
     }
+    if (!deflates_) return;
     // crc32 and deflate take at most 4 GiB a call.
     while (!bytes.empty()) {
       const std::size_t take = std::min<std::size_t>(bytes.size(), 1u << 30);
@@ -86,6 +89,7 @@ class ArchiveWriter {
   void Finish() {
     if (finished_) return;
     finished_ = true;
+    if (!deflates_) return;
     stream_.next_in = nullptr;
     stream_.avail_in = 0;
     Deflate(Z_FINISH);
@@ -131,6 +135,9 @@ class ArchiveWriter {
 
   ListFile& archive_;
   const ListArchivePlan plan_;
+  // An archive that keeps nothing (the check's) is not deflated: the list's
+  // bytes are only counted, for the most a ZIP holds.
+  const bool deflates_;
   z_stream stream_{};
   std::vector<char> out_;
   ArchiveMember member_;

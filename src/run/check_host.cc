@@ -18,6 +18,7 @@ class DiscardedList : public ListFile {
   int Restore() override { return 0; }
   int Settle(bool) override { return 0; }
   const HostFailure& Failure() const override { return failure_; }
+  bool KeepsBytes() const override { return false; }
 
  private:
   int PutLine(std::string_view) override { return 0; }

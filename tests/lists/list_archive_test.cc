@@ -236,6 +236,42 @@ TEST_F(ListArchiveTest, GzipHoldsTheListWithItsNameAndTime) {
   EXPECT_EQ(Le32(archive, 23 + used + 4), expected.size());
 }
 
+// An archive whose file keeps nothing (the check's) is not made, but the
+// list is whole and the most a ZIP holds still binds.
+class KeepsNothing : public ListFile {
+ public:
+  int Write(std::string_view bytes) override {
+    given += bytes.size();
+    return 0;
+  }
+  int Flush() override { return 0; }
+  int Commit() override { return 0; }
+  int Restore() override { return 0; }
+  int Settle(bool) override { return 0; }
+  const HostFailure& Failure() const override { return failure_; }
+  bool KeepsBytes() const override { return false; }
+  std::size_t given = 0;
+
+ private:
+  int PutLine(std::string_view line) override { return Write(line); }
+  HostFailure failure_;
+};
+
+TEST_F(ListArchiveTest, AnArchiveThatKeepsNothingIsOnlyCounted) {
+  KeepsNothing discarded;
+  plan.MostBytes = 1000;
+  list = MakeArchivedListFile(host.CreateListFile("ALLFILES.LST").File, discarded, plan);
+  ASSERT_EQ(list->WriteLine(std::string(998, 'x')), 0);
+  EXPECT_EQ(list->Flush(), 0);
+  EXPECT_EQ(list->Commit(), 0);
+  EXPECT_EQ(discarded.given, 0u);
+  EXPECT_EQ(host.FileBytes("ALLFILES.LST"), std::string(998, 'x') + "\r\n");
+  std::unique_ptr<ListFile> second =
+      MakeArchivedListFile(host.CreateListFile("NEWFILES.LST").File, discarded, plan);
+  ASSERT_EQ(second->WriteLine(std::string(999, 'x')), 0);
+  EXPECT_EQ(testing::EarlyEndOf([&] { second->Flush(); }).Code, 101);
+}
+
 // A list that outgrows a ZIP ends the run with 101 and says why, naming
 // the archive; so does an archive that cannot be written, with its own
 // failure.
