@@ -62,6 +62,25 @@ inline std::size_t FindByteBelow(const unsigned char* bytes, std::size_t size,
   return i;
 }
 
+#if defined(__SSE2__)
+// The index of the first byte of `size` (at least 16) that `marks(at)`, the
+// mask of the sixteen bytes from `at`, marks, or `size` when none is: the
+// blocks in turn, and a last one that ends at the end. What that shares
+// with the block before was not marked, so its first mark is the first.
+template <class Marks>
+inline std::size_t FirstMarkedInBlocks(std::size_t size, Marks marks) {
+  std::size_t i = 0;
+  for (; i + 16 <= size; i += 16) {
+    if (unsigned found = marks(i); found != 0) {
+      return i + static_cast<std::size_t>(std::countr_zero(found));
+    }
+  }
+  if (i == size) return size;
+  const unsigned found = marks(size - 16);
+  return found == 0 ? size : size - 16 + static_cast<std::size_t>(std::countr_zero(found));
+}
+#endif
+
 // The index of the first of the `size` bytes at `bytes` whose value lies
 // outside `low` to `high` (both below 128, `low` at most `high`), or `size`
 // when there is none: the end of a run of plain ASCII.
@@ -78,18 +97,7 @@ inline std::size_t FindByteOutside(const unsigned char* bytes, std::size_t size,
         _mm_or_si128(_mm_cmplt_epi8(block, floor), _mm_cmpgt_epi8(block, ceiling));
     return static_cast<unsigned>(_mm_movemask_epi8(outside));
   };
-  if (size >= 16) {
-    for (; i + 16 <= size; i += 16) {
-      if (unsigned found = block_outside(i); found != 0) {
-        return i + static_cast<std::size_t>(std::countr_zero(found));
-      }
-    }
-    // The last block ends at the end; what it shares with the one before
-    // is inside the range, so its first find is the first.
-    if (i == size) return size;
-    const unsigned found = block_outside(size - 16);
-    return found == 0 ? size : size - 16 + static_cast<std::size_t>(std::countr_zero(found));
-  }
+  if (size >= 16) return FirstMarkedInBlocks(size, block_outside);
 #endif
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
@@ -143,16 +151,7 @@ struct PrintableBut {
         ((stops = _mm_or_si128(stops, _mm_cmpeq_epi8(block, _mm_set1_epi8(Special)))), ...);
         return static_cast<unsigned>(_mm_movemask_epi8(stops));
       };
-      for (; i + 16 <= size; i += 16) {
-        if (unsigned found = block_stops(i); found != 0) {
-          return i + static_cast<std::size_t>(std::countr_zero(found));
-        }
-      }
-      if (i == size) return size;
-      // The last block ends at the end; what it shares with the one before
-      // passed, so its first stop is the first.
-      const unsigned found = block_stops(size - 16);
-      return found == 0 ? size : size - 16 + static_cast<std::size_t>(std::countr_zero(found));
+      return FirstMarkedInBlocks(size, block_stops);
     }
 #endif
     while (i < size && Holds(bytes[i])) ++i;

@@ -188,13 +188,13 @@ char* PutDownloads(char* at, std::uint16_t downloads) {
 // The date of a packed stamp as day-month-year, the year modulo 100, each
 // without leading zeros, right-justified to nine columns.
 [[gnu::always_inline]] inline char* PutDate(char* at, std::uint32_t stamp) {
-  const std::uint32_t date = stamp >> 16;
+  const ShownDate date = ShownDateOfStamp(stamp);
   char text[8] = {};
-  char* end = PutSmallNumber(text, date & 0x1F);
+  char* end = PutSmallNumber(text, date.Day);
   *end++ = '-';
-  end = PutSmallNumber(end, (date >> 5) & 0x0F);
+  end = PutSmallNumber(end, date.Month);
   *end++ = '-';
-  end = PutSmallNumber(end, ((date >> 9) + 1980) % 100);
+  end = PutSmallNumber(end, date.Year);
   const std::size_t length = static_cast<std::size_t>(end - text);
   // Copies of fixed size: the spaces, then the text whole at its column;
   // what it puts beyond the field, the next column overwrites.

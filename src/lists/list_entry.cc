@@ -6,6 +6,7 @@
 
 #include "core/number_text.h"
 #include "core/records.h"
+#include "lists/list_line.h"
 
 namespace parvel {
 
@@ -130,10 +131,10 @@ FileLineFields FieldsOf(const ListedRecord& listed) {
   const std::size_t name_end = listed.Name.find_last_not_of(' ');
   fields.Name = listed.Name.substr(0, name_end == std::string_view::npos ? 0 : name_end + 1);
   fields.Kilobytes = Kilobytes(FileSize(record));
-  const std::uint32_t date = FileStamp(record) >> 16;
-  fields.Day = static_cast<std::uint8_t>(date & 0x1F);
-  fields.Month = static_cast<std::uint8_t>((date >> 5) & 0x0F);
-  fields.Year = static_cast<std::uint8_t>(((date >> 9) + 1980) % 100);
+  const ShownDate date = ShownDateOfStamp(FileStamp(record));
+  fields.Day = date.Day;
+  fields.Month = date.Month;
+  fields.Year = date.Year;
   fields.IsNew = listed.IsNew();
   fields.Downloads = FileTimesDownloaded(record);
   const FileNotes& notes = listed.Notes;

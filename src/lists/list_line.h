@@ -43,4 +43,18 @@ inline std::size_t DecimalDigits(std::int64_t n, char* end) {
   return static_cast<std::size_t>(end - at);
 }
 
+// The date of a packed stamp as a file line shows it: day, month, and the
+// year modulo 100. The lines are written, and read back by --diff, by it.
+struct ShownDate {
+  std::uint8_t Day;
+  std::uint8_t Month;
+  std::uint8_t Year;
+};
+
+constexpr ShownDate ShownDateOfStamp(std::uint32_t stamp) {
+  const std::uint32_t date = stamp >> 16;
+  return {static_cast<std::uint8_t>(date & 0x1F), static_cast<std::uint8_t>((date >> 5) & 0x0F),
+          static_cast<std::uint8_t>(((date >> 9) + 1980) % 100)};
+}
+
 }  // namespace parvel
