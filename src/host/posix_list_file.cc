@@ -9,29 +9,29 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/dos_error.h"
 #include "host/errno_map.h"
 #include "host/host_failure.h"
 #include "host/interrupted_calls.h"
+#include "host/list_writer.h"
 #include "host/owned_fd.h"
 #include "host/path_walk.h"
 #include "host/posix_directory.h"
 #include "host/posix_temp_file.h"
 #include "host/system_copy.h"
-#include "host/write_back.h"
 
 namespace parvel {
 
 namespace {
 
-// Lines are gathered into writes of this size; small enough that the
-// memory of a run does not grow with the size of its lists.
-constexpr std::size_t kBufferSize = 64 * 1024;
-// Every so many bytes written, their write-out to the disk is started, so
-// that the commit's fsync has little left to wait for.
-constexpr std::uint64_t kWriteBackStep = 1024 * 1024;
+// Lines are gathered into writes of this size, in each of two buffers:
+// small enough that the memory of a run does not grow with the size of its
+// lists, large enough that the system keeps the file's pages in large
+// pieces, which cost it far less to make, write out and free.
+constexpr std::size_t kBufferSize = 256 * 1024;
 std::string BaseNameOf(const std::string& host_path) {
   std::size_t slash = host_path.find_last_of('/');
   return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
@@ -75,6 +75,7 @@ class PosixListFile : public ListFile {
       : target_(std::move(target)), in_place_(true),
         buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
     file_.Fd = std::move(fd);
+    writer_.emplace(file_.Fd.get(), false);
     LendBuffer();
   }
 
@@ -83,13 +84,15 @@ class PosixListFile : public ListFile {
   // file is, so that running out of memory leaves no file behind.
   PosixListFile(OutputDirectory directory, std::string target)
       : target_(std::move(target)), base_(BaseNameOf(target_)), directory_(std::move(directory)),
-        in_place_(false), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
+        in_place_(false), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)),
+        spare_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
     file_.Name.reserve(base_.size() + 16);
     kept_.reserve(file_.Name.capacity() + 4);
     LendBuffer();
   }
 
   ~PosixListFile() override {
+    writer_.reset();  // the bytes in flight go first
     file_.Fd.Reset();
     if (stage_ == Stage::EarlierAside && directory_) {
       // The earlier list's only name is its side name: it goes back.
@@ -111,6 +114,7 @@ class PosixListFile : public ListFile {
         error != 0) {
       return Failed(error, directory_.Path());
     }
+    writer_.emplace(file_.Fd.get(), true);
     // The file is 0600 until here, which would lock the BBS's other users out.
     const mode_t mode = earlier.Exists ? earlier.Mode & 0777 : PlainCreateMode();
     if (RetryInterrupted([&] { return fchmod(file_.Fd.get(), mode); }) != 0) {
@@ -139,26 +143,14 @@ class PosixListFile : public ListFile {
   int Write(std::string_view bytes) override {
     if (error_ != dos::kOk) return error_;
     if (flushed_) return dos::kGeneralFailure;  // written after its flush
-    const auto room = static_cast<std::size_t>(buffer_.get() + kBufferSize - RoomAt());
-    if (bytes.size() > room) {
-      WriteOut();
-      if (error_ != dos::kOk) return error_;
-      if (bytes.size() > kBufferSize) {
-        // More than the buffer holds goes out as it is.
-        WriteBytes(bytes);
-        return error_;
-      }
-    }
-    char* at = RoomAt();
-    if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
-    Lend(at + bytes.size(), buffer_.get() + kBufferSize);
-    return dos::kOk;
+    Append(bytes);
+    return error_;
   }
 
   int Flush() override {
     if (flushed_) return error_;
     flushed_ = true;
-    WriteOut();
+    WriteOut(/*last=*/true);
     CloseRoom();
     if (error_ == dos::kOk && RetryInterrupted([&] { return fsync(file_.Fd.get()); }) != 0) {
       if (!(in_place_ && IgnorableSyncError(errno))) error_ = Failed(errno, WrittenPath());
@@ -243,14 +235,14 @@ class PosixListFile : public ListFile {
       appended.Error = dos::kGeneralFailure;  // written after its flush
       return appended;
     }
-    WriteOut();  // the lines before go first
+    WriteOut(/*last=*/true);  // the lines before go first, and are in the file
     while (error_ == dos::kOk && appended.Bytes < most) {
       const std::size_t wanted = most - appended.Bytes;
       if (copy_in_system_) {
         const ssize_t copied = CopyInSystem(from, &offset, file_.Fd.get(), wanted);
         if (copied > 0) {
           appended.Bytes += static_cast<std::size_t>(copied);
-          written_ += static_cast<std::uint64_t>(copied);
+          writer_->Count(static_cast<std::uint64_t>(copied));
           continue;
         }
         const int failed = copied < 0 ? errno : 0;
@@ -277,7 +269,6 @@ class PosixListFile : public ListFile {
       offset += static_cast<std::uint64_t>(got);
       appended.Bytes += static_cast<std::size_t>(got);
     }
-    StartDueWriteBack();
     appended.Error = error_;
     return appended;
   }
@@ -288,15 +279,35 @@ class PosixListFile : public ListFile {
   int PutLine(std::string_view line) override {
     if (error_ != dos::kOk) return error_;
     if (flushed_) return dos::kGeneralFailure;  // written after its flush
-    WriteOut();
-    if (error_ != dos::kOk) return error_;
-    if (line.size() + 2 > kBufferSize) {
-      // A line longer than the buffer goes out as it is.
-      WriteBytes(line);
-      WriteBytes("\r\n");
-      return error_;
+    Append(line);
+    Append("\r\n");
+    return error_;
+  }
+
+  // Appends `bytes` after what the buffer holds. The buffer is filled to
+  // its end before it goes out, so that every write but the last is a
+  // whole buffer at a multiple of its size, which the system keeps in
+  // pieces as large as it can.
+  void Append(std::string_view bytes) {
+    if (error_ != dos::kOk) return;
+    const auto room = static_cast<std::size_t>(buffer_.get() + kBufferSize - RoomAt());
+    if (bytes.size() > room) {
+      std::memcpy(RoomAt(), bytes.data(), room);
+      bytes.remove_prefix(room);
+      Lend(buffer_.get() + kBufferSize, buffer_.get() + kBufferSize);
+      WriteOut();
+      if (bytes.size() >= kBufferSize) {
+        // Whole buffers' worth go out as they are.
+        const std::size_t whole = bytes.size() - bytes.size() % kBufferSize;
+        WriteBytes(bytes.substr(0, whole));
+        bytes.remove_prefix(whole);
+      }
+      if (error_ != dos::kOk) return;
     }
-    return WriteLine(line);
+    if (bytes.empty()) return;
+    char* at = RoomAt();
+    std::memcpy(at, bytes.data(), bytes.size());
+    Lend(at + bytes.size(), buffer_.get() + kBufferSize);
   }
 
   // The whole buffer takes lines again; once the list has failed, none.
@@ -307,28 +318,30 @@ class PosixListFile : public ListFile {
   // Every line goes to PutLine from here on.
   void CloseRoom() { Lend(buffer_.get(), buffer_.get()); }
 
-  void WriteOut() {
-    WriteBytes({buffer_.get(), static_cast<std::size_t>(RoomAt() - buffer_.get())});
-    LendBuffer();
-    StartDueWriteBack();
-  }
-
-  void StartDueWriteBack() {
-    // Only a file that is synced at the end gains from an early start.
-    if (!in_place_ && written_ - write_back_from_ >= kWriteBackStep) {
-      StartWriteBack(file_.Fd.get(), write_back_from_, written_ - write_back_from_);
-      write_back_from_ = written_;
+  // What the buffer holds goes out, and it takes lines again. A list
+  // that replaces its path hands them to its writer and fills the other
+  // buffer meanwhile, but for its `last` bytes, which are in the file
+  // when this returns.
+  void WriteOut(bool last = false) {
+    const std::string_view bytes{buffer_.get(), static_cast<std::size_t>(RoomAt() - buffer_.get())};
+    if (last || in_place_) {
+      WriteBytes(bytes);
+    } else if (error_ == dos::kOk) {
+      if (int failed = writer_->Hand(bytes); failed != 0) {
+        error_ = Failed(failed, WrittenPath());
+      } else {
+        std::swap(buffer_, spare_);
+      }
     }
+    LendBuffer();
   }
 
   void WriteBytes(std::string_view bytes) {
     if (error_ != dos::kOk) return;
-    if (int failed = WriteAll(file_.Fd.get(), bytes); failed != 0) {
+    if (int failed = writer_->Write(bytes); failed != 0) {
       error_ = Failed(failed, WrittenPath());
       CloseRoom();  // a list that failed takes no line more
-      return;
     }
-    written_ += bytes.size();
   }
 
   // A full disk often shows only at close.
@@ -438,8 +451,10 @@ class PosixListFile : public ListFile {
   // Lines not yet written, lent to WriteLine up to its end; not cleared,
   // only what was put in is written.
   std::unique_ptr<char[]> buffer_;
-  std::uint64_t written_ = 0;          // bytes written to the file
-  std::uint64_t write_back_from_ = 0;  // where the write-out not yet started begins
+  // The buffer the writer may be writing from, for a list that replaces
+  // its path.
+  std::unique_ptr<char[]> spare_;
+  std::optional<ListWriter> writer_;  // once the file is open
   int error_ = dos::kOk;
   bool flushed_ = false;
   bool copy_in_system_ = true;  // until the system says it cannot, for AppendFrom

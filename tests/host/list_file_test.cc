@@ -43,11 +43,13 @@ TEST(PosixListFile, ReplacesThePathOnlyAtCommit) {
   EXPECT_EQ(dir.Listing(), "ALLFILES.LST ");
 }
 
-// Lines are gathered into large writes: lines of every length up to 255
-// across many fillings of the buffer, with bytes written as they are
-// between them, and a line and bytes longer than any buffer, arrive whole
-// and in order.
+// Lines are gathered into large writes, from two buffers in turn (one
+// written on the writer's thread while the other fills): lines of every
+// length up to 255 across many fillings of both, with bytes written as
+// they are between them, and lines and bytes longer than any buffer,
+// arrive whole and in order.
 TEST(PosixListFile, LinesAndBytesArriveWholeAcrossTheBuffersEdges) {
+  constexpr std::size_t kBuffer = 256 * 1024;  // the list's buffer
   TempDir dir;
   auto list = Create(dir / "ALLFILES.LST");
   ASSERT_NE(list, nullptr);
@@ -62,8 +64,8 @@ TEST(PosixListFile, LinesAndBytesArriveWholeAcrossTheBuffersEdges) {
   };
   // A line that fits the buffer but for one byte of its line end.
   write(std::string(65000, 'E'));
-  write(std::string(65536 - 65002 - 1, 'F'));
-  for (std::size_t length = 0; expected.size() < 3 * 256 * 1024; length = (length + 37) % 256) {
+  write(std::string(kBuffer - 65002 - 1, 'F'));
+  for (std::size_t length = 0; expected.size() < 12 * kBuffer; length = (length + 37) % 256) {
     const std::string text(length, static_cast<char>('a' + expected.size() % 26));
     if (length % 2 == 0) {
       write(text);
@@ -71,11 +73,14 @@ TEST(PosixListFile, LinesAndBytesArriveWholeAcrossTheBuffersEdges) {
       write_bytes(text + "\n");
     }
   }
-  write(std::string(600 * 1024, 'L'));
-  write_bytes(std::string(700 * 1024, 'B'));
+  write(std::string(kBuffer * 5 / 2, 'L'));
+  write_bytes(std::string(kBuffer * 3, 'B'));
+  write_bytes(std::string(kBuffer * 3 + 1, 'C'));
   write("after a long line");
-  // The lines at the buffer's own size (64 KB): with and without their CR LF.
-  for (std::size_t length : {65533, 65534, 65535, 65536}) write(std::string(length, 'B'));
+  // The lines at the buffer's own size: with and without their CR LF.
+  for (std::size_t length : {kBuffer - 3, kBuffer - 2, kBuffer - 1, kBuffer}) {
+    write(std::string(length, static_cast<char>('G' + length % 4)));
+  }
   write("after the lines at the buffer's size");
   ASSERT_EQ(list->Commit(), 0);
   EXPECT_EQ(dir.Read("ALLFILES.LST"), expected);
