@@ -1,12 +1,10 @@
 #include "host/list_writer.h"
 
-#include <pthread.h>
-#include <signal.h>
-
-#include <cerrno>
-#include <system_error>
+#include <optional>
+#include <utility>
 
 #include "host/interrupted_calls.h"
+#include "host/quiet_thread.h"
 #include "host/write_back.h"
 
 namespace parvel {
@@ -37,17 +35,11 @@ int ListWriter::Write(std::string_view bytes) {
 int ListWriter::Hand(std::string_view bytes) {
   if (int failed = Wait(); failed != 0) return failed;
   if (!thread_.joinable() && !no_thread_) {
-    // The thread takes no signal: a break still reaches the run, whose
-    // handlers only raise a flag, and interrupts none of its calls.
-    sigset_t every, before;
-    sigfillset(&every);
-    pthread_sigmask(SIG_SETMASK, &every, &before);
-    try {
-      thread_ = std::thread([this] { WriteOnThread(); });
-    } catch (const std::system_error&) {
+    if (std::optional<std::thread> started = StartQuietThread([this] { WriteOnThread(); })) {
+      thread_ = std::move(*started);
+    } else {
       no_thread_ = true;
     }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
   }
   if (no_thread_) return Written(bytes);
   {

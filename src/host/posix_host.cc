@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <deque>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -86,7 +87,11 @@ class PosixHost : public Host {
     if (auto held = held_.find(dos_path); held != held_.end()) {
       HeldHostFile file = std::move(held->second);
       held_.erase(held);
-      return AdoptPosixRecordFile(std::move(file.File), file.HostPath, record_size);
+      PassHeldFilesBefore(dos_path);
+      Opened<RecordFile> opened =
+          AdoptPosixRecordFile(std::move(file.File), file.HostPath, record_size);
+      StartFirstWindows();
+      return opened;
     }
     return OpenForReading<RecordFile>(dos_path, [&](const std::string& host_path) {
       return OpenPosixRecordFile(host_path, record_size, &walked_);
@@ -97,7 +102,10 @@ class PosixHost : public Host {
     if (auto held = held_.find(dos_path); held != held_.end()) {
       HeldHostFile file = std::move(held->second);
       held_.erase(held);
-      return AdoptPosixByteFile(std::move(file.File), file.HostPath);
+      PassHeldFilesBefore(dos_path);
+      Opened<ByteFile> opened = AdoptPosixByteFile(std::move(file.File), file.HostPath);
+      StartFirstWindows();
+      return opened;
     }
     return OpenForReading<ByteFile>(dos_path, [&](const std::string& host_path) {
       return OpenPosixByteFile(host_path, &walked_);
@@ -132,6 +140,8 @@ class PosixHost : public Host {
     }
     const std::uint64_t length = file.Length;
     held_.emplace(std::string(dos_path), HeldHostFile{std::move(mapped.Path), std::move(file)});
+    held_order_.emplace_back(dos_path);
+    StartFirstWindows();
     return length;
   }
 
@@ -309,6 +319,34 @@ class PosixHost : public Host {
     return found;
   }
 
+  // The first bytes of the nearest held files are read on the windows'
+  // thread, as far as there is room for them.
+  void StartFirstWindows() {
+    for (const std::string& dos_path : held_order_) {
+      if (!first_windows_.HasRoom()) return;
+      auto held = held_.find(dos_path);
+      if (held == held_.end()) continue;
+      HeldFile& file = held->second.File;
+      if (!file.Window && file.Fd) file.Window = first_windows_.Start(file.Fd.get(), file.Length);
+    }
+  }
+
+  // The held files hinted before `dos_path`, which is being opened, were
+  // passed by the listing (an area whose descriptions it needed not): they
+  // give up their windows to the files ahead, and stay held.
+  void PassHeldFilesBefore(std::string_view dos_path) {
+    while (!held_order_.empty()) {
+      const bool reached = held_order_.front() == dos_path;
+      if (!reached) {
+        if (auto held = held_.find(held_order_.front()); held != held_.end()) {
+          held->second.File.Window.reset();
+        }
+      }
+      held_order_.pop_front();
+      if (reached) return;
+    }
+  }
+
   // A file opened by ReadAhead and its host path, until it is opened.
   struct HeldHostFile {
     std::string HostPath;
@@ -338,7 +376,10 @@ class PosixHost : public Host {
   std::unordered_map<std::string, DirectoryCase, TextHash, std::equal_to<>> directory_cases_;
   // The directories the run has read from, walked once.
   WalkedDirectories walked_;
+  // Declared before the held files, whose windows it outlives.
+  FirstWindows first_windows_;
   std::unordered_map<std::string, HeldHostFile, TextHash, std::equal_to<>> held_;
+  std::deque<std::string> held_order_;  // the held files' paths, as hinted
   std::size_t most_held_files_ = MostHeldFiles();
   unsigned pause_limit_ms_;
   PosixConsole console_;

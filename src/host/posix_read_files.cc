@@ -134,10 +134,18 @@ struct ReadFileState {
 class PosixRecordFile : public RecordFile {
  public:
   PosixRecordFile(OwnedFd fd, std::string path, FileIdentity identity, std::size_t record_size,
-                  std::uint64_t length)
+                  std::uint64_t length, std::unique_ptr<FirstWindow> window)
       : file_{std::move(fd), std::move(path), identity, {}}, record_size_(record_size),
-        length_(length), capacity_(std::max(kBlock, record_size)),
-        buffer_(std::make_unique_for_overwrite<unsigned char[]>(capacity_)) {
+        length_(length), window_(std::move(window)) {
+    if (window_) {
+      // Its first bytes are being read; the window's room takes the rest.
+      capacity_ = window_->Capacity();
+      buffer_ = window_->Room();
+    } else {
+      capacity_ = std::max(kBlock, record_size);
+      own_ = std::make_unique_for_overwrite<unsigned char[]>(capacity_);
+      buffer_ = own_.get();
+    }
     LendWholeRecords();
   }
 
@@ -145,7 +153,8 @@ class PosixRecordFile : public RecordFile {
   FileIdentity Identity() override { return file_.Identity; }
   int Close() override {
     TakeBack();
-    LendRecords(buffer_.get() + begin_, 0, record_size_);  // a closed file lends nothing
+    LendRecords(buffer_ + begin_, 0, record_size_);  // a closed file lends nothing
+    if (window_) window_->Settle();  // its read is over before the descriptor goes
     return file_.Close();
   }
   const HostFailure& Failure() const override { return file_.Failure; }
@@ -188,7 +197,7 @@ class PosixRecordFile : public RecordFile {
         continue;
       }
       std::size_t take = std::min(need, end_ - begin_);
-      std::memcpy(out, buffer_.get() + begin_, take);
+      std::memcpy(out, buffer_ + begin_, take);
       out += take;
       begin_ += take;
       need -= take;
@@ -199,33 +208,48 @@ class PosixRecordFile : public RecordFile {
   // The whole records the buffer holds from `begin_` on are lent; what the
   // reads of them have taken is taken back before anything else.
   void LendWholeRecords() {
-    LendRecords(buffer_.get() + begin_, (end_ - begin_) / record_size_, record_size_);
+    LendRecords(buffer_ + begin_, (end_ - begin_) / record_size_, record_size_);
   }
-  void TakeBack() { begin_ = static_cast<std::size_t>(LentAt() - buffer_.get()); }
+  void TakeBack() { begin_ = static_cast<std::size_t>(LentAt() - buffer_); }
 
   int Fill() {
-    for (;;) {
-      ssize_t got = read(file_.Fd.get(), buffer_.get(), capacity_);
-      if (got > 0) {
-        begin_ = 0;
-        end_ = static_cast<std::size_t>(got);
-        LendWholeRecords();
-        return dos::kOk;
+    ssize_t got = 0;
+    if (window_pending_ && window_) {
+      window_pending_ = false;
+      const unsigned char* bytes = nullptr;
+      std::size_t window_got = 0;
+      if (int failed = window_->Wait(&bytes, &window_got); failed != 0) {
+        return file_.Failed(failed);
       }
-      if (got == 0) {
-        end_of_file_ = true;
-        return dos::kOk;
-      }
-      if (errno != EINTR) return file_.Failed(errno);
+      got = static_cast<ssize_t>(window_got);
+    } else {
+      got = RetryInterrupted(
+          [&] { return pread(file_.Fd.get(), buffer_, capacity_, static_cast<off_t>(offset_)); });
+      if (got < 0) return file_.Failed(errno);
     }
+    if (got == 0) {
+      end_of_file_ = true;
+      return dos::kOk;
+    }
+    offset_ += static_cast<std::uint64_t>(got);
+    begin_ = 0;
+    end_ = static_cast<std::size_t>(got);
+    LendWholeRecords();
+    return dos::kOk;
   }
 
   ReadFileState file_;
   std::size_t record_size_;
   std::uint64_t length_;
-  std::size_t capacity_;
+  // The file's first bytes, read ahead, and then the room for the rest;
+  // or none, and a buffer of its own.
+  std::unique_ptr<FirstWindow> window_;
+  bool window_pending_ = true;  // its bytes are yet to be taken
+  std::unique_ptr<unsigned char[]> own_;
+  std::size_t capacity_ = 0;
   // Not cleared: every byte is read before it is used.
-  std::unique_ptr<unsigned char[]> buffer_;
+  unsigned char* buffer_ = nullptr;
+  std::uint64_t offset_ = 0;  // in the file, of the next read
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool end_of_file_ = false;
@@ -234,9 +258,18 @@ class PosixRecordFile : public RecordFile {
 
 class PosixByteFile : public ByteFile {
  public:
-  PosixByteFile(OwnedFd fd, std::string path, FileIdentity identity)
-      : file_{std::move(fd), std::move(path), identity, {}},
-        buffer_(std::make_unique_for_overwrite<unsigned char[]>(kBlock)) {}
+  PosixByteFile(OwnedFd fd, std::string path, FileIdentity identity,
+                std::unique_ptr<FirstWindow> window)
+      : file_{std::move(fd), std::move(path), identity, {}}, window_(std::move(window)) {
+    if (window_) {
+      capacity_ = window_->Capacity();
+      buffer_ = window_->Room();
+    } else {
+      capacity_ = kBlock;
+      own_ = std::make_unique_for_overwrite<unsigned char[]>(capacity_);
+      buffer_ = own_.get();
+    }
+  }
 
   int Seek(std::uint32_t offset) override {
     position_ = offset;
@@ -250,27 +283,47 @@ class PosixByteFile : public ByteFile {
       *bytes = {};
       if (!file_.Fd) return dos::kGeneralFailure;
       if (size == 0 || position_ >= known_end_) return dos::kOk;
+      if (window_pending_ && window_) {
+        if (int error = TakeWindow(); error != dos::kOk) return error;
+        return ReadView(size, bytes);
+      }
       if (int error = Fill(); error != dos::kOk) return error;
       if (filled_ == 0) return dos::kOk;
       at = 0;
     }
     const std::size_t take = std::min<std::size_t>(size, filled_ - static_cast<std::size_t>(at));
-    *bytes = {buffer_.get() + at, take};
+    *bytes = {buffer_ + at, take};
     position_ += take;
     return dos::kOk;
   }
 
   FileIdentity Identity() override { return file_.Identity; }
-  int Close() override { return file_.Close(); }
+  int Close() override {
+    if (window_) window_->Settle();  // its read is over before the descriptor goes
+    filled_ = 0;
+    return file_.Close();
+  }
   const HostFailure& Failure() const override { return file_.Failure; }
 
  private:
+  // The first bytes, read ahead, become the window of the file's start.
+  int TakeWindow() {
+    window_pending_ = false;
+    const unsigned char* window = nullptr;
+    std::size_t got = 0;
+    if (int failed = window_->Wait(&window, &got); failed != 0) return file_.Failed(failed);
+    window_start_ = 0;
+    filled_ = got;
+    if (got < capacity_) known_end_ = std::min<std::uint64_t>(known_end_, got);
+    return dos::kOk;
+  }
+
   // Reads the window that starts at the position.
   int Fill() {
     window_start_ = position_;
     filled_ = 0;
     for (;;) {
-      ssize_t got = pread(file_.Fd.get(), buffer_.get(), kBlock, static_cast<off_t>(position_));
+      ssize_t got = pread(file_.Fd.get(), buffer_, capacity_, static_cast<off_t>(position_));
       if (got >= 0) {
         filled_ = static_cast<std::size_t>(got);
         // Offsets at or past the end are common in damaged bases: remember
@@ -283,8 +336,14 @@ class PosixByteFile : public ByteFile {
   }
 
   ReadFileState file_;
+  // The file's first bytes, read ahead, and then the room for the rest;
+  // or none, and a buffer of its own.
+  std::unique_ptr<FirstWindow> window_;
+  bool window_pending_ = true;  // its bytes are yet to be taken
+  std::unique_ptr<unsigned char[]> own_;
+  std::size_t capacity_ = 0;
   // Not cleared: only bytes that were read are shown.
-  std::unique_ptr<unsigned char[]> buffer_;
+  unsigned char* buffer_ = nullptr;
   std::uint64_t position_ = 0;
   std::uint64_t window_start_ = 0;
   std::size_t filled_ = 0;
@@ -298,13 +357,14 @@ Opened<RecordFile> OpenPosixRecordFile(const std::string& host_path, std::size_t
   OpenedForReading file = OpenRegularForReading(host_path, directories);
   if (!file.Fd) return FailedOpen<RecordFile>(file.Error, std::move(file.Failure));
   return AdoptDescriptor<RecordFile, PosixRecordFile>(std::move(file.Fd), host_path, file.Identity,
-                                                      record_size, file.Length);
+                                                      record_size, file.Length, nullptr);
 }
 
 Opened<ByteFile> OpenPosixByteFile(const std::string& host_path, WalkedDirectories* directories) {
   OpenedForReading file = OpenRegularForReading(host_path, directories);
   if (!file.Fd) return FailedOpen<ByteFile>(file.Error, std::move(file.Failure));
-  return AdoptDescriptor<ByteFile, PosixByteFile>(std::move(file.Fd), host_path, file.Identity);
+  return AdoptDescriptor<ByteFile, PosixByteFile>(std::move(file.Fd), host_path, file.Identity,
+                                                  nullptr);
 }
 
 HeldFile OpenForReadAhead(const std::string& host_path, WalkedDirectories* directories) {
@@ -329,11 +389,13 @@ HeldFile OpenForReadAhead(const std::string& host_path, WalkedDirectories* direc
 Opened<RecordFile> AdoptPosixRecordFile(HeldFile held, const std::string& host_path,
                                         std::size_t record_size) {
   return AdoptDescriptor<RecordFile, PosixRecordFile>(std::move(held.Fd), host_path, held.Identity,
-                                                      record_size, held.Length);
+                                                      record_size, held.Length,
+                                                      std::move(held.Window));
 }
 
 Opened<ByteFile> AdoptPosixByteFile(HeldFile held, const std::string& host_path) {
-  return AdoptDescriptor<ByteFile, PosixByteFile>(std::move(held.Fd), host_path, held.Identity);
+  return AdoptDescriptor<ByteFile, PosixByteFile>(std::move(held.Fd), host_path, held.Identity,
+                                                  std::move(held.Window));
 }
 
 bool IsRegularFile(const std::string& host_path, WalkedDirectories* directories) {

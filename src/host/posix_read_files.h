@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "host/first_windows.h"
 #include "host/host.h"
 #include "host/owned_fd.h"
 #include "host/path_walk.h"
@@ -34,6 +36,9 @@ struct HeldFile {
   OwnedFd Fd;  // none: not opened (no regular file, or it cannot be opened)
   std::uint64_t Length = 0;
   FileIdentity Identity;
+  // Its first bytes, where they are being read ahead (first_windows.h);
+  // gone before the descriptor is.
+  std::unique_ptr<FirstWindow> Window;
 };
 HeldFile OpenForReadAhead(const std::string& host_path, WalkedDirectories* directories = nullptr);
 // The record or byte file of a held file, which it then owns.

@@ -1,0 +1,122 @@
+#include "host/first_windows.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "host/interrupted_calls.h"
+#include "host/quiet_thread.h"
+
+namespace parvel {
+
+FirstWindow::FirstWindow(FirstWindows& owner, int fd, std::size_t capacity,
+                         std::unique_ptr<unsigned char[]> bytes)
+    : owner_(owner), fd_(fd), capacity_(capacity), bytes_(std::move(bytes)) {}
+
+FirstWindow::~FirstWindow() {
+  std::unique_lock lock(owner_.mutex_);
+  if (!reading_ && !done_) {
+    std::erase(owner_.waiting_, this);
+  } else {
+    owner_.changed_.wait(lock, [this] { return done_; });
+  }
+  --owner_.live_;
+  owner_.unused_.push_back(std::move(bytes_));
+}
+
+int FirstWindow::Wait(const unsigned char** bytes, std::size_t* got) {
+  std::unique_lock lock(owner_.mutex_);
+  owner_.changed_.wait(lock, [this] { return done_; });
+  *bytes = bytes_.get();
+  *got = got_;
+  return errno_;
+}
+
+void FirstWindow::Settle() {
+  std::unique_lock lock(owner_.mutex_);
+  if (!reading_ && !done_) {
+    std::erase(owner_.waiting_, this);
+    done_ = true;
+    return;
+  }
+  owner_.changed_.wait(lock, [this] { return done_; });
+}
+
+FirstWindows::~FirstWindows() {
+  if (!thread_) return;
+  {
+    std::lock_guard lock(mutex_);
+    ending_ = true;
+  }
+  changed_.notify_all();
+  thread_->join();
+}
+
+bool FirstWindows::HasRoom() {
+  std::lock_guard lock(mutex_);
+  return !no_thread_ && live_ < kMostWindows;
+}
+
+std::unique_ptr<FirstWindow> FirstWindows::Start(int fd, std::uint64_t length) {
+  if (length == 0 || no_thread_) return nullptr;
+  if (!thread_) {
+    thread_ = StartQuietThread([this] { ReadOnThread(); });
+    if (!thread_) {
+      no_thread_ = true;
+      return nullptr;
+    }
+  }
+  const auto capacity = static_cast<std::size_t>(std::min<std::uint64_t>(length, kWindowBytes));
+  std::unique_ptr<FirstWindow> window;
+  {
+    std::lock_guard lock(mutex_);
+    if (live_ >= kMostWindows) return nullptr;
+    // The rooms are used again: a new one would cost its pages' faults.
+    std::unique_ptr<unsigned char[]> bytes;
+    if (unused_.empty()) {
+      bytes = std::make_unique_for_overwrite<unsigned char[]>(kWindowBytes);
+    } else {
+      bytes = std::move(unused_.back());
+      unused_.pop_back();
+    }
+    window.reset(new FirstWindow(*this, fd, capacity, std::move(bytes)));
+    ++live_;
+    waiting_.push_back(window.get());
+  }
+  changed_.notify_all();
+  return window;
+}
+
+void FirstWindows::ReadOnThread() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return !waiting_.empty() || ending_; });
+    if (waiting_.empty()) return;
+    FirstWindow& window = *waiting_.front();
+    waiting_.pop_front();
+    window.reading_ = true;
+    lock.unlock();
+    std::size_t got = 0;
+    int failed = 0;
+    while (got < window.capacity_) {
+      const ssize_t read = RetryInterrupted([&] {
+        return pread(window.fd_, window.bytes_.get() + got, window.capacity_ - got,
+                     static_cast<off_t>(got));
+      });
+      if (read < 0) {
+        failed = errno;
+        break;
+      }
+      if (read == 0) break;
+      got += static_cast<std::size_t>(read);
+    }
+    lock.lock();
+    window.got_ = got;
+    window.errno_ = failed;
+    window.done_ = true;
+    changed_.notify_all();
+  }
+}
+
+}  // namespace parvel
