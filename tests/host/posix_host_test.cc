@@ -234,6 +234,61 @@ TEST_F(PosixHostTest, AFileReadAheadIsHeldForItsOpen) {
   EXPECT_EQ(host->OpenByteFile("T:\\FDB3.TXT").Error, 5);
 }
 
+// The first bytes of the files hinted next are read on the host's own
+// thread: files longer than that first window, and shorter, read whole and
+// in order, records across the window's end and seeks before, across and
+// past it; an area whose description file is never opened (no file of it
+// needed one) leaves the areas after it their windows.
+TEST_F(PosixHostTest, HintedFilesReadTheSameWithTheirFirstBytesReadAhead) {
+  constexpr int kAreas = 7;
+  auto content = [](int area, std::size_t size) {
+    std::string bytes;
+    for (std::size_t i = 0; i < size; ++i) {
+      bytes.push_back(static_cast<char>((i * 7 + static_cast<std::size_t>(area) * 31) % 251));
+    }
+    return bytes;
+  };
+  auto size_of = [](int area) -> std::size_t {
+    return 194 * (area % 3 == 0 ? 9 : 1600 + static_cast<std::size_t>(area));
+  };
+  auto name = [](const char* kind, int area) {
+    return std::string("T:\\FDB") + std::to_string(area) + kind;
+  };
+  for (int area = 1; area <= kAreas; ++area) {
+    dir.Write("fdb" + std::to_string(area) + ".hdr", content(area, size_of(area)));
+    dir.Write("fdb" + std::to_string(area) + ".txt", content(area + 50, size_of(area)));
+    ASSERT_EQ(host->ReadAhead(name(".HDR", area)), size_of(area));
+    ASSERT_EQ(host->ReadAhead(name(".TXT", area)), size_of(area));
+  }
+  std::vector<unsigned char> record(194);
+  std::vector<unsigned char> out(1000);
+  for (int area = 1; area <= kAreas; ++area) {
+    SCOPED_TRACE(area);
+    Opened<RecordFile> headers = host->OpenRecordFile(name(".HDR", area), 194);
+    ASSERT_NE(headers.File, nullptr);
+    std::string read;
+    while (headers.File->BytesRemain()) {
+      ASSERT_EQ(headers.File->ReadRecord(record.data()), 0);
+      read.append(record.begin(), record.end());
+    }
+    EXPECT_EQ(read, content(area, size_of(area)));
+    if (area == 2) continue;  // its descriptions are never read
+    const std::string bytes = content(area + 50, size_of(area));
+    Opened<ByteFile> descriptions = host->OpenByteFile(name(".TXT", area));
+    ASSERT_NE(descriptions.File, nullptr);
+    for (const std::uint32_t offset : {0u, 131000u, 131072u, 10u, 200000u, 1700u, 3000000u}) {
+      ASSERT_EQ(descriptions.File->Seek(offset), 0);
+      std::size_t got = 0;
+      ASSERT_EQ(descriptions.File->Read(out.data(), out.size(), &got), 0);
+      const std::size_t at = std::min<std::size_t>(offset, bytes.size());
+      EXPECT_EQ(std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(got)),
+                bytes.substr(at, out.size()))
+          << offset;
+    }
+    EXPECT_EQ(descriptions.File->Close(), 0);
+  }
+}
+
 TEST_F(PosixHostTest, AListIsCreatedInTheCaseOfAnExistingEntry) {
   dir.Write("allfiles.lst", "old\r\n");
   Opened<ListFile> opened = host->CreateListFile("T:\\ALLFILES.LST");
