@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/dos_error.h"
 #include "host/short_copy.h"
 
 namespace parvel {
@@ -227,6 +228,20 @@ class ListFile {
   // False for a file that keeps nothing of what it is given (the check's):
   // what would only go into it need not be made.
   virtual bool KeepsBytes() const { return true; }
+  // Whether bytes the list has taken can be put again in their place
+  // (Rewrite): a file that replaces its path can, a device or a pipe
+  // written in place cannot.
+  virtual bool CanRewrite() const { return false; }
+  // The bytes the list has taken so far, line ends included.
+  virtual std::uint64_t Taken() const { return 0; }
+  // Puts `bytes` over as many bytes taken at `offset`, every one of them
+  // taken before; written or not yet, they are the list's again. Returns
+  // 0 or a DOS error number.
+  virtual int Rewrite(std::uint64_t offset, std::string_view bytes) {
+    (void)offset;
+    (void)bytes;
+    return dos::kGeneralFailure;
+  }
 
  protected:
   // Lends [begin, end) to WriteLine, in place of any room lent before:

@@ -225,6 +225,38 @@ class PosixListFile : public ListFile {
 
   const HostFailure& Failure() const override { return failure_; }
 
+  bool CanRewrite() const override { return !in_place_; }
+  std::uint64_t Taken() const override {
+    return in_file_ + static_cast<std::uint64_t>(RoomAt() - buffer_.get());
+  }
+  int Rewrite(std::uint64_t offset, std::string_view bytes) override {
+    if (error_ != dos::kOk) return error_;
+    if (in_place_ || flushed_ || offset > Taken() || bytes.size() > Taken() - offset) {
+      return dos::kGeneralFailure;
+    }
+    if (offset < in_file_) {
+      // What the file has: once the writer is done with it.
+      const auto in_file = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), in_file_ - offset));
+      if (int failed = writer_->Wait(); failed != 0) return error_ = Failed(failed, WrittenPath());
+      for (std::size_t done = 0; done < in_file;) {
+        const ssize_t wrote = RetryInterrupted([&] {
+          return pwrite(file_.Fd.get(), bytes.data() + done, in_file - done,
+                        static_cast<off_t>(offset + done));
+        });
+        if (wrote <= 0) {
+          CloseRoom();
+          return error_ = Failed(wrote < 0 ? errno : ENOSPC, WrittenPath());
+        }
+        done += static_cast<std::size_t>(wrote);
+      }
+      bytes.remove_prefix(in_file);
+      offset += in_file;
+    }
+    // What the buffer still holds.
+    if (!bytes.empty()) std::memcpy(buffer_.get() + (offset - in_file_), bytes.data(), bytes.size());
+    return dos::kOk;
+  }
+
   // What the sysop should hear of the file made, or nothing.
   const std::string& Note() const { return note_; }
 
@@ -243,6 +275,7 @@ class PosixListFile : public ListFile {
         if (copied > 0) {
           appended.Bytes += static_cast<std::size_t>(copied);
           writer_->Count(static_cast<std::uint64_t>(copied));
+          in_file_ += static_cast<std::uint64_t>(copied);
           continue;
         }
         const int failed = copied < 0 ? errno : 0;
@@ -330,6 +363,7 @@ class PosixListFile : public ListFile {
       if (int failed = writer_->Hand(bytes); failed != 0) {
         error_ = Failed(failed, WrittenPath());
       } else {
+        in_file_ += bytes.size();
         std::swap(buffer_, spare_);
       }
     }
@@ -341,7 +375,9 @@ class PosixListFile : public ListFile {
     if (int failed = writer_->Write(bytes); failed != 0) {
       error_ = Failed(failed, WrittenPath());
       CloseRoom();  // a list that failed takes no line more
+      return;
     }
+    in_file_ += bytes.size();
   }
 
   // A full disk often shows only at close.
@@ -455,6 +491,7 @@ class PosixListFile : public ListFile {
   // its path.
   std::unique_ptr<char[]> spare_;
   std::optional<ListWriter> writer_;  // once the file is open
+  std::uint64_t in_file_ = 0;         // bytes handed to the file, before those of the buffer
   int error_ = dos::kOk;
   bool flushed_ = false;
   bool copy_in_system_ = true;  // until the system says it cannot, for AppendFrom

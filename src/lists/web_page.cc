@@ -26,6 +26,8 @@ namespace {
 // The body goes into the page in steps of this size, so that a break is
 // noticed between them within a millisecond or so.
 constexpr std::size_t kCopyStep = 1024 * 1024;
+// The table of contents goes into its room in pieces of about this size.
+constexpr std::size_t kContentsPiece = 64 * 1024;
 
 // What the table of contents keeps of an area while the listing goes on:
 // its number, its group and its counts. Its name is taken again from the
@@ -55,9 +57,11 @@ class WebPageWriter : public ListingObserver {
   }
 
   void Begin() override {
-    Opened<ScratchFile> opened = host_.CreateScratchFile(path_text_);
-    if (!opened.File) RunTimeError(opened.Error, "CreateOutput", opened.Failure);
-    body_ = std::move(opened.File);
+    if (!file_.CanRewrite()) {
+      Opened<ScratchFile> opened = host_.CreateScratchFile(path_text_);
+      if (!opened.File) RunTimeError(opened.Error, "CreateOutput", opened.Failure);
+      body_ = std::move(opened.File);
+    }
 
     const std::string bbs_name = BbsName(bbs_.BbsConfig);
     for (std::string_view line :
@@ -114,6 +118,14 @@ class WebPageWriter : public ListingObserver {
     }
     Page(line_);
     Page("</header>");
+    if (!body_) {
+      // The sections go straight into the page, after the room that the
+      // table of contents will take once it is known.
+      StartMain();
+      contents_at_ = file_.Taken();
+      contents_room_ = ContentsRoom();
+      Page(Padding(contents_room_));
+    }
   }
 
   void BeginArea(const ListedArea& area) override {
@@ -196,13 +208,13 @@ class WebPageWriter : public ListingObserver {
   }
 
   void Finish() override {
-    // The box stands in front of what it filters, its siblings in <main>,
-    // so that its rule needs no script and the box is inside a landmark.
-    Page("<main>");
-    Page("<input type=\"checkbox\" id=\"new-only\" class=\"filter\">");
-    Page("<label for=\"new-only\" class=\"filter\">Show only the new files</label>");
-    WriteContents();
-    CopyBody();
+    if (body_) {
+      StartMain();
+      WriteContents([&](std::string_view line) { Page(line); }, Counts::Listed);
+      CopyBody();
+    } else {
+      FillContentsRoom();
+    }
     Page("</main>");
     Page("<footer>");
     line_ = "<p class=\"totals\">";
@@ -222,16 +234,74 @@ class WebPageWriter : public ListingObserver {
     in_row_ = false;
   }
 
-  void WriteContents() {
-    Page("<nav aria-labelledby=\"areas\">");
-    Page("<h2 id=\"areas\">Areas</h2>");
-    Page("<table class=\"contents\">");
-    Page("<thead><tr><th scope=\"col\">Area</th><th scope=\"col\">Group</th>"
-         "<th scope=\"col\" class=\"number\">Files</th><th scope=\"col\" class=\"number\">New</th>"
-         "</tr></thead>");
-    Page("<tbody>");
+  // The box stands in front of what it filters, its siblings in <main>,
+  // so that its rule needs no script and the box is inside a landmark.
+  void StartMain() {
+    Page("<main>");
+    Page("<input type=\"checkbox\" id=\"new-only\" class=\"filter\">");
+    Page("<label for=\"new-only\" class=\"filter\">Show only the new files</label>");
+  }
+
+  // The most bytes the table of contents can take: that of every area of
+  // the list, each with the widest counts, and the widest totals, and
+  // room for the smallest padding.
+  std::size_t ContentsRoom() {
+    std::size_t room = kLeastPadding;
+    WriteContents([&](std::string_view line) { room += line.size() + 2; }, Counts::Widest);
+    return room;
+  }
+
+  // `bytes` of padding less the line end that the page gives it: a
+  // comment, which the page shows as nothing.
+  static constexpr std::size_t kLeastPadding = 9;
+  static std::string Padding(std::size_t bytes) {
+    std::string padding = "<!--";
+    padding.append(bytes - kLeastPadding, ' ');
+    padding.append("-->");
+    return padding;
+  }
+
+  // The table of contents in the room kept for it, put in a piece at a
+  // time, and padded to fill the room.
+  void FillContentsRoom() {
+    std::uint64_t at = contents_at_;
+    std::size_t left = contents_room_;
+    std::string piece;
+    const auto put_piece = [&] {
+      // The room is that of the widest table: a longer one is a fault of
+      // the program, which must not write past the room into the sections.
+      if (piece.size() > left) RunTimeError(dos::kGeneralFailure, "WriteOutput", {});
+      CheckOk(file_.Rewrite(at, piece), file_, "WriteOutput");
+      at += piece.size();
+      left -= piece.size();
+      piece.clear();
+    };
+    WriteContents(
+        [&](std::string_view line) {
+          piece.append(line);
+          piece.append("\r\n");
+          if (piece.size() >= kContentsPiece) put_piece();
+        },
+        Counts::Listed);
+    if (left < piece.size() + kLeastPadding) RunTimeError(dos::kGeneralFailure, "WriteOutput", {});
+    piece += Padding(left - piece.size());
+    put_piece();
+  }
+
+  // The table of contents, a line at a time to `put`: of the areas listed,
+  // or, to measure its room, of every area with the widest counts.
+  enum class Counts { Listed, Widest };
+  template <class Put>
+  void WriteContents(Put put, Counts counts) {
+    put("<nav aria-labelledby=\"areas\">");
+    put("<h2 id=\"areas\">Areas</h2>");
+    put("<table class=\"contents\">");
+    put("<thead><tr><th scope=\"col\">Area</th><th scope=\"col\">Group</th>"
+        "<th scope=\"col\" class=\"number\">Files</th><th scope=\"col\" class=\"number\">New</th>"
+        "</tr></thead>");
+    put("<tbody>");
     const std::vector<std::uint32_t> entries = EntriesByNumber();
-    for (const AreaSummary& area : areas_) {
+    const auto row = [&](const AreaSummary& area) {
       line_ = area.NewFiles > 0 ? "<tr class=\"has-new\">" : "<tr>";
       line_.append("<td><a href=\"#area-");
       AppendNumberText(line_, area.Number);
@@ -248,17 +318,30 @@ class WebPageWriter : public ListingObserver {
       line_.append("</td><td class=\"number\">");
       AppendNumberText(line_, area.NewFiles);
       line_.append("</td></tr>");
-      Page(line_);
+      put(line_);
+    };
+    OutputTotals totals = run_;
+    if (counts == Counts::Widest) {
+      for (const AreaEntry& entry : bbs_.AreaList) {
+        AreaSummary widest{0xFFFFFFFF, 0xFFFFFFFF, kNoGroup, entry.AreaNumber};
+        if (auto group = GroupOf(bbs_.GroupList, AreaRecordOf(entry))) {
+          widest.Group = static_cast<std::uint32_t>(*group);
+        }
+        row(widest);
+      }
+      totals.Files = totals.NewFiles = INT64_MIN;
+    } else {
+      for (const AreaSummary& area : areas_) row(area);
     }
-    Page("</tbody>");
+    put("</tbody>");
     line_ = "<tfoot><tr><th scope=\"row\">All areas</th><td></td><td class=\"number\">";
-    AppendNumberText(line_, run_.Files);
+    AppendNumberText(line_, totals.Files);
     line_.append("</td><td class=\"number\">");
-    AppendNumberText(line_, run_.NewFiles);
+    AppendNumberText(line_, totals.NewFiles);
     line_.append("</td></tr></tfoot>");
-    Page(line_);
-    Page("</table>");
-    Page("</nav>");
+    put(line_);
+    put("</table>");
+    put("</nav>");
   }
 
   // The sections, from the scratch file into the page as they are.
@@ -292,6 +375,11 @@ class WebPageWriter : public ListingObserver {
   // Writes line_ and the page's line end to the scratch file, and empties
   // it: the body is copied into the page as it stands there.
   void Body() {
+    if (!body_) {
+      CheckOk(file_.WriteLine(line_), file_, "WriteOutput");
+      line_.clear();
+      return;
+    }
     line_.append("\r\n");
     CheckOk(body_->Write(line_), *body_, "WriteScratch");
     line_.clear();
@@ -304,7 +392,11 @@ class WebPageWriter : public ListingObserver {
   CalendarDate today_;
   ListFile& file_;
   std::string path_text_;
+  // The sections until the end, where the page cannot put the table of
+  // contents in its room (a device or a pipe); else none, and that room.
   std::unique_ptr<ScratchFile> body_;
+  std::uint64_t contents_at_ = 0;
+  std::size_t contents_room_ = 0;
   std::vector<AreaSummary> areas_;
   OutputTotals area_;  // the area in hand
   OutputTotals run_;   // the areas ended

@@ -5,9 +5,13 @@
 // totals. New files carry the class "new"; a box that needs no script
 // shows them alone.
 //
-// The table of contents stands first but is known only at the end, so the
-// sections go to a scratch file beside the page while the listing runs,
-// and are copied in after it; only a summary of each area stays in memory.
+// The table of contents stands first but is known only at the end. The
+// page keeps room for the widest table it can have (every area of the
+// list with the widest counts), writes the sections after it as they come,
+// and at the end puts the table in that room, padded out by a comment.
+// Where the page cannot put bytes back (a device or a pipe), the sections
+// go to a scratch file beside it instead and are copied in after the
+// table. Only a summary of each area stays in memory.
 #pragma once
 
 #include <memory>

@@ -27,6 +27,7 @@ import copy
 import json
 import re
 import sys
+import xml.etree.ElementTree as ElementTree
 
 try:
     import html5lib
@@ -447,7 +448,15 @@ def check_html(path, faults):
     page = parser.parse(open(path, "rb").read())
     for position, code, data in parser.errors:
         faults.append(f"{path}:{position[0]}: HTML parse error {code} {data}")
+    comments = 0
     for element in page.iter():
+        if element.tag is ElementTree.Comment:
+            # The padding of the room kept for the table of contents: one
+            # comment of spaces alone, right after the table.
+            comments += 1
+            if (element.text or "").strip(" ") or comments > 1:
+                faults.append(f"{path}: a comment {element.text!r}")
+            continue
         if element.tag not in PAGE_ELEMENTS:
             faults.append(f"{path}: an element <{element.tag}> that the page never writes")
         for name in element.attrib:

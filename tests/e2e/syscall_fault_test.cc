@@ -425,98 +425,49 @@ TEST_F(SyscallFaults, AListWithoutAnEarlierOneGoesWhenTheCommitFails) {
   EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>());
 }
 
-// The body of the web page goes from its scratch file into the page in the
-// system (copy_file_range). Where the system will not copy, or its copy
-// stops short, the rest is read and written, and the page is the same. A
-// copy that fails, or a read of the scratch file or write of the page after
-// it, ends the run with the error and place of a failed write of the page
-// (or read of the scratch file), and so does a failed write of the scratch
-// file; every earlier output kept.
-TEST_F(SyscallFaults, TheWebPagesBodyIsCopiedInTheSystemElseReadAndWritten) {
-  dir.Write("PARVEL.CFG", dir.Read("PARVEL.CFG") + "\r\nHTMLFILES FILES.HTM\r\n");
+// The web page is written once: its table of contents goes into the room
+// kept for it (pwrite) once the sections are written. Where that fails the
+// run ends with the error and place of a failed write of the page, every
+// earlier output kept; an interrupted one is made again.
+TEST_F(SyscallFaults, TheTableOfContentsGoesIntoItsRoomOrTheRunEndsWithTheTruth) {
+  // A base whose page is written out long before its end.
+  ProcessResult made =
+      RunProgram(MKBBS_BINARY, {"--scale", "20", "500", dir.path()}, {}, dir.path());
+  ASSERT_EQ(made.ExitCode, 0) << made.Error;
+  dir.Write("PARVEL.CFG", "HTMLFILES FILES.HTM\r\n");
   const std::string log = dir / "calls.log";
-  const std::string traced = "trace=copy_file_range,pread64,write";
+  const std::string traced = "trace=pwrite64,copy_file_range";
   ASSERT_EQ(RunUnderStrace({"-e", traced}, log).ExitCode, 0);
   const std::string page = dir.Read("FILES.HTM");
-  int copies = 0;
+  int rewrites = 0;
   for (const std::string& line : TakeLogLines(log)) {
-    copies += line.find(" copy_file_range(") != std::string::npos &&
-              line.find(") = -1") == std::string::npos;
+    rewrites += line.find(" pwrite64(") != std::string::npos;
+    EXPECT_EQ(line.find("copy_file_range("), std::string::npos) << line;
   }
-  EXPECT_GT(copies, 0) << "the body was not copied in the system";
-
-  // Where the scratch file is written, and where the reading and writing
-  // begin once the system has refused: the first write of the scratch
-  // file, its first read, and the first write of the page after that.
-  const std::string refused = "inject=copy_file_range:error=EXDEV";
-  ASSERT_EQ(RunUnderStrace({"-e", traced, "-e", refused}, log).ExitCode, 0);
-  const std::vector<std::string> calls = TakeLogLines(log);
-  std::string scratch, written;  // the paths strace gives their descriptors
-  for (const std::string& line : calls) {
-    if (line.find(" copy_file_range(") == std::string::npos) continue;
-    scratch = PathOfDescriptor(line);
-    written = PathOfDescriptor(line.substr(line.find('>') + 1));
-    break;
-  }
-  int reads = 0, writes = 0, scratch_write = 0, scratch_read = 0, page_write = 0;
-  for (const std::string& line : calls) {
-    if (line.find(" pread64(") != std::string::npos) {
-      ++reads;
-      if (scratch_read == 0 && PathOfDescriptor(line) == scratch) scratch_read = reads;
-    } else if (line.find(" write(") != std::string::npos) {
-      ++writes;
-      if (scratch_write == 0 && PathOfDescriptor(line) == scratch) scratch_write = writes;
-      if (scratch_read != 0 && page_write == 0 && PathOfDescriptor(line) == written) {
-        page_write = writes;
-      }
-    }
-  }
-  ASSERT_GT(scratch_write, 0);
-  ASSERT_GT(scratch_read, 0);
-  ASSERT_GT(page_write, 0);
+  EXPECT_GE(rewrites, 1);
+  EXPECT_NE(page.find("<nav"), std::string::npos);
+  EXPECT_EQ(page.substr(page.size() - 9), "</html>\r\n");
 
   const struct {
-    std::vector<std::string> Faults;
+    const char* Fault;
     int Code;
-    const char* Location;  // of the run-time error
   } cases[] = {
-      {{refused}, 0, ""},
-      {{"inject=copy_file_range:error=ENOSYS"}, 0, ""},
-      {{"inject=copy_file_range:error=EINVAL"}, 0, ""},
-      {{"inject=copy_file_range:error=EOPNOTSUPP"}, 0, ""},
-      {{"inject=copy_file_range:error=EBADF"}, 0, ""},
-      {{"inject=copy_file_range:error=EXDEV:when=2"}, 0, ""},  // after the first copy
-      {{"inject=copy_file_range:retval=0:when=1"}, 0, ""},     // a copy that stops short
-      {{"inject=copy_file_range:error=EIO:when=1"}, 162, "WriteOutput"},
-      {{"inject=copy_file_range:error=ENOSPC:when=1"}, 101, "WriteOutput"},
-      {{"inject=write:error=ENOSPC:when=" + std::to_string(scratch_write)}, 101, "WriteScratch"},
-      {{refused, "inject=pread64:error=EIO:when=" + std::to_string(scratch_read)},
-       162,
-       "ReadScratch"},
-      {{refused, "inject=write:error=ENOSPC:when=" + std::to_string(page_write)},
-       101,
-       "WriteOutput"},
+      {"inject=pwrite64:error=EINTR:when=1", 0},
+      {"inject=pwrite64:error=ENOSPC:when=1", 101},
+      {"inject=pwrite64:error=EIO:when=1", 162},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> options = {"-e", traced};
-    std::string what;
-    for (const std::string& fault : c.Faults) {
-      options.insert(options.end(), {"-e", fault});
-      what += fault + " ";
-    }
-    SCOPED_TRACE(what);
+    SCOPED_TRACE(c.Fault);
     PutEarlierLists();
     dir.Write("FILES.HTM", "earlier page\r\n");
-    ProcessResult run = RunUnderStrace(options);
+    ProcessResult run = RunUnderStrace({"-e", traced, "-e", c.Fault});
     EXPECT_EQ(run.ExitCode, c.Code) << run.Error;
     EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>());
     if (c.Code == 0) {
       EXPECT_EQ(dir.Read("FILES.HTM"), page);
-      EXPECT_EQ(dir.Read("ALLFILES.LST"), earlier_all_);
       continue;
     }
-    EXPECT_NE(run.Output.find(std::string(" at ") + c.Location + "."), std::string::npos)
-        << run.Output;
+    EXPECT_NE(run.Output.find(" at WriteOutput."), std::string::npos) << run.Output;
     EXPECT_EQ(dir.Read("FILES.HTM"), "earlier page\r\n");
     EXPECT_EQ(dir.Read("ALLFILES.LST"), "earlier all-files list\r\n");
     EXPECT_EQ(dir.Read("NEWFILES.LST"), "earlier new-files list\r\n");

@@ -2,6 +2,8 @@
 // the disk is started while they are written.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <regex>
 #include <sstream>
 
@@ -52,12 +54,11 @@ TEST(WriteBack, StartsChunkAfterChunkBeforeTheFsync) {
   EXPECT_TRUE(synced);
 }
 
-// Seen through strace: the web page's body (over a megabyte) goes from its
-// scratch file into the page in the system, step after step from its first
-// byte on, and is never read by the program; the page's write-out is
-// started step by step as it grows. The page is the one that a system
-// which will not copy gets by reading and writing.
-TEST(WriteBack, ThePagesBodyIsCopiedInTheSystemAndItsWriteOutStartedAsItGrows) {
+// Seen through strace: the web page (over a megabyte) is written once,
+// never copied from a scratch file: its write-out is started step by step
+// as it grows, from its first byte on, before its fsync, and its table of
+// contents goes into the room kept for it near its start.
+TEST(WriteBack, ThePageIsWrittenOnceAndItsWriteOutStartedAsItGrows) {
   const std::string strace = FindOnPath("strace");
   if (strace.empty()) GTEST_SKIP() << "strace is not installed";
   TempDir dir;
@@ -66,58 +67,48 @@ TEST(WriteBack, ThePagesBodyIsCopiedInTheSystemAndItsWriteOutStartedAsItGrows) {
   ASSERT_EQ(made.ExitCode, 0) << made.Error;
   dir.Write("PARVEL.CFG", "HTMLFILES FILES.HTM\r\n");
   const std::string trace = dir / "trace";
-  const auto run = [&](const std::vector<std::string>& faults) {
-    std::vector<std::string> arguments = {
-        "-f", "-qq", "-o", trace, "-e", "trace=copy_file_range,pread64,sync_file_range,fsync"};
-    arguments.insert(arguments.end(), faults.begin(), faults.end());
-    arguments.push_back(PARVEL_BINARY);
-    return RunProgram(strace, arguments, {{"LC_ALL", "C"}, {"PARVEL_TODAY", "2026-12-22"}},
-                      dir.path());
-  };
-  ProcessResult copied = run({});
-  if (copied.ExitCode != 0) GTEST_SKIP() << "strace cannot trace here: " << copied.Error;
+  ProcessResult run = RunProgram(
+      strace,
+      {"-f", "-qq", "-o", trace, "-e", "trace=copy_file_range,pwrite64,sync_file_range,fsync",
+       PARVEL_BINARY},
+      {{"LC_ALL", "C"}, {"PARVEL_TODAY", "2026-12-22"}}, dir.path());
+  if (run.ExitCode != 0) GTEST_SKIP() << "strace cannot trace here: " << run.Error;
   const std::string page = dir.Read("FILES.HTM");
-  std::istringstream lines(dir.Read("trace"));
-  ASSERT_EQ(run({"-e", "inject=copy_file_range:error=EXDEV"}).ExitCode, 0);
-  EXPECT_EQ(page, dir.Read("FILES.HTM"));
+  ASSERT_GT(page.size(), 3u * 1024 * 1024);
   EXPECT_EQ(page.substr(page.size() - 9), "</html>\r\n");
-
-  const std::regex copy(R"(copy_file_range\((\d+), \[(\d+)\], (\d+), NULL, \d+, 0\) = (-?\d+))");
-  const std::regex read(R"(pread64\((\d+), .*\) = (-?\d+))");
+  std::istringstream lines(dir.Read("trace"));
+  const std::regex rewrite(R"(pwrite64\((\d+), .*, (\d+), (\d+)\) = (\d+))");
   const std::regex start(R"(sync_file_range\((\d+), (\d+), (\d+), SYNC_FILE_RANGE_WRITE\))");
   const std::regex fsync(R"(fsync\((\d+)\))");
-  int scratch_fd = -1, page_fd = -1;
-  unsigned long long body = 0;     // the bytes copied
-  unsigned long long started = 0;  // the end of the page's write-out started
-  int steps = 0, starts = 0;
-  bool synced = false;
+  std::map<int, unsigned long long> started;  // by descriptor: the end of the write-out started
+  std::map<int, int> starts;
+  std::set<int> synced;
+  int rewrites = 0, page_fd = -1;
   for (std::string line; std::getline(lines, line);) {
     std::smatch match;
-    if (std::regex_search(line, match, copy)) {
-      if (scratch_fd < 0) {
-        scratch_fd = std::stoi(match[1]);
-        page_fd = std::stoi(match[3]);
-      }
-      EXPECT_EQ(std::stoull(match[2]), body) << line;
-      body += std::stoull(match[4]);
-      ++steps;
-    } else if (std::regex_search(line, match, read) && std::stoi(match[1]) == scratch_fd) {
-      EXPECT_EQ(match[2], "0") << "the scratch file is read: " << line;
-    } else if (std::regex_search(line, match, start) && std::stoi(match[1]) == page_fd) {
-      EXPECT_FALSE(synced) << line;
-      EXPECT_EQ(std::stoull(match[2]), started) << line;
+    EXPECT_EQ(line.find("copy_file_range("), std::string::npos) << line;
+    if (std::regex_search(line, match, start)) {
+      const int fd = std::stoi(match[1]);
+      EXPECT_EQ(synced.count(fd), 0u) << line;
+      EXPECT_EQ(std::stoull(match[2]), started[fd]) << line;
       EXPECT_LT(std::stoull(match[3]), 2u * 1024 * 1024) << line;
-      started = std::stoull(match[2]) + std::stoull(match[3]);
-      ++starts;
-    } else if (std::regex_search(line, match, fsync) && std::stoi(match[1]) == page_fd) {
-      synced = true;
+      started[fd] = std::stoull(match[2]) + std::stoull(match[3]);
+      ++starts[fd];
+    } else if (std::regex_search(line, match, fsync)) {
+      synced.insert(std::stoi(match[1]));
+    } else if (std::regex_search(line, match, rewrite)) {
+      // The table of contents, put in its room after the sections.
+      page_fd = std::stoi(match[1]);
+      EXPECT_LT(std::stoull(match[3]), 64u * 1024) << line;
+      EXPECT_EQ(match[2], match[4]) << line;
+      ++rewrites;
     }
   }
-  EXPECT_GT(body, 3u * 1024 * 1024);
-  EXPECT_GE(steps, 4);
-  EXPECT_GE(starts, 3);
-  EXPECT_GT(started + 2 * 1024 * 1024, page.size());
-  EXPECT_TRUE(synced);
+  EXPECT_GE(rewrites, 1);
+  ASSERT_GE(page_fd, 0);
+  EXPECT_GE(starts[page_fd], 3);
+  EXPECT_GT(started[page_fd] + 2 * 1024 * 1024, page.size());
+  EXPECT_EQ(synced.count(page_fd), 1u);
 }
 #endif
 

@@ -307,34 +307,63 @@ TEST_F(AddedOutputsTest, AFileWithoutDescriptionLinesHasAnEmptyDescription) {
   EXPECT_EQ(Count(page, "<td class=\"description\"></td>"), 2);
 }
 
-// The table of contents stands before the sections and counts them; the
-// sections went through the scratch file while the areas were listed.
+// The table of contents stands before the sections and counts them. A page
+// that can put bytes back in their place writes its sections once, after a
+// room for the table that a comment pads out; one that cannot (a device)
+// sends them through a scratch file, and is the same page but for that
+// comment. The room is that of the widest table: areas of the longest
+// names and groups that list nothing still fit.
 TEST_F(AddedOutputsTest, TheContentsComeFirstWithTheCountsOfEachArea) {
   cutoff = {1996, 3, 1};
   AddArea("First").Files = {File("A.ZIP", {1996, 3, 2}, "x"), File("B.ZIP", {1995, 3, 2}, "y")};
   AddArea("Empty");
   AddArea("Third").Files = {File("C.ZIP", {1995, 3, 2}, "z")};
-  host.KeepOperationLog = true;
-  ListEverything();
-  const std::size_t contents = page.find("<nav");
-  const std::size_t first_section = page.find("<section id=\"area-1\"");
-  ASSERT_NE(contents, std::string::npos);
-  EXPECT_LT(contents, first_section);
-  EXPECT_LT(first_section, page.find("<section id=\"area-2\""));
-  EXPECT_NE(page.find("<tr class=\"has-new\"><td><a href=\"#area-1\"><span class=\"number\">1"
-                      "</span> First</a></td><td></td><td class=\"number\">2</td>"
-                      "<td class=\"number\">1</td></tr>"),
-            std::string::npos)
-      << page;
-  EXPECT_NE(page.find("<tr><td><a href=\"#area-3\"><span class=\"number\">3</span> Third</a>"),
-            std::string::npos);
-  EXPECT_NE(page.find("<p class=\"empty\">No files.</p>"), std::string::npos);
-  EXPECT_NE(page.find("3 files, 9k in 3 areas; 1 new file, 3k in 1 area."), std::string::npos);
-  int scratch_writes = 0;
-  for (const testing::OperationNote& note : host.OperationLog) {
-    if (note.Operation == testing::FileOperation::WriteScratch) ++scratch_writes;
+  AddArea(std::string(40, '&')).Files = {File("D.ZIP", {1996, 3, 2}, "w")};
+  std::string pages[2];
+  for (const bool can_rewrite : {true, false}) {
+    SCOPED_TRACE(can_rewrite);
+    // The same base listed anew.
+    loaded = {};
+    cursor = {};
+    lists = {};
+    host.OperationLog.clear();
+    host.ListsCanRewrite = can_rewrite;
+    host.KeepOperationLog = true;
+    ListEverything();
+    const std::size_t contents = page.find("<nav");
+    const std::size_t first_section = page.find("<section id=\"area-1\"");
+    ASSERT_NE(contents, std::string::npos);
+    EXPECT_LT(contents, first_section);
+    EXPECT_LT(first_section, page.find("<section id=\"area-2\""));
+    EXPECT_NE(page.find("<tr class=\"has-new\"><td><a href=\"#area-1\"><span class=\"number\">1"
+                        "</span> First</a></td><td></td><td class=\"number\">2</td>"
+                        "<td class=\"number\">1</td></tr>"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("<tr><td><a href=\"#area-3\"><span class=\"number\">3</span> Third</a>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<p class=\"empty\">No files.</p>"), std::string::npos);
+    EXPECT_NE(page.find("4 files, 12k in 4 areas; 2 new files, 6k in 2 areas."),
+              std::string::npos)
+        << page;
+    int scratch_writes = 0;
+    for (const testing::OperationNote& note : host.OperationLog) {
+      if (note.Operation == testing::FileOperation::WriteScratch) ++scratch_writes;
+    }
+    if (can_rewrite) {
+      EXPECT_EQ(scratch_writes, 0);
+      // The room's padding: one comment, right after the table.
+      const std::size_t padding = page.find("</nav>\r\n<!--");
+      ASSERT_NE(padding, std::string::npos) << page;
+      const std::size_t end = page.find("-->\r\n", padding) + 5;
+      EXPECT_EQ(page.find_first_not_of(' ', padding + 12), end - 5);
+      page.erase(padding + 8, end - padding - 8);
+    } else {
+      EXPECT_GT(scratch_writes, 10);
+    }
+    pages[can_rewrite] = page;
   }
-  EXPECT_GT(scratch_writes, 10);
+  EXPECT_EQ(pages[true], pages[false]);
 }
 
 // A description of many lines goes out as it comes: no line of the document

@@ -26,10 +26,20 @@ struct FaultRun {
   std::vector<OperationNote> Operations;
 };
 
+// The outputs of a run: the lists alone, or every added output too, on
+// lists that can put their bytes back in place (files) or not (devices,
+// where the web page's sections go through a scratch file).
+struct RunOutputs {
+  bool Added = false;
+  bool CanRewrite = true;
+};
+
 // The run with operation `nth` failing with `error` (none when `nth` is 0).
-FaultRun RunFailing(const std::map<std::string, std::string>& files, int nth, int error) {
+FaultRun RunFailing(const std::map<std::string, std::string>& files, int nth, int error,
+                    bool can_rewrite = true) {
   FakeHost host;
   testing::SetUpRepresentativeHost(host, files);
+  host.ListsCanRewrite = can_rewrite;
   host.KeepOperationLog = true;
   if (nth > 0) host.FailOperation(nth, error);
   FaultRun run;
@@ -65,15 +75,17 @@ std::map<std::string, std::string> FilesOfTheRun(bool with_outputs) {
                       : testing::RepresentativeFiles();
 }
 
-class FaultLoop : public ::testing::TestWithParam<bool> {
+class FaultLoop : public ::testing::TestWithParam<RunOutputs> {
  protected:
-  FaultLoop() : files(FilesOfTheRun(GetParam())), clean(RunFailing(files, 0, 0)) {}
+  FaultLoop()
+      : files(FilesOfTheRun(GetParam().Added)),
+        clean(RunFailing(files, 0, 0, GetParam().CanRewrite)) {}
 
   // What is wrong with the run that fails operation `nth` with `error`;
   // empty when nothing is.
   std::string ViolationOf(int nth, int error) {
     const OperationNote& failed = clean.Operations[static_cast<std::size_t>(nth - 1)];
-    const FaultRun run = RunFailing(files, nth, error);
+    const FaultRun run = RunFailing(files, nth, error, GetParam().CanRewrite);
     return Judge(failed, run, nth, error);
   }
 
@@ -98,7 +110,7 @@ class FaultLoop : public ::testing::TestWithParam<bool> {
     }
     // Passed over: the lists of the run in which that open finds no file,
     // and a warning that names the file.
-    if (run.Files != RunFailing(files, nth, dos::kFileNotFound).Files) {
+    if (run.Files != RunFailing(files, nth, dos::kFileNotFound, GetParam().CanRewrite).Files) {
       return "passed the file over but wrote other lists than a run without it";
     }
     for (const std::string& line : run.Diagnostics) {
@@ -137,8 +149,9 @@ TEST_P(FaultLoop, TheRunMakesEveryKindOfOperation) {
   ASSERT_EQ(clean.ExitCode, 0);
   std::set<FileOperation> kinds;
   for (const OperationNote& note : clean.Operations) kinds.insert(note.Operation);
-  // Every FileOperation; the scratch file's only with the web page.
-  EXPECT_EQ(kinds.size(), GetParam() ? 13u : 10u);
+  // Every FileOperation; the scratch file's only with the web page on a
+  // list that cannot put the table of contents in its place.
+  EXPECT_EQ(kinds.size(), GetParam().Added && !GetParam().CanRewrite ? 13u : 10u);
   for (const char* output :
        {"ALLFILES.LST", "NEWFILES.LST", "FILES.HTML", "FILES.JSON", "FILES.JSONL"}) {
     if (files.count(output) == 0) continue;
@@ -153,8 +166,10 @@ TEST_P(FaultLoop, EveryFailedOperationEndsTheRunTruthfully) {
   EXPECT_EQ(violations.size(), 0u) << "of " << clean.Operations.size() << " operations";
 }
 
-INSTANTIATE_TEST_SUITE_P(ListsAlone, FaultLoop, ::testing::Values(false));
-INSTANTIATE_TEST_SUITE_P(WithEveryOutput, FaultLoop, ::testing::Values(true));
+INSTANTIATE_TEST_SUITE_P(ListsAlone, FaultLoop, ::testing::Values(RunOutputs{false, true}));
+INSTANTIATE_TEST_SUITE_P(WithEveryOutput, FaultLoop, ::testing::Values(RunOutputs{true, true}));
+INSTANTIATE_TEST_SUITE_P(WithEveryOutputOnDevices, FaultLoop,
+                         ::testing::Values(RunOutputs{true, false}));
 
 }  // namespace
 }  // namespace parvel
@@ -165,11 +180,11 @@ namespace {
 // A break that arrives at any operation of the run: until the first list is
 // put in place the run ends with 255 and every file as it was; from then on
 // the commit completes and the run ends with 0 and every output new.
-class BreakLoop : public ::testing::TestWithParam<bool> {};
+class BreakLoop : public ::testing::TestWithParam<RunOutputs> {};
 
 TEST_P(BreakLoop, ABreakAtAnyOperationEndsWithTheWholeTruth) {
-  const std::map<std::string, std::string> files = FilesOfTheRun(GetParam());
-  const FaultRun clean = RunFailing(files, 0, 0);
+  const std::map<std::string, std::string> files = FilesOfTheRun(GetParam().Added);
+  const FaultRun clean = RunFailing(files, 0, 0, GetParam().CanRewrite);
   ASSERT_EQ(clean.ExitCode, 0);
   bool committing = false;
   for (std::size_t nth = 1; nth <= clean.Operations.size(); ++nth) {
@@ -177,6 +192,7 @@ TEST_P(BreakLoop, ABreakAtAnyOperationEndsWithTheWholeTruth) {
     if (note.Operation == FileOperation::CommitList) committing = true;
     testing::FakeHost host;
     testing::SetUpRepresentativeHost(host, files);
+    host.ListsCanRewrite = GetParam().CanRewrite;
     host.BreakAtOperation(static_cast<int>(nth));
     const int code = RunParvel(host);
     const std::string what = "break at operation " + std::to_string(nth) + " " +
@@ -191,8 +207,10 @@ TEST_P(BreakLoop, ABreakAtAnyOperationEndsWithTheWholeTruth) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ListsAlone, BreakLoop, ::testing::Values(false));
-INSTANTIATE_TEST_SUITE_P(WithEveryOutput, BreakLoop, ::testing::Values(true));
+INSTANTIATE_TEST_SUITE_P(ListsAlone, BreakLoop, ::testing::Values(RunOutputs{false, true}));
+INSTANTIATE_TEST_SUITE_P(WithEveryOutput, BreakLoop, ::testing::Values(RunOutputs{true, true}));
+INSTANTIATE_TEST_SUITE_P(WithEveryOutputOnDevices, BreakLoop,
+                         ::testing::Values(RunOutputs{true, false}));
 
 }  // namespace
 }  // namespace parvel

@@ -221,13 +221,15 @@ TEST(RunEnds, FailedListWriteEndsTheRunWithItsNumber) {
   EXPECT_NE(host.Screen.Text.find("Runtime error 005 at WriteList."), std::string::npos);
 }
 
-// The web page's body goes in after its table of contents as a copy of the
-// scratch file, step by step: a read of that file that fails ends the run
+// Where the page cannot put its table of contents in its place (a device),
+// its body goes in after the table as a copy of the scratch file, step by
+// step: a read of that file that fails ends the run
 // as its own failure, a write of the page as the page's, and a break that
 // arrives during a step ends it before the next; every earlier file kept.
 TEST(RunEnds, TheCopyOfThePagesBodyEndsOnAFailureOfItsReadOrWriteOrABreak) {
   FakeHost clean;
   AddBbs(clean);
+  clean.ListsCanRewrite = false;
   clean.AddFile("PARVEL.CFG", "HTMLFILES P.HTM\r\n");
   clean.KeepOperationLog = true;
   ASSERT_EQ(RunParvel(clean), 0);
@@ -250,6 +252,7 @@ TEST(RunEnds, TheCopyOfThePagesBodyEndsOnAFailureOfItsReadOrWriteOrABreak) {
     SCOPED_TRACE(c.Said);
     FakeHost host;
     AddBbs(host);
+    host.ListsCanRewrite = false;
     host.AddFile("PARVEL.CFG", "HTMLFILES P.HTM\r\n");
     host.FailOperation(c.Nth, c.Error);
     EXPECT_EQ(RunParvel(host), c.Error);
@@ -271,6 +274,7 @@ TEST(RunEnds, TheCopyOfThePagesBodyEndsOnAFailureOfItsReadOrWriteOrABreak) {
     }
     for (auto& [path, bytes] : mkbbs::BuildBbsFiles(bbs)) host.AddFile(path, bytes);
     host.AddFile("PARVEL.CFG", "HTMLFILES P.HTM\r\n");
+    host.ListsCanRewrite = false;
     host.KeepOperationLog = true;
   };
   const auto steps = [](const FakeHost& host) {

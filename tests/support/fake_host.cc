@@ -180,6 +180,17 @@ class FakeListFile : public ListFile {
     return dos::kOk;
   }
   int Write(std::string_view bytes) override { return Append(bytes); }
+  bool CanRewrite() const override { return host_.ListsCanRewrite; }
+  std::uint64_t Taken() const override { return buffer_.size(); }
+  // Puts bytes back in their place: one write, which may fail as a line's.
+  int Rewrite(std::uint64_t offset, std::string_view bytes) override {
+    if (!host_.ListsCanRewrite || offset > buffer_.size() || bytes.size() > buffer_.size() - offset) {
+      return dos::kGeneralFailure;
+    }
+    if (int error = host_.Operate(FileOperation::WriteLine, key_); error != 0) return error;
+    buffer_.replace(static_cast<std::size_t>(offset), bytes.size(), bytes);
+    return dos::kOk;
+  }
   // Appends `bytes` as they are: one write, which may fail as a line's.
   int Append(std::string_view bytes) {
     if (int error = host_.Operate(FileOperation::WriteLine, key_); error != 0) return error;

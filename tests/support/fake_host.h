@@ -212,6 +212,9 @@ class FakeHost : public Host {
   std::string LockRefusal;
   // When set, each operation is noted in OperationLog as it is made.
   bool KeepOperationLog = false;
+  // Whether its lists can put bytes back in their place (ListFile::
+  // Rewrite), as a file can; false, as a device written in place.
+  bool ListsCanRewrite = true;
   std::vector<OperationNote> OperationLog;
 
  private:
