@@ -83,8 +83,8 @@ class FirstWindows {
   bool no_thread_ = false;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<FirstWindow*> waiting_;  // to be read, in order
-  std::size_t live_ = 0;               // windows that exist
+  std::deque<FirstWindow*> waiting_;                      // to be read, in order
+  std::size_t live_ = 0;                                  // windows that exist
   std::vector<std::unique_ptr<unsigned char[]>> unused_;  // rooms of windows gone
   bool ending_ = false;
 };

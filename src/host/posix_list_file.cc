@@ -236,7 +236,8 @@ class PosixListFile : public ListFile {
     }
     if (offset < in_file_) {
       // What the file has: once the writer is done with it.
-      const auto in_file = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), in_file_ - offset));
+      const auto in_file =
+          static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), in_file_ - offset));
       if (int failed = writer_->Wait(); failed != 0) return error_ = Failed(failed, WrittenPath());
       for (std::size_t done = 0; done < in_file;) {
         const ssize_t wrote = RetryInterrupted([&] {
@@ -253,7 +254,8 @@ class PosixListFile : public ListFile {
       offset += in_file;
     }
     // What the buffer still holds.
-    if (!bytes.empty()) std::memcpy(buffer_.get() + (offset - in_file_), bytes.data(), bytes.size());
+    if (!bytes.empty())
+      std::memcpy(buffer_.get() + (offset - in_file_), bytes.data(), bytes.size());
     return dos::kOk;
   }
 

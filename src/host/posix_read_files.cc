@@ -154,7 +154,8 @@ class PosixRecordFile : public RecordFile {
   int Close() override {
     TakeBack();
     LendRecords(buffer_ + begin_, 0, record_size_);  // a closed file lends nothing
-    if (window_) window_->Settle();  // its read is over before the descriptor goes
+    // The window's read is over before the descriptor goes.
+    if (window_) window_->Settle();
     return file_.Close();
   }
   const HostFailure& Failure() const override { return file_.Failure; }
@@ -299,7 +300,8 @@ class PosixByteFile : public ByteFile {
 
   FileIdentity Identity() override { return file_.Identity; }
   int Close() override {
-    if (window_) window_->Settle();  // its read is over before the descriptor goes
+    // The window's read is over before the descriptor goes.
+    if (window_) window_->Settle();
     filled_ = 0;
     return file_.Close();
   }

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "e2e/e2e_support.h"
@@ -67,11 +67,11 @@ TEST(WriteBack, ThePageIsWrittenOnceAndItsWriteOutStartedAsItGrows) {
   ASSERT_EQ(made.ExitCode, 0) << made.Error;
   dir.Write("PARVEL.CFG", "HTMLFILES FILES.HTM\r\n");
   const std::string trace = dir / "trace";
-  ProcessResult run = RunProgram(
-      strace,
-      {"-f", "-qq", "-o", trace, "-e", "trace=copy_file_range,pwrite64,sync_file_range,fsync",
-       PARVEL_BINARY},
-      {{"LC_ALL", "C"}, {"PARVEL_TODAY", "2026-12-22"}}, dir.path());
+  ProcessResult run =
+      RunProgram(strace,
+                 {"-f", "-qq", "-o", trace, "-e",
+                  "trace=copy_file_range,pwrite64,sync_file_range,fsync", PARVEL_BINARY},
+                 {{"LC_ALL", "C"}, {"PARVEL_TODAY", "2026-12-22"}}, dir.path());
   if (run.ExitCode != 0) GTEST_SKIP() << "strace cannot trace here: " << run.Error;
   const std::string page = dir.Read("FILES.HTM");
   ASSERT_GT(page.size(), 3u * 1024 * 1024);

@@ -184,7 +184,8 @@ class FakeListFile : public ListFile {
   std::uint64_t Taken() const override { return buffer_.size(); }
   // Puts bytes back in their place: one write, which may fail as a line's.
   int Rewrite(std::uint64_t offset, std::string_view bytes) override {
-    if (!host_.ListsCanRewrite || offset > buffer_.size() || bytes.size() > buffer_.size() - offset) {
+    if (!host_.ListsCanRewrite || offset > buffer_.size() ||
+        bytes.size() > buffer_.size() - offset) {
       return dos::kGeneralFailure;
     }
     if (int error = host_.Operate(FileOperation::WriteLine, key_); error != 0) return error;
