@@ -268,11 +268,11 @@ TEST(PosixListFile, RewritePutsBytesBackWhereverTheyAre) {
     std::size_t Offset;
     std::size_t Size;
   } cases[] = {
-      {0, 10},                      // the file's start
-      {kBuffer - 5, 10},            // across two writes of the file
-      {in_buffer - 100, 300},       // across the file and the buffer
-      {in_buffer + 10, 50},         // in the buffer
-      {expected.size() - 7, 7},     // its very last bytes
+      {0, 10},                   // the file's start
+      {kBuffer - 5, 10},         // across two writes of the file
+      {in_buffer - 100, 300},    // across the file and the buffer
+      {in_buffer + 10, 50},      // in the buffer
+      {expected.size() - 7, 7},  // its very last bytes
   };
   for (const auto& c : cases) {
     const std::string bytes(c.Size, static_cast<char>('0' + c.Offset % 10));

@@ -345,7 +345,8 @@ TEST_F(AddedOutputsTest, TheContentsComeFirstWithTheCountsOfEachArea) {
     EXPECT_NE(page.find("<tr><td><a href=\"#area-3\"><span class=\"number\">3</span> Third</a>"),
               std::string::npos);
     EXPECT_NE(page.find("<p class=\"empty\">No files.</p>"), std::string::npos);
-    EXPECT_NE(page.find("4 files, 12k in 700 areas; 2 new files, 6k in 2 areas."), std::string::npos)
+    EXPECT_NE(page.find("4 files, 12k in 700 areas; 2 new files, 6k in 2 areas."),
+              std::string::npos)
         << page;
     int scratch_writes = 0;
     for (const testing::OperationNote& note : host.OperationLog) {
