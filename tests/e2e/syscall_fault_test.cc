@@ -28,21 +28,6 @@ bool DefinedExitCode(int code) {
          code == 203 || code == 74;
 }
 
-// The calls of the program's own thread in a log of strace -f, whose lines
-// begin with the thread's id: the host's threads of writing and reading
-// ahead count their calls apart, as strace counts them for its faults.
-std::vector<std::string> LinesOfTheMainThread(const std::string& log_text) {
-  std::istringstream text(log_text);
-  std::vector<std::string> lines;
-  std::string main_thread;
-  for (std::string line; std::getline(text, line);) {
-    const std::string thread = line.substr(0, line.find(' '));
-    if (main_thread.empty()) main_thread = thread;
-    if (thread == main_thread) lines.push_back(line);
-  }
-  return lines;
-}
-
 class SyscallFaults : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -84,11 +69,11 @@ class SyscallFaults : public ::testing::Test {
                {{"LC_ALL", "C"}, {"PARVEL_TEST_PAUSE_MS", "0"}, {"PARVEL_TODAY", "2026-12-22"},
                 {"RA", dir.path()}},
                dir.path());
-    const std::vector<std::string> lines = LinesOfTheMainThread(ReadFileBytes(log));
+    std::istringstream lines(ReadFileBytes(log));
     fs::remove(log);
     int count = 0;
     int first = 0;
-    for (const std::string& line : lines) {
+    for (std::string line; std::getline(lines, line);) {
       if (first == 0 && line.find("rt_sigaction(SIGINT") != std::string::npos) first = count + 1;
       if (line.find(" " + call + "(") != std::string::npos) ++count;
     }
@@ -176,8 +161,10 @@ TEST_F(SyscallFaults, AMixedPairIsNamedAndTheEarlierListKept) {
 
 // The lines of a log of strace's, which it removes.
 std::vector<std::string> TakeLogLines(const std::string& log) {
-  std::vector<std::string> lines = LinesOfTheMainThread(ReadFileBytes(log));
+  std::istringstream text(ReadFileBytes(log));
   fs::remove(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
   return lines;
 }
 

@@ -247,6 +247,52 @@ TEST(PosixListFile, DevicesAreWrittenInPlace) {
   EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
+// Bytes taken can be put back in their place wherever they are by then: in
+// the file, in the buffer, or across the two; never beyond what was taken,
+// and not in a list written in place.
+TEST(PosixListFile, RewritePutsBytesBackWhereverTheyAre) {
+  constexpr std::size_t kBuffer = 256 * 1024;  // the list's buffer
+  TempDir dir;
+  auto list = Create(dir / "FILES.HTML");
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->CanRewrite());
+  std::string expected;
+  for (std::size_t i = 0; expected.size() < kBuffer * 5 / 2; ++i) {
+    const std::string line(static_cast<std::size_t>(i % 200), static_cast<char>('a' + i % 26));
+    ASSERT_EQ(list->WriteLine(line), 0);
+    expected += line + "\r\n";
+  }
+  ASSERT_EQ(list->Taken(), expected.size());
+  const std::size_t in_buffer = expected.size() - expected.size() % kBuffer;
+  const struct {
+    std::size_t Offset;
+    std::size_t Size;
+  } cases[] = {
+      {0, 10},                   // the file's start
+      {kBuffer - 5, 10},         // across two writes of the file
+      {in_buffer - 100, 300},    // across the file and the buffer
+      {in_buffer + 10, 50},      // in the buffer
+      {expected.size() - 7, 7},  // its very last bytes
+  };
+  for (const auto& c : cases) {
+    const std::string bytes(c.Size, static_cast<char>('0' + c.Offset % 10));
+    ASSERT_EQ(list->Rewrite(c.Offset, bytes), 0) << c.Offset;
+    expected.replace(c.Offset, c.Size, bytes);
+  }
+  EXPECT_NE(list->Rewrite(expected.size() - 3, "four"), 0);
+  EXPECT_NE(list->Rewrite(expected.size() + 1, ""), 0);
+  ASSERT_EQ(list->WriteLine("after"), 0);
+  expected += "after\r\n";
+  ASSERT_EQ(list->Commit(), 0);
+  EXPECT_EQ(dir.Read("FILES.HTML"), expected);
+
+  auto device = Create(DeviceForLists(dir.path(), "null", 3));
+  ASSERT_NE(device, nullptr);
+  EXPECT_FALSE(device->CanRewrite());
+  ASSERT_EQ(device->WriteLine("gone"), 0);
+  EXPECT_NE(device->Rewrite(0, "g"), 0);
+}
+
 // Lines go into the list's buffer without a call until it is full; once a
 // write-out has failed, or the list is flushed, no line is taken into it.
 TEST(PosixListFile, AFailedOrFlushedListTakesNoLineMore) {

@@ -319,6 +319,8 @@ TEST_F(AddedOutputsTest, TheContentsComeFirstWithTheCountsOfEachArea) {
   AddArea("Empty");
   AddArea("Third").Files = {File("C.ZIP", {1995, 3, 2}, "z")};
   AddArea(std::string(40, '&')).Files = {File("D.ZIP", {1996, 3, 2}, "w")};
+  // Enough areas that the table goes into its room in several pieces.
+  for (int area = 5; area <= 700; ++area) AddArea("Area " + std::to_string(area));
   std::string pages[2];
   for (const bool can_rewrite : {true, false}) {
     SCOPED_TRACE(can_rewrite);
@@ -343,7 +345,8 @@ TEST_F(AddedOutputsTest, TheContentsComeFirstWithTheCountsOfEachArea) {
     EXPECT_NE(page.find("<tr><td><a href=\"#area-3\"><span class=\"number\">3</span> Third</a>"),
               std::string::npos);
     EXPECT_NE(page.find("<p class=\"empty\">No files.</p>"), std::string::npos);
-    EXPECT_NE(page.find("4 files, 12k in 4 areas; 2 new files, 6k in 2 areas."), std::string::npos)
+    EXPECT_NE(page.find("4 files, 12k in 700 areas; 2 new files, 6k in 2 areas."),
+              std::string::npos)
         << page;
     int scratch_writes = 0;
     for (const testing::OperationNote& note : host.OperationLog) {
