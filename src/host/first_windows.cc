@@ -59,7 +59,9 @@ bool FirstWindows::HasRoom() {
 }
 
 std::unique_ptr<FirstWindow> FirstWindows::Start(int fd, std::uint64_t length) {
-  if (length == 0 || no_thread_) return nullptr;
+  // A file that one read of the run takes whole gains nothing from a read
+  // on the thread, which costs two wake-ups of its own.
+  if (length < kLeastWindowed || no_thread_) return nullptr;
   if (!thread_) {
     thread_ = StartQuietThread([this] { ReadOnThread(); });
     if (!thread_) {

@@ -61,6 +61,8 @@ class FirstWindows {
   // listed and of the next), each of at most this many bytes.
   static constexpr std::size_t kMostWindows = 4;
   static constexpr std::size_t kWindowBytes = 128 * 1024;
+  // Files shorter than this get none: the run reads them at one call.
+  static constexpr std::uint64_t kLeastWindowed = 32 * 1024;
 
   FirstWindows() = default;
   // Every window must be gone by then.
@@ -72,7 +74,7 @@ class FirstWindows {
   bool HasRoom();
   // Starts reading the first bytes of the file open at `fd`, of `length`
   // bytes, which must stay open while the window lives; none where the
-  // file is empty, the windows are all in use or no thread can be started.
+  // file is short, the windows are all in use or no thread can be started.
   std::unique_ptr<FirstWindow> Start(int fd, std::uint64_t length);
 
  private:

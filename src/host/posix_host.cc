@@ -321,10 +321,11 @@ class PosixHost : public Host {
 
   // The first bytes of the nearest held files are read on the windows'
   // thread, as far as there is room for them.
+  // Each held file is looked at once, in the order hinted.
   void StartFirstWindows() {
-    for (const std::string& dos_path : held_order_) {
+    for (; considered_ < held_order_.size(); ++considered_) {
       if (!first_windows_.HasRoom()) return;
-      auto held = held_.find(dos_path);
+      auto held = held_.find(held_order_[considered_]);
       if (held == held_.end()) continue;
       HeldFile& file = held->second.File;
       if (!file.Window && file.Fd) file.Window = first_windows_.Start(file.Fd.get(), file.Length);
@@ -343,6 +344,7 @@ class PosixHost : public Host {
         }
       }
       held_order_.pop_front();
+      if (considered_ > 0) --considered_;
       if (reached) return;
     }
   }
@@ -380,6 +382,7 @@ class PosixHost : public Host {
   FirstWindows first_windows_;
   std::unordered_map<std::string, HeldHostFile, TextHash, std::equal_to<>> held_;
   std::deque<std::string> held_order_;  // the held files' paths, as hinted
+  std::size_t considered_ = 0;          // of them, those StartFirstWindows has looked at
   std::size_t most_held_files_ = MostHeldFiles();
   unsigned pause_limit_ms_;
   PosixConsole console_;

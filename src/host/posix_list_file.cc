@@ -31,7 +31,7 @@ namespace {
 // small enough that the memory of a run does not grow with the size of its
 // lists, large enough that the system keeps the file's pages in large
 // pieces, which cost it far less to make, write out and free.
-constexpr std::size_t kBufferSize = 256 * 1024;
+constexpr std::size_t kBufferSize = 128 * 1024;
 std::string BaseNameOf(const std::string& host_path) {
   std::size_t slash = host_path.find_last_of('/');
   return slash == std::string::npos ? host_path : host_path.substr(slash + 1);

@@ -124,7 +124,7 @@ class WebPageWriter : public ListingObserver {
       StartMain();
       contents_at_ = file_.Taken();
       contents_room_ = ContentsRoom();
-      Page(Padding(contents_room_));
+      WritePadding(contents_room_);
     }
   }
 
@@ -251,14 +251,26 @@ class WebPageWriter : public ListingObserver {
     return room;
   }
 
-  // `bytes` of padding less the line end that the page gives it: a
-  // comment, which the page shows as nothing.
+  // Padding: a comment of spaces and a line end, which the page shows as
+  // nothing; at least this many bytes. It is put in pieces, as large as a
+  // piece of the table, so that the room of a board of many areas is never
+  // held whole.
   static constexpr std::size_t kLeastPadding = 9;
-  static std::string Padding(std::size_t bytes) {
-    std::string padding = "<!--";
-    padding.append(bytes - kLeastPadding, ' ');
-    padding.append("-->");
-    return padding;
+  template <class Put>
+  static void PutPadding(std::size_t bytes, Put put) {
+    static const std::string spaces(kContentsPiece, ' ');
+    put("<!--");
+    for (std::size_t left = bytes - kLeastPadding; left > 0;) {
+      const std::size_t piece = std::min(left, spaces.size());
+      put(std::string_view(spaces).substr(0, piece));
+      left -= piece;
+    }
+    put("-->\r\n");
+  }
+  // The room, filled with padding when it is kept.
+  void WritePadding(std::size_t bytes) {
+    PutPadding(bytes,
+               [&](std::string_view text) { CheckOk(file_.Write(text), file_, "WriteOutput"); });
   }
 
   // The table of contents in the room kept for it, put in a piece at a
@@ -284,7 +296,11 @@ class WebPageWriter : public ListingObserver {
         },
         Counts::Listed);
     if (left < piece.size() + kLeastPadding) RunTimeError(dos::kGeneralFailure, "WriteOutput", {});
-    piece += Padding(left - piece.size());
+    // The rest of the room, its line end included, stays padding.
+    PutPadding(left - piece.size(), [&](std::string_view text) {
+      piece.append(text);
+      if (piece.size() >= kContentsPiece) put_piece();
+    });
     put_piece();
   }
 

@@ -23,11 +23,12 @@ std::string BytesOf(FirstWindow& window) {
   return std::string(reinterpret_cast<const char*>(bytes), got);
 }
 
-// A window holds the file's first bytes, at most its room; only so many
-// live at once, and one that goes makes room for the next.
+// A window holds the file's first bytes, at most its room; a short file
+// gets none; only so many live at once, and one that goes makes room for
+// the next.
 TEST(FirstWindows, ReadTheFirstBytesOfAFewFilesAtATime) {
   TempDir dir;
-  const std::string small = "a short file";
+  const std::string small(FirstWindows::kLeastWindowed + 3, 's');
   const std::string large(FirstWindows::kWindowBytes + 5000, 'L');
   dir.Write("small", small);
   dir.Write("large", large);
@@ -36,7 +37,8 @@ TEST(FirstWindows, ReadTheFirstBytesOfAFewFilesAtATime) {
   ASSERT_GE(small_fd, 0);
   ASSERT_GE(large_fd, 0);
   FirstWindows windows;
-  EXPECT_EQ(windows.Start(small_fd, 0), nullptr);  // an empty file has none
+  EXPECT_EQ(windows.Start(small_fd, 0), nullptr);
+  EXPECT_EQ(windows.Start(small_fd, FirstWindows::kLeastWindowed - 1), nullptr);
   std::vector<std::unique_ptr<FirstWindow>> live;
   for (std::size_t i = 0; i < FirstWindows::kMostWindows; ++i) {
     live.push_back(
@@ -72,7 +74,7 @@ TEST(FirstWindows, AFailedReadIsTheFilesFailure) {
     SCOPED_TRACE(records);
     HeldFile held;
     held.Fd = OwnedFd(dup(pipe_ends[0]));
-    held.Length = 10;
+    held.Length = FirstWindows::kLeastWindowed;
     held.Window = windows.Start(held.Fd.get(), held.Length);
     ASSERT_NE(held.Window, nullptr);
     if (records) {

@@ -49,7 +49,7 @@ TEST(PosixListFile, ReplacesThePathOnlyAtCommit) {
 // they are between them, and lines and bytes longer than any buffer,
 // arrive whole and in order.
 TEST(PosixListFile, LinesAndBytesArriveWholeAcrossTheBuffersEdges) {
-  constexpr std::size_t kBuffer = 256 * 1024;  // the list's buffer
+  constexpr std::size_t kBuffer = 128 * 1024;  // the list's buffer
   TempDir dir;
   auto list = Create(dir / "ALLFILES.LST");
   ASSERT_NE(list, nullptr);
@@ -251,7 +251,7 @@ TEST(PosixListFile, DevicesAreWrittenInPlace) {
 // the file, in the buffer, or across the two; never beyond what was taken,
 // and not in a list written in place.
 TEST(PosixListFile, RewritePutsBytesBackWhereverTheyAre) {
-  constexpr std::size_t kBuffer = 256 * 1024;  // the list's buffer
+  constexpr std::size_t kBuffer = 128 * 1024;  // the list's buffer
   TempDir dir;
   auto list = Create(dir / "FILES.HTML");
   ASSERT_NE(list, nullptr);
