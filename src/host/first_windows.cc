@@ -25,10 +25,9 @@ FirstWindow::~FirstWindow() {
   owner_.unused_.push_back(std::move(bytes_));
 }
 
-int FirstWindow::Wait(const unsigned char** bytes, std::size_t* got) {
+int FirstWindow::Wait(std::size_t* got) {
   std::unique_lock lock(owner_.mutex_);
   owner_.changed_.wait(lock, [this] { return done_; });
-  *bytes = bytes_.get();
   *got = got_;
   return errno_;
 }

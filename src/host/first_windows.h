@@ -29,10 +29,10 @@ class FirstWindow {
   FirstWindow(const FirstWindow&) = delete;
   FirstWindow& operator=(const FirstWindow&) = delete;
 
-  // Waits for the read. Returns 0 and the bytes read from the file's
-  // start (fewer than Capacity() only at its end), or the errno of the
-  // read. The bytes stay the window's.
-  int Wait(const unsigned char** bytes, std::size_t* got);
+  // Waits for the read. Returns 0 and how many bytes from the file's start
+  // are in Room() (fewer than Capacity() only at its end), or the errno of
+  // the read.
+  int Wait(std::size_t* got);
   // Waits for the read, if any: the file may be closed then.
   void Settle();
   // The room of the window: what a read into it may take at once.

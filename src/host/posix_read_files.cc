@@ -131,21 +131,49 @@ struct ReadFileState {
   }
 };
 
+// The room a file is read into: the window that its first bytes were read
+// ahead into, which then takes the rest; or a buffer of its own of
+// `own_size` bytes.
+struct ReadRoom {
+  ReadRoom(std::unique_ptr<FirstWindow> window, std::size_t own_size)
+      : Window(std::move(window)), Pending(Window != nullptr) {
+    if (Window) {
+      Capacity = Window->Capacity();
+      Bytes = Window->Room();
+    } else {
+      Capacity = own_size;
+      Own = std::make_unique_for_overwrite<unsigned char[]>(Capacity);
+      Bytes = Own.get();
+    }
+  }
+
+  // The bytes read ahead, once: true and how many there are in Bytes (or
+  // the errno of their read in `failed`); false when none are to come.
+  bool TakeReadAhead(std::size_t* got, int* failed) {
+    if (!Pending) return false;
+    Pending = false;
+    *failed = Window->Wait(got);
+    return true;
+  }
+  // The read ahead is over: the descriptor may be closed.
+  void Settle() {
+    if (Window) Window->Settle();
+  }
+
+  std::unique_ptr<FirstWindow> Window;
+  bool Pending;  // its bytes are yet to be taken
+  std::unique_ptr<unsigned char[]> Own;
+  std::size_t Capacity = 0;
+  // Not cleared: every byte is read before it is used.
+  unsigned char* Bytes = nullptr;
+};
+
 class PosixRecordFile : public RecordFile {
  public:
   PosixRecordFile(OwnedFd fd, std::string path, FileIdentity identity, std::size_t record_size,
                   std::uint64_t length, std::unique_ptr<FirstWindow> window)
       : file_{std::move(fd), std::move(path), identity, {}}, record_size_(record_size),
-        length_(length), window_(std::move(window)) {
-    if (window_) {
-      // Its first bytes are being read; the window's room takes the rest.
-      capacity_ = window_->Capacity();
-      buffer_ = window_->Room();
-    } else {
-      capacity_ = std::max(kBlock, record_size);
-      own_ = std::make_unique_for_overwrite<unsigned char[]>(capacity_);
-      buffer_ = own_.get();
-    }
+        length_(length), room_(std::move(window), std::max(kBlock, record_size)) {
     LendWholeRecords();
   }
 
@@ -153,9 +181,8 @@ class PosixRecordFile : public RecordFile {
   FileIdentity Identity() override { return file_.Identity; }
   int Close() override {
     TakeBack();
-    LendRecords(buffer_ + begin_, 0, record_size_);  // a closed file lends nothing
-    // The window's read is over before the descriptor goes.
-    if (window_) window_->Settle();
+    LendRecords(room_.Bytes + begin_, 0, record_size_);  // a closed file lends nothing
+    room_.Settle();
     return file_.Close();
   }
   const HostFailure& Failure() const override { return file_.Failure; }
@@ -198,7 +225,7 @@ class PosixRecordFile : public RecordFile {
         continue;
       }
       std::size_t take = std::min(need, end_ - begin_);
-      std::memcpy(out, buffer_ + begin_, take);
+      std::memcpy(out, room_.Bytes + begin_, take);
       out += take;
       begin_ += take;
       need -= take;
@@ -209,23 +236,21 @@ class PosixRecordFile : public RecordFile {
   // The whole records the buffer holds from `begin_` on are lent; what the
   // reads of them have taken is taken back before anything else.
   void LendWholeRecords() {
-    LendRecords(buffer_ + begin_, (end_ - begin_) / record_size_, record_size_);
+    LendRecords(room_.Bytes + begin_, (end_ - begin_) / record_size_, record_size_);
   }
-  void TakeBack() { begin_ = static_cast<std::size_t>(LentAt() - buffer_); }
+  void TakeBack() { begin_ = static_cast<std::size_t>(LentAt() - room_.Bytes); }
 
   int Fill() {
     ssize_t got = 0;
-    if (window_pending_ && window_) {
-      window_pending_ = false;
-      const unsigned char* bytes = nullptr;
-      std::size_t window_got = 0;
-      if (int failed = window_->Wait(&bytes, &window_got); failed != 0) {
-        return file_.Failed(failed);
-      }
-      got = static_cast<ssize_t>(window_got);
+    std::size_t read_ahead = 0;
+    int failed = 0;
+    if (room_.TakeReadAhead(&read_ahead, &failed)) {
+      if (failed != 0) return file_.Failed(failed);
+      got = static_cast<ssize_t>(read_ahead);
     } else {
-      got = RetryInterrupted(
-          [&] { return pread(file_.Fd.get(), buffer_, capacity_, static_cast<off_t>(offset_)); });
+      got = RetryInterrupted([&] {
+        return pread(file_.Fd.get(), room_.Bytes, room_.Capacity, static_cast<off_t>(offset_));
+      });
       if (got < 0) return file_.Failed(errno);
     }
     if (got == 0) {
@@ -242,14 +267,7 @@ class PosixRecordFile : public RecordFile {
   ReadFileState file_;
   std::size_t record_size_;
   std::uint64_t length_;
-  // The file's first bytes, read ahead, and then the room for the rest;
-  // or none, and a buffer of its own.
-  std::unique_ptr<FirstWindow> window_;
-  bool window_pending_ = true;  // its bytes are yet to be taken
-  std::unique_ptr<unsigned char[]> own_;
-  std::size_t capacity_ = 0;
-  // Not cleared: every byte is read before it is used.
-  unsigned char* buffer_ = nullptr;
+  ReadRoom room_;
   std::uint64_t offset_ = 0;  // in the file, of the next read
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
@@ -261,16 +279,7 @@ class PosixByteFile : public ByteFile {
  public:
   PosixByteFile(OwnedFd fd, std::string path, FileIdentity identity,
                 std::unique_ptr<FirstWindow> window)
-      : file_{std::move(fd), std::move(path), identity, {}}, window_(std::move(window)) {
-    if (window_) {
-      capacity_ = window_->Capacity();
-      buffer_ = window_->Room();
-    } else {
-      capacity_ = kBlock;
-      own_ = std::make_unique_for_overwrite<unsigned char[]>(capacity_);
-      buffer_ = own_.get();
-    }
-  }
+      : file_{std::move(fd), std::move(path), identity, {}}, room_(std::move(window), kBlock) {}
 
   int Seek(std::uint32_t offset) override {
     position_ = offset;
@@ -284,8 +293,15 @@ class PosixByteFile : public ByteFile {
       *bytes = {};
       if (!file_.Fd) return dos::kGeneralFailure;
       if (size == 0 || position_ >= known_end_) return dos::kOk;
-      if (window_pending_ && window_) {
-        if (int error = TakeWindow(); error != dos::kOk) return error;
+      std::size_t read_ahead = 0;
+      int failed = 0;
+      if (room_.TakeReadAhead(&read_ahead, &failed)) {
+        // The first bytes, read ahead, are the window of the file's start.
+        if (failed != 0) return file_.Failed(failed);
+        window_start_ = 0;
+        filled_ = read_ahead;
+        if (read_ahead < room_.Capacity)
+          known_end_ = std::min<std::uint64_t>(known_end_, read_ahead);
         return ReadView(size, bytes);
       }
       if (int error = Fill(); error != dos::kOk) return error;
@@ -293,39 +309,27 @@ class PosixByteFile : public ByteFile {
       at = 0;
     }
     const std::size_t take = std::min<std::size_t>(size, filled_ - static_cast<std::size_t>(at));
-    *bytes = {buffer_ + at, take};
+    *bytes = {room_.Bytes + at, take};
     position_ += take;
     return dos::kOk;
   }
 
   FileIdentity Identity() override { return file_.Identity; }
   int Close() override {
-    // The window's read is over before the descriptor goes.
-    if (window_) window_->Settle();
+    room_.Settle();
     filled_ = 0;
     return file_.Close();
   }
   const HostFailure& Failure() const override { return file_.Failure; }
 
  private:
-  // The first bytes, read ahead, become the window of the file's start.
-  int TakeWindow() {
-    window_pending_ = false;
-    const unsigned char* window = nullptr;
-    std::size_t got = 0;
-    if (int failed = window_->Wait(&window, &got); failed != 0) return file_.Failed(failed);
-    window_start_ = 0;
-    filled_ = got;
-    if (got < capacity_) known_end_ = std::min<std::uint64_t>(known_end_, got);
-    return dos::kOk;
-  }
-
   // Reads the window that starts at the position.
   int Fill() {
     window_start_ = position_;
     filled_ = 0;
     for (;;) {
-      ssize_t got = pread(file_.Fd.get(), buffer_, capacity_, static_cast<off_t>(position_));
+      ssize_t got =
+          pread(file_.Fd.get(), room_.Bytes, room_.Capacity, static_cast<off_t>(position_));
       if (got >= 0) {
         filled_ = static_cast<std::size_t>(got);
         // Offsets at or past the end are common in damaged bases: remember
@@ -338,14 +342,7 @@ class PosixByteFile : public ByteFile {
   }
 
   ReadFileState file_;
-  // The file's first bytes, read ahead, and then the room for the rest;
-  // or none, and a buffer of its own.
-  std::unique_ptr<FirstWindow> window_;
-  bool window_pending_ = true;  // its bytes are yet to be taken
-  std::unique_ptr<unsigned char[]> own_;
-  std::size_t capacity_ = 0;
-  // Not cleared: only bytes that were read are shown.
-  unsigned char* buffer_ = nullptr;
+  ReadRoom room_;  // only bytes that were read are shown
   std::uint64_t position_ = 0;
   std::uint64_t window_start_ = 0;
   std::size_t filled_ = 0;

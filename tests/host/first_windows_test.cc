@@ -17,10 +17,9 @@ namespace {
 using testing::TempDir;
 
 std::string BytesOf(FirstWindow& window) {
-  const unsigned char* bytes = nullptr;
   std::size_t got = 0;
-  EXPECT_EQ(window.Wait(&bytes, &got), 0);
-  return std::string(reinterpret_cast<const char*>(bytes), got);
+  EXPECT_EQ(window.Wait(&got), 0);
+  return std::string(reinterpret_cast<const char*>(window.Room()), got);
 }
 
 // A window holds the file's first bytes, at most its room; a short file
