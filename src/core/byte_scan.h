@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
-#include <string_view>
+
+#include "host/short_copy.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -141,40 +141,29 @@ struct PrintableBut {
   static std::size_t Run(const unsigned char* bytes, std::size_t size) {
     std::size_t i = 0;
 #if defined(__SSE2__)
+    // Compared as signed bytes, every byte of the upper half lies below 32.
+    const __m128i floor = _mm_set1_epi8(32);
+    const __m128i ceiling = _mm_set1_epi8(126);
+    auto stops_in = [&](const unsigned char* from) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      __m128i stops = _mm_or_si128(_mm_cmplt_epi8(block, floor), _mm_cmpgt_epi8(block, ceiling));
+      ((stops = _mm_or_si128(stops, _mm_cmpeq_epi8(block, _mm_set1_epi8(Special)))), ...);
+      return static_cast<unsigned>(_mm_movemask_epi8(stops));
+    };
     if (size >= 16) {
-      // Compared as signed bytes, every byte of the upper half lies below 32.
-      const __m128i floor = _mm_set1_epi8(32);
-      const __m128i ceiling = _mm_set1_epi8(126);
-      auto block_stops = [&](std::size_t at) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-        __m128i stops = _mm_or_si128(_mm_cmplt_epi8(block, floor), _mm_cmpgt_epi8(block, ceiling));
-        ((stops = _mm_or_si128(stops, _mm_cmpeq_epi8(block, _mm_set1_epi8(Special)))), ...);
-        return static_cast<unsigned>(_mm_movemask_epi8(stops));
-      };
-      return FirstMarkedInBlocks(size, block_stops);
+      return FirstMarkedInBlocks(size, [&](std::size_t at) { return stops_in(bytes + at); });
     }
+    // A shorter text (a file's name, most words) as one block, filled up
+    // with a byte that passes.
+    unsigned char block[16];
+    std::memset(block, 'a', sizeof block);
+    CopyShortBytes(reinterpret_cast<char*>(block), reinterpret_cast<const char*>(bytes), size);
+    const unsigned found = stops_in(block);
+    return found == 0 ? size : static_cast<std::size_t>(std::countr_zero(found));
 #endif
     while (i < size && Holds(bytes[i])) ++i;
     return i;
   }
 };
-
-// Appends `text` to `out` in runs: the bytes that `Plain` (a PrintableBut)
-// lets pass go out in one append a run, every other byte as `escape(byte,
-// out)` writes it. The escapers of the outputs take every byte of a
-// description, most of them plain.
-template <class Plain, class Escape>
-inline void AppendInRuns(std::string_view text, std::string& out, Plain, Escape escape) {
-  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t left = text.size();
-  while (left > 0) {
-    const std::size_t run = Plain::Run(at, left);
-    out.append(reinterpret_cast<const char*>(at), run);
-    if (run == left) return;
-    escape(at[run], out);
-    at += run + 1;
-    left -= run + 1;
-  }
-}
 
 }  // namespace parvel

@@ -1,5 +1,8 @@
 #include "core/iso_dates.h"
 
+#include <array>
+#include <cstring>
+
 namespace parvel {
 
 namespace {
@@ -21,21 +24,38 @@ unsigned DaysIn(unsigned year, unsigned month) {
   return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
-void AppendDigits(std::string& out, unsigned value, int digits) {
-  char text[8];
-  for (int i = digits - 1; i >= 0; --i) {
-    text[i] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  }
-  out.append(text, static_cast<std::size_t>(digits));
+// The two digits of 0 to 99 (a stamp's every part but its century), from
+// a table: the JSON outputs write two stamps a file.
+char* PutTwoDigits(char* out, unsigned value) {
+  static constexpr auto kPairs = [] {
+    std::array<char, 200> pairs{};
+    for (unsigned n = 0; n < 100; ++n) {
+      pairs[2 * n] = static_cast<char>('0' + n / 10);
+      pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+    }
+    return pairs;
+  }();
+  std::memcpy(out, &kPairs[2 * (value % 100)], 2);
+  return out + 2;
+}
+
+char* PutDate(char* out, unsigned year, unsigned month, unsigned day) {
+  out = PutTwoDigits(out, year / 100 % 100);
+  out = PutTwoDigits(out, year % 100);
+  *out++ = '-';
+  out = PutTwoDigits(out, month);
+  *out++ = '-';
+  return PutTwoDigits(out, day);
+}
+
+void AppendTwoDigits(std::string& out, unsigned value) {
+  char text[2];
+  out.append(text, PutTwoDigits(text, value));
 }
 
 void AppendDate(std::string& out, unsigned year, unsigned month, unsigned day) {
-  AppendDigits(out, year, 4);
-  out.push_back('-');
-  AppendDigits(out, month, 2);
-  out.push_back('-');
-  AppendDigits(out, day, 2);
+  char text[kIsoDateSize];
+  out.append(text, PutDate(text, year, month, day));
 }
 
 }  // namespace
@@ -47,17 +67,20 @@ bool IsValidStamp(std::uint32_t stamp) {
          parts.Minute <= 59 && parts.Second <= 59;
 }
 
-std::string IsoDateTimeOfStamp(std::uint32_t stamp) {
+char* PutIsoDateTimeOfStamp(char* out, std::uint32_t stamp) {
   const StampParts parts = PartsOf(stamp);
-  std::string text;
-  AppendDate(text, parts.Year, parts.Month, parts.Day);
-  text.push_back('T');
-  AppendDigits(text, parts.Hour, 2);
-  text.push_back(':');
-  AppendDigits(text, parts.Minute, 2);
-  text.push_back(':');
-  AppendDigits(text, parts.Second, 2);
-  return text;
+  out = PutDate(out, parts.Year, parts.Month, parts.Day);
+  *out++ = 'T';
+  out = PutTwoDigits(out, parts.Hour);
+  *out++ = ':';
+  out = PutTwoDigits(out, parts.Minute);
+  *out++ = ':';
+  return PutTwoDigits(out, parts.Second);
+}
+
+std::string IsoDateTimeOfStamp(std::uint32_t stamp) {
+  char text[kIsoDateTimeSize];
+  return {text, PutIsoDateTimeOfStamp(text, stamp)};
 }
 
 std::string IsoDateOfStamp(std::uint32_t stamp) {
@@ -87,9 +110,9 @@ LocalDateTime LocalDateTimeOfStamp(std::uint32_t stamp) {
 void AppendZoneOffset(int minutes, std::string& out) {
   out.push_back(minutes < 0 ? '-' : '+');
   const unsigned east = static_cast<unsigned>(minutes < 0 ? -minutes : minutes);
-  AppendDigits(out, east / 60 % 100, 2);
+  AppendTwoDigits(out, east / 60);
   out.push_back(':');
-  AppendDigits(out, east % 60, 2);
+  AppendTwoDigits(out, east % 60);
 }
 
 }  // namespace parvel

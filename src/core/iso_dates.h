@@ -2,6 +2,7 @@
 // stamps of the file base, today, the cutoff.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,11 @@ namespace parvel {
 bool IsValidStamp(std::uint32_t stamp);
 // "YYYY-MM-DDTHH:MM:SS" of a valid stamp, local time as the BBS keeps it.
 std::string IsoDateTimeOfStamp(std::uint32_t stamp);
+// The same, its kIsoDateTimeSize bytes written at `out`; returns their end.
+inline constexpr std::size_t kIsoDateTimeSize = 19;
+char* PutIsoDateTimeOfStamp(char* out, std::uint32_t stamp);
+// The size of "YYYY-MM-DD".
+inline constexpr std::size_t kIsoDateSize = 10;
 // "YYYY-MM-DD" of a valid stamp.
 std::string IsoDateOfStamp(std::uint32_t stamp);
 // "YYYY-MM-DD".

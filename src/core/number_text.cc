@@ -4,10 +4,13 @@
 
 namespace parvel {
 
+char* PutNumberText(char* out, std::int64_t n) {
+  return std::to_chars(out, out + kNumberTextMost, n).ptr;
+}
+
 void AppendNumberText(std::string& out, std::int64_t n) {
-  char digits[24];
-  auto result = std::to_chars(digits, digits + sizeof digits, n);
-  out.append(digits, result.ptr);
+  char digits[kNumberTextMost];
+  out.append(digits, PutNumberText(digits, n));
 }
 
 std::string NumberText(std::int64_t n) {

@@ -1,9 +1,12 @@
 // Decimal texts of numbers and kilobyte values as the lists show them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "core/composed_line.h"
 
 namespace parvel {
 
@@ -13,6 +16,14 @@ std::string NumberText(std::int64_t n);
 std::string CountText(std::int64_t n, std::string_view noun);
 // The same digits appended to `out`, without a text of their own.
 void AppendNumberText(std::string& out, std::int64_t n);
+// The most bytes the digits of a number take: INT64_MIN's 19 and its sign.
+inline constexpr std::size_t kNumberTextMost = 20;
+// The same digits written at `out`, which has room for kNumberTextMost
+// bytes; returns their end.
+char* PutNumberText(char* out, std::int64_t n);
+inline void AppendNumberText(ComposedLine& line, std::int64_t n) {
+  line.Keep(PutNumberText(line.Room(kNumberTextMost), n));
+}
 // The byte count in kilobytes: b / 1024 when exact, else the integer part of
 // b / 1024 + 1 (so -1 gives 0 and -1025 gives 0). Division truncates toward
 // zero; for a negative b the sum cannot overflow, and for a positive one the

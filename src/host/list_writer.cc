@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "host/brief_spin.h"
 #include "host/interrupted_calls.h"
 #include "host/quiet_thread.h"
 #include "host/write_back.h"
@@ -53,6 +54,7 @@ int ListWriter::Hand(std::string_view bytes) {
 
 int ListWriter::Wait() {
   if (!thread_.joinable()) return 0;
+  SpinBriefly([this] { return !in_flight_.load(std::memory_order_acquire); });
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return !in_flight_; });
   return error_;
@@ -66,6 +68,11 @@ void ListWriter::Count(std::uint64_t bytes) {
 void ListWriter::WriteOnThread() {
   std::unique_lock lock(mutex_);
   for (;;) {
+    if (!in_flight_ && !ending_) {
+      lock.unlock();
+      SpinBriefly([this] { return in_flight_.load(std::memory_order_acquire) || ending_; });
+      lock.lock();
+    }
     changed_.wait(lock, [this] { return in_flight_ || ending_; });
     if (!in_flight_) return;
     const std::string_view bytes = handed_;

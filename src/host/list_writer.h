@@ -7,6 +7,7 @@
 // the commit's fsync still decides whether the data is on the disk.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -54,8 +55,10 @@ class ListWriter {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::string_view handed_;  // bytes in flight
-  bool in_flight_ = false;
-  bool ending_ = false;
+  // Set under the mutex; read without it too, by a wait that looks before
+  // it sleeps.
+  std::atomic<bool> in_flight_ = false;
+  std::atomic<bool> ending_ = false;
   int error_ = 0;  // the first errno of a write on the thread
 };
 

@@ -22,14 +22,12 @@ namespace {
 // line end between any two values).
 constexpr std::size_t kLongestLine = 64 * 1024;
 
-// The totals object, without a comma after it.
-void AppendTotals(std::string& out, const OutputTotals& totals) {
-  out.append("{");
-  AppendJsonNumber(out, "files", totals.Files);
-  AppendJsonNumber(out, "bytes", totals.Bytes);
-  AppendJsonNumber(out, "new_files", totals.NewFiles);
-  AppendJsonNumber(out, "new_bytes", totals.NewBytes);
-  out.back() = '}';
+// The fields of a totals object, each with its comma.
+void AppendTotalFields(ComposedLine& line, const OutputTotals& totals) {
+  AppendJsonNumber(line, "files", totals.Files);
+  AppendJsonNumber(line, "bytes", totals.Bytes);
+  AppendJsonNumber(line, "new_files", totals.NewFiles);
+  AppendJsonNumber(line, "new_bytes", totals.NewBytes);
 }
 
 // A flag set as the settings write it: X where a flag is on, - elsewhere.
@@ -44,13 +42,13 @@ class JsonDocumentWriter : public ListingObserver {
   JsonDocumentWriter(const ListingInput& input, const CalendarDate& today, ListFile& file)
       : settings_(input.Settings), bbs_(input.Bbs), cutoff_(input.CutoffStamp), today_(today),
         file_(file) {
-    line_.reserve(kLongestLine + 4096);
+    line_.Room(kLongestLine + 4096);  // the room a line grows in, made once
   }
 
   void Begin() override {
-    line_ = "{\"format\":\"parvel-file-list\",\"version\":2,";
+    line_.Assign("{\"format\":\"parvel-file-list\",\"version\":2,");
     Emit();
-    line_ = "\"run\":{";
+    line_.Assign("\"run\":{");
     AppendJsonText(line_, "bbs", BbsName(bbs_.BbsConfig));
     AppendJsonText(line_, "sysop", SysopName(bbs_.BbsConfig));
     AppendJsonText(line_, "date", IsoDate(today_));
@@ -63,22 +61,22 @@ class JsonDocumentWriter : public ListingObserver {
     }
     AppendJsonText(line_, "caption", settings_.ListText);
     AppendJsonText(line_, "new_caption", settings_.NewText);
-    line_.append("\"view\":{");
+    line_.Append("\"view\":{");
     AppendJsonNumber(line_, "security", settings_.Caller.SecurityLevel);
-    line_.append("\"flags\":{");
+    line_.Append("\"flags\":{");
     constexpr JsonKey kFlagSets[] = {"A", "B", "C", "D"};
     for (std::size_t set = 0; set < 4; ++set) {
       AppendJsonText(line_, kFlagSets[set], FlagMask(settings_.Caller.RequiredFlags[set]));
     }
-    line_.back() = '}';
-    line_.append("}},");
+    line_.Last() = '}';
+    line_.Append("}},");
     Emit();
-    line_ = "\"areas\":[";
+    line_.Assign("\"areas\":[");
     Emit();
   }
 
   void BeginArea(const ListedArea& area) override {
-    line_ = areas_ == 0 ? "{" : ",{";
+    line_.Assign(areas_ == 0 ? "{" : ",{");
     ++areas_;
     AppendJsonNumber(line_, "number", area.Number);
     AppendJsonText(line_, "name", AreaName(area.Record));
@@ -87,9 +85,9 @@ class JsonDocumentWriter : public ListingObserver {
       AppendNumberText(line_, static_cast<std::int64_t>(*area.Group + 1));
       groups_.insert(*area.Group);
     } else {
-      line_.append("null");
+      line_.Append("null");
     }
-    line_.append(",\"files\":[");
+    line_.Append(",\"files\":[");
     Emit();
     area_ = {};
   }
@@ -97,7 +95,7 @@ class JsonDocumentWriter : public ListingObserver {
   void AddRecord(const ListedRecord& record) override {
     EndFile();
     if (IsBlank(record.Name)) return;
-    line_ = area_.Files == 0 ? "{" : ",{";
+    line_.Assign(area_.Files == 0 ? "{" : ",{");
     // The totals add the sizes the document shows.
     area_.Count(JsonFileSize(record.Record).value_or(0), record.IsNew());
     AppendJsonFileFields(line_, record);
@@ -108,56 +106,56 @@ class JsonDocumentWriter : public ListingObserver {
   void AddDescriptionLine(std::string_view line) override {
     if (!in_file_) return;
     description_.Add(line, line_);
-    if (line_.size() > kLongestLine) Emit();
+    if (line_.Size() > kLongestLine) Emit();
   }
 
   void EndArea() override {
     EndFile();
-    line_ = "],\"totals\":";
-    AppendTotals(line_, area_);
-    line_.push_back('}');
+    line_.Assign("],\"totals\":{");
+    AppendTotalFields(line_, area_);
+    line_.Last() = '}';
+    line_.Push('}');
     Emit();
     run_.Add(area_);
     if (area_.NewFiles > 0) ++new_areas_;
   }
 
   void Finish() override {
-    line_ = "],";
+    line_.Assign("],");
     Emit();
     // Only the groups of the areas listed: no other group's name leaves
     // the BBS.
-    line_ = "\"groups\":[";
+    line_.Assign("\"groups\":[");
     for (std::size_t group : groups_) {
-      line_.append("{");
+      line_.Append("{");
       AppendJsonNumber(line_, "number", static_cast<std::int64_t>(group + 1));
       AppendJsonText(line_, "name", GroupName(bbs_.GroupList[group]));
-      line_.back() = '}';
-      line_.push_back(',');
+      line_.Last() = '}';
+      line_.Push(',');
     }
-    if (!groups_.empty()) line_.pop_back();
-    line_.append("],");
+    if (!groups_.empty()) line_.DropLast();
+    line_.Append("],");
     Emit();
-    line_ = "\"totals\":{";
+    line_.Assign("\"totals\":{");
     AppendJsonNumber(line_, "areas", areas_);
     AppendJsonNumber(line_, "new_areas", new_areas_);
-    std::string totals;
-    AppendTotals(totals, run_);
-    line_.append(totals.substr(1));
-    line_.push_back('}');
+    AppendTotalFields(line_, run_);
+    line_.Last() = '}';
+    line_.Push('}');
     Emit();
   }
 
  private:
   void EndFile() {
     if (!in_file_) return;
-    line_.append("]}");
+    line_.Append("]}");
     Emit();
     in_file_ = false;
   }
 
   void Emit() {
-    CheckOk(file_.WriteLine(line_), file_, "WriteOutput");
-    line_.clear();
+    CheckOk(file_.WriteLine(line_.Text()), file_, "WriteOutput");
+    line_.Clear();
   }
 
   const ListSettings& settings_;
@@ -165,7 +163,7 @@ class JsonDocumentWriter : public ListingObserver {
   std::uint32_t cutoff_;
   CalendarDate today_;
   ListFile& file_;
-  std::string line_;
+  ComposedLine line_;
   std::set<std::size_t> groups_;  // GroupList indexes of the areas listed
   std::int64_t areas_ = 0;
   std::int64_t new_areas_ = 0;

@@ -1,7 +1,5 @@
 #include "lists/json_lines.h"
 
-#include <string>
-
 #include "core/number_text.h"
 #include "core/records.h"
 #include "core/run_end.h"
@@ -19,7 +17,7 @@ constexpr std::size_t kHeldBytes = 64 * 1024;
 class JsonLinesWriter : public ListingObserver {
  public:
   JsonLinesWriter(const ListingInput& input, ListFile& file) : bbs_(input.Bbs), file_(file) {
-    line_.reserve(kHeldBytes + 4096);
+    line_.Room(kHeldBytes + 4096);  // the room a line grows in, made once
   }
 
   // A file of no files is empty: there is no line of the run.
@@ -27,25 +25,25 @@ class JsonLinesWriter : public ListingObserver {
 
   // What each line of the area's files begins with, made once.
   void BeginArea(const ListedArea& area) override {
-    area_ = "{\"area\":{";
+    area_.Assign("{\"area\":{");
     AppendJsonNumber(area_, "number", area.Number);
     AppendJsonText(area_, "name", AreaName(area.Record));
     AppendJsonKey(area_, "group");
     if (area.Group) {
-      area_.push_back('{');
+      area_.Push('{');
       AppendJsonNumber(area_, "number", static_cast<std::int64_t>(*area.Group + 1));
       AppendJsonText(area_, "name", GroupName(bbs_.GroupList[*area.Group]));
-      area_.back() = '}';
+      area_.Last() = '}';
     } else {
-      area_.append("null");
+      area_.Append("null");
     }
-    area_.append("},");
+    area_.Append("},");
   }
 
   void AddRecord(const ListedRecord& record) override {
     EndFile();
     if (IsBlank(record.Name)) return;
-    line_ = area_;
+    line_.Assign(area_.Text());
     AppendJsonFileFields(line_, record);
     in_file_ = true;
     description_.Start();
@@ -54,7 +52,7 @@ class JsonLinesWriter : public ListingObserver {
   void AddDescriptionLine(std::string_view line) override {
     if (!in_file_) return;
     description_.Add(line, line_);
-    if (line_.size() > kHeldBytes) Put();
+    if (line_.Size() > kHeldBytes) Put();
   }
 
   void EndArea() override { EndFile(); }
@@ -63,20 +61,20 @@ class JsonLinesWriter : public ListingObserver {
  private:
   void EndFile() {
     if (!in_file_) return;
-    line_.append("]}\n");
+    line_.Append("]}\n");
     Put();
     in_file_ = false;
   }
 
   void Put() {
-    CheckOk(file_.Write(line_), file_, "WriteOutput");
-    line_.clear();
+    CheckOk(file_.Write(line_.Text()), file_, "WriteOutput");
+    line_.Clear();
   }
 
   const BbsData& bbs_;
   ListFile& file_;
-  std::string area_;  // the area's part of each line
-  std::string line_;
+  ComposedLine area_;  // the area's part of each line
+  ComposedLine line_;
   bool in_file_ = false;
   JsonDescription description_;
 };

@@ -6,6 +6,7 @@
 // same, without a link.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,11 @@ namespace parvel {
 void AppendFileRowStart(const ListedRecord& record, std::string_view link, std::string& out);
 // The same without the row's opening tag, from the name's cell on.
 void AppendFileCellsStart(const ListedRecord& record, std::string_view link, std::string& out);
+// Both written at `out`, which has room for FileRowStartMost bytes; each
+// returns the end of what it wrote.
+char* PutFileRowStart(char* out, const ListedRecord& record, std::string_view link);
+char* PutFileCellsStart(char* out, const ListedRecord& record, std::string_view link);
+std::size_t FileRowStartMost(const ListedRecord& record, std::string_view link);
 // The opening tag of a file's row.
 inline std::string_view FileRowOpen(bool is_new) {
   return is_new ? "<tr class=\"file new\">" : "<tr class=\"file\">";

@@ -50,7 +50,7 @@ class WebPageWriter : public ListingObserver {
                 std::string_view path_text)
       : host_(host), settings_(input.Settings), bbs_(input.Bbs), cutoff_(input.CutoffStamp),
         today_(today), file_(file), path_text_(path_text) {
-    line_.reserve(4096);
+    line_.Room(4096);  // the room a line grows in, made once
     // Room for every area at once: a table that grew by doubling would
     // hold its last two sizes.
     areas_.reserve(bbs_.AreaList.size());
@@ -70,14 +70,14 @@ class WebPageWriter : public ListingObserver {
           "<meta name=\"generator\" content=\"Parvel\">"}) {
       Page(line);
     }
-    line_ = "<title>";
+    line_.Assign("<title>");
     AppendHtmlText(IsBlank(bbs_name) ? std::string_view("Files") : bbs_name, line_);
     if (!IsBlank(settings_.ListText)) {
-      line_.append(" \xC2\xB7 ");
+      line_.Append(" \xC2\xB7 ");
       AppendHtmlText(settings_.ListText, line_);
     }
-    line_.append("</title>");
-    Page(line_);
+    line_.Append("</title>");
+    Page(line_.Text());
     Page("<style>");
     for (std::string_view style = WebPageStyle(); !style.empty();) {
       const std::size_t end = std::min(style.find('\n'), style.size());
@@ -88,35 +88,35 @@ class WebPageWriter : public ListingObserver {
     Page("</head>");
     Page("<body>");
     Page("<header>");
-    line_ = "<h1>";
+    line_.Assign("<h1>");
     AppendHtmlText(IsBlank(bbs_name) ? std::string_view("Files") : bbs_name, line_);
-    line_.append("</h1>");
-    Page(line_);
+    line_.Append("</h1>");
+    Page(line_.Text());
     if (!IsBlank(settings_.ListText)) {
-      line_ = "<p class=\"caption\">";
+      line_.Assign("<p class=\"caption\">");
       AppendHtmlText(settings_.ListText, line_);
-      line_.append("</p>");
-      Page(line_);
+      line_.Append("</p>");
+      Page(line_.Text());
     }
-    line_ = "<p class=\"run\">";
+    line_.Assign("<p class=\"run\">");
     const std::string sysop = SysopName(bbs_.BbsConfig);
     if (!IsBlank(sysop)) {
-      line_.append("Sysop ");
+      line_.Append("Sysop ");
       AppendHtmlText(sysop, line_);
-      line_.append(" \xC2\xB7 ");
+      line_.Append(" \xC2\xB7 ");
     }
     const std::string today = IsoDate(today_);
-    line_.append("listed on ");
-    AppendTime(line_, today, today);
+    line_.Append("listed on ");
+    AppendWords([&](std::string& text) { AppendTime(text, today, today); });
     if (EveryFileIsNew(cutoff_)) {
-      line_.append(" \xC2\xB7 every file is new</p>");
+      line_.Append(" \xC2\xB7 every file is new</p>");
     } else {
       const std::string cutoff = IsoDateOfStamp(cutoff_);
-      line_.append(" \xC2\xB7 new: a file whose date or other date is ");
-      AppendTime(line_, cutoff, cutoff);
-      line_.append(" or later</p>");
+      line_.Append(" \xC2\xB7 new: a file whose date or other date is ");
+      AppendWords([&](std::string& text) { AppendTime(text, cutoff, cutoff); });
+      line_.Append(" or later</p>");
     }
-    Page(line_);
+    Page(line_.Text());
     Page("</header>");
     if (!body_) {
       // The sections go straight into the page, after the room that the
@@ -135,20 +135,20 @@ class WebPageWriter : public ListingObserver {
     area_ = {};
     table_open_ = false;
 
-    line_ = "<section id=\"area-";
+    line_.Assign("<section id=\"area-");
     AppendNumberText(line_, area.Number);
-    line_.append("\" class=\"area\">");
+    line_.Append("\" class=\"area\">");
     Body();
-    line_ = "<h2><span class=\"number\">";
+    line_.Assign("<h2><span class=\"number\">");
     AppendNumberText(line_, area.Number);
-    line_.append("</span> ");
+    line_.Append("</span> ");
     AppendHtmlText(AreaName(area.Record), line_);
     if (summary.Group != kNoGroup) {
-      line_.append(" <span class=\"group\">");
+      line_.Append(" <span class=\"group\">");
       AppendHtmlText(GroupName(bbs_.GroupList[summary.Group]), line_);
-      line_.append("</span>");
+      line_.Append("</span>");
     }
-    line_.append("</h2>");
+    line_.Append("</h2>");
     Body();
   }
 
@@ -157,16 +157,16 @@ class WebPageWriter : public ListingObserver {
     if (IsBlank(record.Name)) return;
     if (!table_open_) {
       table_open_ = true;
-      line_ = "<table class=\"files\">";
+      line_.Assign("<table class=\"files\">");
       Body();
-      line_ = kFileTableHead;
+      line_.Assign(kFileTableHead);
       Body();
-      line_ = "<tbody>";
+      line_.Assign("<tbody>");
       Body();
     }
     area_.Count(FileSize(record.Record), record.IsNew());
-    line_.clear();
-    AppendFileRowStart(record, {}, line_);
+    line_.Clear();
+    line_.Keep(PutFileRowStart(line_.Room(FileRowStartMost(record, {})), record, {}));
     in_row_ = true;
     description_lines_ = 0;
   }
@@ -187,23 +187,23 @@ class WebPageWriter : public ListingObserver {
     run_.Add(area_);
     if (area_.NewFiles > 0) ++new_areas_;
     if (table_open_) {
-      line_ = "</tbody>";
+      line_.Assign("</tbody>");
       Body();
-      line_ = "</table>";
+      line_.Assign("</table>");
       Body();
     } else {
-      line_ = "<p class=\"empty\">No files.</p>";
+      line_.Assign("<p class=\"empty\">No files.</p>");
       Body();
     }
-    line_ = "<p class=\"area-totals\">";
-    AppendCount(line_, area_.Files, "file", "files");
-    line_.append(", ");
-    AppendKilobytes(line_, area_.Bytes);
-    line_.append(" \xC2\xB7 ");
+    line_.Assign("<p class=\"area-totals\">");
+    AppendWords([&](std::string& text) { AppendCount(text, area_.Files, "file", "files"); });
+    line_.Append(", ");
+    AppendWords([&](std::string& text) { AppendKilobytes(text, area_.Bytes); });
+    line_.Append(" \xC2\xB7 ");
     AppendNumberText(line_, area_.NewFiles);
-    line_.append(" new</p>");
+    line_.Append(" new</p>");
     Body();
-    line_ = "</section>";
+    line_.Assign("</section>");
     Body();
   }
 
@@ -217,10 +217,12 @@ class WebPageWriter : public ListingObserver {
     }
     Page("</main>");
     Page("<footer>");
-    line_ = "<p class=\"totals\">";
-    AppendRunTotals(line_, run_, static_cast<std::int64_t>(areas_.size()), new_areas_);
-    line_.append("</p>");
-    Page(line_);
+    line_.Assign("<p class=\"totals\">");
+    AppendWords([&](std::string& text) {
+      AppendRunTotals(text, run_, static_cast<std::int64_t>(areas_.size()), new_areas_);
+    });
+    line_.Append("</p>");
+    Page(line_.Text());
     Page("</footer>");
     Page("</body>");
     Page("</html>");
@@ -229,7 +231,7 @@ class WebPageWriter : public ListingObserver {
  private:
   void EndRow() {
     if (!in_row_) return;
-    line_.append(kFileRowEnd);
+    line_.Append(kFileRowEnd);
     Body();
     in_row_ = false;
   }
@@ -318,23 +320,23 @@ class WebPageWriter : public ListingObserver {
     put("<tbody>");
     const std::vector<std::uint32_t> entries = EntriesByNumber();
     const auto row = [&](const AreaSummary& area) {
-      line_ = area.NewFiles > 0 ? "<tr class=\"has-new\">" : "<tr>";
-      line_.append("<td><a href=\"#area-");
+      line_.Assign(area.NewFiles > 0 ? "<tr class=\"has-new\">" : "<tr>");
+      line_.Append("<td><a href=\"#area-");
       AppendNumberText(line_, area.Number);
-      line_.append("\"><span class=\"number\">");
+      line_.Append("\"><span class=\"number\">");
       AppendNumberText(line_, area.Number);
-      line_.append("</span> ");
+      line_.Append("</span> ");
       if (const std::uint32_t entry = entries[area.Number]; entry != kNoEntry) {
         AppendHtmlText(AreaName(AreaRecordOf(bbs_.AreaList[entry])), line_);
       }
-      line_.append("</a></td><td>");
+      line_.Append("</a></td><td>");
       if (area.Group != kNoGroup) AppendHtmlText(GroupName(bbs_.GroupList[area.Group]), line_);
-      line_.append("</td><td class=\"number\">");
+      line_.Append("</td><td class=\"number\">");
       AppendNumberText(line_, area.Files);
-      line_.append("</td><td class=\"number\">");
+      line_.Append("</td><td class=\"number\">");
       AppendNumberText(line_, area.NewFiles);
-      line_.append("</td></tr>");
-      put(line_);
+      line_.Append("</td></tr>");
+      put(line_.Text());
     };
     OutputTotals totals = run_;
     if (counts == Counts::Widest) {
@@ -350,12 +352,12 @@ class WebPageWriter : public ListingObserver {
       for (const AreaSummary& area : areas_) row(area);
     }
     put("</tbody>");
-    line_ = "<tfoot><tr><th scope=\"row\">All areas</th><td></td><td class=\"number\">";
+    line_.Assign("<tfoot><tr><th scope=\"row\">All areas</th><td></td><td class=\"number\">");
     AppendNumberText(line_, totals.Files);
-    line_.append("</td><td class=\"number\">");
+    line_.Append("</td><td class=\"number\">");
     AppendNumberText(line_, totals.NewFiles);
-    line_.append("</td></tr></tfoot>");
-    put(line_);
+    line_.Append("</td></tr></tfoot>");
+    put(line_.Text());
     put("</table>");
     put("</nav>");
   }
@@ -390,15 +392,23 @@ class WebPageWriter : public ListingObserver {
 
   // Writes line_ and the page's line end to the scratch file, and empties
   // it: the body is copied into the page as it stands there.
+  // Appends to line_ what a writer of the page's words (web_words.h) writes.
+  template <class Words>
+  void AppendWords(Words words) {
+    std::string text;
+    words(text);
+    line_.Append(text);
+  }
+
   void Body() {
     if (!body_) {
-      CheckOk(file_.WriteLine(line_), file_, "WriteOutput");
-      line_.clear();
+      CheckOk(file_.WriteLine(line_.Text()), file_, "WriteOutput");
+      line_.Clear();
       return;
     }
-    line_.append("\r\n");
-    CheckOk(body_->Write(line_), *body_, "WriteScratch");
-    line_.clear();
+    line_.Append("\r\n");
+    CheckOk(body_->Write(line_.Text()), *body_, "WriteScratch");
+    line_.Clear();
   }
 
   Host& host_;
@@ -417,7 +427,7 @@ class WebPageWriter : public ListingObserver {
   OutputTotals area_;  // the area in hand
   OutputTotals run_;   // the areas ended
   std::int64_t new_areas_ = 0;
-  std::string line_;
+  ComposedLine line_;
   bool table_open_ = false;
   bool in_row_ = false;
   std::size_t description_lines_ = 0;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace parvel {
 namespace {
@@ -46,6 +48,41 @@ TEST(WebText, JsonStringsEndOnlyWhereTheyShould) {
     std::string out;
     AppendJsonString(c.Cp437, out);
     EXPECT_EQ(out, c.Json) << c.Cp437;
+  }
+}
+
+// Every byte, many times over, in exactly the room the escapers ask for
+// (a sanitized build finds any byte put past it), the same as the byte's
+// own form as often: the runs of plain bytes and the escaped bytes
+// between them follow each other without a byte lost or doubled.
+TEST(WebText, EveryByteFitsTheRoomItIsGivenAndComesOutWhole) {
+  constexpr std::size_t kCopies = 37;
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    const char c = static_cast<char>(byte);
+    for (const std::string& text :
+         {std::string(kCopies, c), "ab" + std::string(kCopies, c) + "cd"}) {
+      std::string html_one, json_one;
+      AppendHtmlText(std::string(1, c), html_one);
+      AppendJsonString(std::string(1, c), json_one);
+      json_one = json_one.substr(1, json_one.size() - 2);
+      std::string html_whole, json_whole;
+      for (std::size_t i = 0; i < kCopies; ++i) {
+        html_whole += html_one;
+        json_whole += json_one;
+      }
+      if (text.size() > kCopies) {
+        html_whole = "ab" + html_whole + "cd";
+        json_whole = "ab" + json_whole + "cd";
+      }
+      const auto html_room = std::make_unique<char[]>(HtmlTextMost(text.size()));
+      const char* html_end = PutHtmlText(text, html_room.get());
+      EXPECT_EQ(std::string_view(html_room.get(), html_end - html_room.get()), html_whole) << byte;
+      const auto json_room = std::make_unique<char[]>(JsonStringMost(text.size()));
+      const char* json_end = PutJsonString(text, json_room.get());
+      EXPECT_EQ(std::string_view(json_room.get(), json_end - json_room.get()),
+                "\"" + json_whole + "\"")
+          << byte;
+    }
   }
 }
 

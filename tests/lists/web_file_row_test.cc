@@ -1,0 +1,57 @@
+// A file's row of the web page and the site, in the room made for it.
+#include "lists/web_file_row.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace parvel {
+namespace {
+
+void PutU32(FileHeaderRecord& header, std::size_t at, std::uint32_t value) {
+  std::memcpy(&header.Bytes[at], &value, 4);
+}
+
+// The widest row: a link and a name and an uploader whose every character
+// becomes an entity, the widest numbers, both stamps shown and every note
+// that can stand beside the others. It is written into exactly its room,
+// so that a sanitized build finds a byte put past it, and it ends as the
+// row's words say.
+TEST(WebFileRow, TheWidestRowFitsItsRoom) {
+  FileHeaderRecord header;
+  PutU32(header, offsets::kHeaderSize, 0x80000000u);  // the most negative size
+  const std::uint32_t stamp =
+      ((2107u - 1980u) << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;
+  PutU32(header, offsets::kHeaderFileStamp, stamp);
+  PutU32(header, offsets::kHeaderOtherStamp, stamp);
+  header.Bytes[offsets::kHeaderTimesDownloaded] = 0xFF;
+  header.Bytes[offsets::kHeaderTimesDownloaded + 1] = 0xFF;
+  const std::string name(12, '"');
+  const std::string uploader(35, '"');
+  const std::string link(40, '"');
+  for (const bool no_ratio : {true, false}) {
+    FileNotes notes;
+    notes.NoRatio = no_ratio;
+    notes.Cost = 65535;
+    notes.CostShown = !no_ratio;
+    notes.Password = notes.Unavailable = true;
+    notes.Uploader = uploader;
+    const ListedRecord record{header, name, NewBy::OtherStamp, notes};
+    const std::size_t most = FileRowStartMost(record, link);
+    const auto room = std::make_unique<char[]>(most);
+    const char* end = PutFileRowStart(room.get(), record, link);
+    const std::string row(room.get(), static_cast<std::size_t>(end - room.get()));
+    EXPECT_EQ(row.rfind("<tr class=\"file new\"><td class=\"name\"><a href=\"&quot;", 0), 0u);
+    EXPECT_NE(row.find(no_ratio ? "No Ratio" : "Cost: 65535</span>"), std::string::npos);
+    EXPECT_NE(row.find("-2147483648 bytes\">-2097152k</data>"), std::string::npos);
+    EXPECT_NE(row.find("by its other date <time datetime=\"2107-12-31T23:59:58\">2107-12-31 23:59"),
+              std::string::npos);
+    EXPECT_NE(row.find("Uploader: &quot;"), std::string::npos);
+    EXPECT_TRUE(row.ends_with("</td><td class=\"description\">")) << row;
+  }
+}
+
+}  // namespace
+}  // namespace parvel
