@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,9 +20,12 @@ namespace parvel {
 inline constexpr std::chrono::microseconds kBriefSpin{50};
 
 // True once `done()` is; false when it is still not after kBriefSpin, and
-// the caller then sleeps as it would have.
+// the caller then sleeps as it would have. On a machine of one processor
+// the other thread cannot go on while this one looks, so it does not.
 template <class Done>
 bool SpinBriefly(Done done) {
+  static const bool others_run_beside = std::thread::hardware_concurrency() > 1;
+  if (!others_run_beside) return done();
   const auto until = std::chrono::steady_clock::now() + kBriefSpin;
   do {
     for (int look = 0; look < 64; ++look) {
