@@ -25,6 +25,14 @@ TEST(ComposedLine, KeepsWhatWasWrittenInItsRoomAsItGrows) {
     ASSERT_EQ(line.Size(), expected.size());
   }
   EXPECT_EQ(line.Text(), expected);
+  // Room for more than the line holds, at once: the new room is counted
+  // from the line's end, not from its start.
+  ComposedLine held;
+  held.Append(std::string(300, 'x'));
+  char* at = held.Room(1000);
+  std::memset(at, 'y', 1000);
+  held.Keep(at + 1000);
+  EXPECT_EQ(held.Text(), std::string(300, 'x') + std::string(1000, 'y'));
 }
 
 TEST(ComposedLine, EditsAtItsEnd) {

@@ -15,8 +15,9 @@ std::uint32_t Stamp(unsigned year, unsigned month, unsigned day, unsigned hour =
 TEST(IsoDates, StampsOfTheCalendarAndTheOthers) {
   EXPECT_EQ(IsoDateTimeOfStamp(Stamp(2026, 12, 20, 21, 14, 58)), "2026-12-20T21:14:58");
   EXPECT_EQ(IsoDateOfStamp(Stamp(1980, 1, 1)), "1980-01-01");
-  for (std::uint32_t valid : {Stamp(1980, 1, 1), Stamp(1996, 2, 29), Stamp(2000, 2, 29),
-                              Stamp(2107, 12, 31, 23, 59, 58), Stamp(2026, 4, 30)}) {
+  for (std::uint32_t valid :
+       {Stamp(1980, 1, 1), Stamp(1996, 2, 29), Stamp(2000, 2, 29), Stamp(2107, 12, 31, 23, 59, 58),
+        Stamp(2026, 4, 30), Stamp(2026, 1, 31)}) {
     EXPECT_TRUE(IsValidStamp(valid)) << IsoDateTimeOfStamp(valid);
   }
   for (std::uint32_t invalid :
