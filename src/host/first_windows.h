@@ -60,7 +60,7 @@ class FirstWindows {
   // At most this many windows live at once (those of the area being
   // listed and of the next), each of at most this many bytes.
   static constexpr std::size_t kMostWindows = 4;
-  static constexpr std::size_t kWindowBytes = 128 * 1024;
+  static constexpr std::size_t kWindowBytes = 256 * 1024;
   // Files shorter than this get none: the run reads them at one call.
   static constexpr std::uint64_t kLeastWindowed = 32 * 1024;
 

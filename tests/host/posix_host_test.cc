@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/clock.h"
+#include "host/first_windows.h"
 #include "support/temp_dir.h"
 
 namespace parvel {
@@ -249,7 +250,9 @@ TEST_F(PosixHostTest, HintedFilesReadTheSameWithTheirFirstBytesReadAhead) {
     return bytes;
   };
   auto size_of = [](int area) -> std::size_t {
-    return 194 * (area % 3 == 0 ? 9 : 1600 + static_cast<std::size_t>(area));
+    // Some of 9 records, the others of a window and a fifth more.
+    constexpr std::size_t kLonger = FirstWindows::kWindowBytes / 194 * 6 / 5;
+    return 194 * (area % 3 == 0 ? 9 : kLonger + static_cast<std::size_t>(area));
   };
   auto name = [](const char* kind, int area) {
     return std::string("T:\\FDB") + std::to_string(area) + kind;
@@ -276,7 +279,10 @@ TEST_F(PosixHostTest, HintedFilesReadTheSameWithTheirFirstBytesReadAhead) {
     const std::string bytes = content(area + 50, size_of(area));
     Opened<ByteFile> descriptions = host->OpenByteFile(name(".TXT", area));
     ASSERT_NE(descriptions.File, nullptr);
-    for (const std::uint32_t offset : {0u, 131000u, 131072u, 10u, 200000u, 1700u, 3000000u}) {
+    // Before the window's end, at it, past it in the file, past the file.
+    constexpr std::uint32_t kWindow = FirstWindows::kWindowBytes;
+    for (const std::uint32_t offset :
+         {0u, kWindow - 72, kWindow, 10u, kWindow + kWindow / 10, 1700u, 3000000u}) {
       ASSERT_EQ(descriptions.File->Seek(offset), 0);
       std::size_t got = 0;
       ASSERT_EQ(descriptions.File->Read(out.data(), out.size(), &got), 0);
