@@ -38,6 +38,35 @@ const std::array<Utf8Code, 256>& Utf8Codes() {
   return codes;
 }
 
+// The length of the run at `bytes` that UTF-8 keeps as it is: printable
+// ASCII, and the CR and LF between lines, so that a block of lines of
+// ASCII is one run.
+std::size_t KeptRun(const unsigned char* bytes, std::size_t size) {
+#if defined(__SSE2__)
+  if (size >= 16) {
+    // Compared as signed bytes, every byte of the upper half lies below 32.
+    const __m128i floor = _mm_set1_epi8(kFirstPlain);
+    const __m128i ceiling = _mm_set1_epi8(kLastPlain);
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    auto changed = [&](std::size_t at) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+      const __m128i outside =
+          _mm_or_si128(_mm_cmplt_epi8(block, floor), _mm_cmpgt_epi8(block, ceiling));
+      const __m128i line_end = _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf));
+      return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(line_end, outside)));
+    };
+    return FirstMarkedInBlocks(size, changed);
+  }
+#endif
+  std::size_t i = 0;
+  while (i < size && ((bytes[i] >= kFirstPlain && bytes[i] <= kLastPlain) || bytes[i] == '\r' ||
+                      bytes[i] == '\n')) {
+    ++i;
+  }
+  return i;
+}
+
 }  // namespace
 
 std::size_t PlainAsciiLength(std::string_view cp437) {
@@ -51,13 +80,17 @@ char* PutUtf8OfCp437(std::string_view cp437, char* out) {
   const auto* const end = at + cp437.size();
   while (at < end) {
     // Printable ASCII, most of any list, is copied a run at a time.
-    const std::size_t run =
-        FindByteOutside(at, static_cast<std::size_t>(end - at), kFirstPlain, kLastPlain);
-    CopyShortBytes(out, reinterpret_cast<const char*>(at), run);
+    const std::size_t run = KeptRun(at, static_cast<std::size_t>(end - at));
+    if (run > 64) {
+      std::memcpy(out, at, run);
+    } else {
+      CopyShortBytes(out, reinterpret_cast<const char*>(at), run);
+    }
     out += run;
     at += run;
-    // Then every byte up to the next printable one from the table.
-    for (; at < end && (*at < kFirstPlain || *at > kLastPlain); ++at) {
+    // Then every byte up to the next kept one from the table.
+    for (; at < end && (*at < kFirstPlain || *at > kLastPlain) && *at != '\r' && *at != '\n';
+         ++at) {
       const Utf8Code& code = codes[*at];
       std::memcpy(out, code.data(), 4);
       out += code[3];

@@ -3,6 +3,7 @@
 // is written, committed and put back as any other.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "host/host.h"
@@ -10,5 +11,8 @@
 namespace parvel {
 
 std::unique_ptr<ListFile> MakeUtf8ListFile(std::unique_ptr<ListFile> list);
+
+// The CP437 lines such a list holds before it converts them, all at once.
+inline constexpr std::size_t kUtf8HeldBytes = 16 * 1024;
 
 }  // namespace parvel
