@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
+
+#include "support/widest_header.h"
 
 namespace parvel {
 namespace {
@@ -16,24 +17,13 @@ std::string Repeated(const std::string& text, int times) {
   return out;
 }
 
-void PutU32(FileHeaderRecord& header, std::size_t at, std::uint32_t value) {
-  std::memcpy(&header.Bytes[at], &value, 4);
-}
-
 // The widest fields a file can have: every character of its name and its
 // uploader one that becomes six bytes, a size of ten digits, both stamps
-// valid, and the longest word for what made it new. Written into a line
-// that already holds bytes, so that a part that wrote past its room would
-// show in the bytes after it.
+// valid, and the longest word for what made it new. Written after bytes
+// the line already holds, which stay; the room the fields ask for holds
+// them, and the copy of a key's whole room past their end.
 TEST(JsonFileFields, TheWidestFileFitsItsRoom) {
-  FileHeaderRecord header;
-  PutU32(header, offsets::kHeaderSize, 2147483647u);
-  const std::uint32_t stamp =
-      ((2107u - 1980u) << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;
-  PutU32(header, offsets::kHeaderFileStamp, stamp);
-  PutU32(header, offsets::kHeaderOtherStamp, stamp);
-  header.Bytes[offsets::kHeaderTimesDownloaded] = 0xFF;
-  header.Bytes[offsets::kHeaderTimesDownloaded + 1] = 0xFF;
+  const FileHeaderRecord header = testing::WidestHeader(2147483647u);
   const std::string name(12, '<');
   const std::string uploader(35, '&');
   FileNotes notes;

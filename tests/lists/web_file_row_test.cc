@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "support/widest_header.h"
+
 namespace parvel {
 namespace {
 
@@ -20,14 +22,8 @@ void PutU32(FileHeaderRecord& header, std::size_t at, std::uint32_t value) {
 // so that a sanitized build finds a byte put past it, and it ends as the
 // row's words say.
 TEST(WebFileRow, TheWidestRowFitsItsRoom) {
-  FileHeaderRecord header;
-  PutU32(header, offsets::kHeaderSize, 0x80000000u);  // the most negative size
-  const std::uint32_t stamp =
-      ((2107u - 1980u) << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;
-  PutU32(header, offsets::kHeaderFileStamp, stamp);
-  PutU32(header, offsets::kHeaderOtherStamp, stamp);
-  header.Bytes[offsets::kHeaderTimesDownloaded] = 0xFF;
-  header.Bytes[offsets::kHeaderTimesDownloaded + 1] = 0xFF;
+  // the most negative size
+  const FileHeaderRecord header = testing::WidestHeader(0x80000000u);
   const std::string name(12, '"');
   const std::string uploader(35, '"');
   const std::string link(40, '"');
