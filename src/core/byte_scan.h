@@ -81,53 +81,6 @@ inline std::size_t FirstMarkedInBlocks(std::size_t size, Marks marks) {
 }
 #endif
 
-// The index of the first of the `size` bytes at `bytes` whose value lies
-// outside `low` to `high` (both below 128, `low` at most `high`), or `size`
-// when there is none: the end of a run of plain ASCII.
-inline std::size_t FindByteOutside(const unsigned char* bytes, std::size_t size, unsigned char low,
-                                   unsigned char high) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  // Compared as signed bytes, every byte of the upper half lies below `low`.
-  const __m128i floor = _mm_set1_epi8(static_cast<char>(low));
-  const __m128i ceiling = _mm_set1_epi8(static_cast<char>(high));
-  auto block_outside = [&](std::size_t at) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-    const __m128i outside =
-        _mm_or_si128(_mm_cmplt_epi8(block, floor), _mm_cmpgt_epi8(block, ceiling));
-    return static_cast<unsigned>(_mm_movemask_epi8(outside));
-  };
-  if (size >= 16) return FirstMarkedInBlocks(size, block_outside);
-#endif
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-    auto word_outside = [&](std::size_t at) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes + at, 8);
-      // Below `low` as in FindByteBelow (a borrow only runs upwards, from a
-      // byte that is flagged itself); above `high`, or in the upper half,
-      // byte by byte, as no sum carries out of its byte.
-      const std::uint64_t below = (word - kOnes * low) & ~word;
-      const std::uint64_t above = ((word & ~kHighBits) + kOnes * (127 - high)) | word;
-      return (below | above) & kHighBits;
-    };
-    if (size >= 8) {
-      for (; i + 8 <= size; i += 8) {
-        if (std::uint64_t flags = word_outside(i); flags != 0) {
-          return i + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
-        }
-      }
-      if (i == size) return size;
-      // As the last block above.
-      const std::uint64_t flags = word_outside(size - 8);
-      return flags == 0 ? size : size - 8 + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
-    }
-  }
-  while (i < size && bytes[i] >= low && bytes[i] <= high) ++i;
-  return i;
-}
-
 // The bytes that an escaper lets pass as they are: printable ASCII (32 to
 // 126) but for the few `Special` ones its output gives a meaning. A run of
 // them is found sixteen bytes at a step.

@@ -15,6 +15,13 @@ namespace {
 constexpr unsigned char kFirstPlain = 32;
 constexpr unsigned char kLastPlain = 126;
 
+// The bytes a run of the conversion copies as they are: printable ASCII,
+// and the CR and LF between lines, so that a block of lines of ASCII is
+// one run. (Byte 0 stays itself too, by the table: it is rare.)
+constexpr bool InRun(unsigned char byte) {
+  return (byte >= kFirstPlain && byte <= kLastPlain) || byte == '\r' || byte == '\n';
+}
+
 // The UTF-8 bytes of each CP437 byte as the lists write it, in the first
 // three of four and their count in the last. ASCII, the bytes that end a
 // line or a text among it, stays as it is.
@@ -23,8 +30,7 @@ using Utf8Code = std::array<char, 4>;
 std::array<Utf8Code, 256> MakeUtf8Codes() {
   std::array<Utf8Code, 256> codes{};
   for (unsigned byte = 0; byte < 256; ++byte) {
-    const bool kept =
-        byte == 0 || byte == '\r' || byte == '\n' || (byte >= kFirstPlain && byte <= kLastPlain);
+    const bool kept = byte == 0 || InRun(static_cast<unsigned char>(byte));
     std::string utf8;
     AppendUtf8(kept ? byte : UnicodeOfCp437(static_cast<unsigned char>(byte)), utf8);
     std::memcpy(codes[byte].data(), utf8.data(), utf8.size());
@@ -38,9 +44,7 @@ const std::array<Utf8Code, 256>& Utf8Codes() {
   return codes;
 }
 
-// The length of the run at `bytes` that UTF-8 keeps as it is: printable
-// ASCII, and the CR and LF between lines, so that a block of lines of
-// ASCII is one run.
+// The length of the run at `bytes`, sixteen bytes at a step.
 std::size_t KeptRun(const unsigned char* bytes, std::size_t size) {
 #if defined(__SSE2__)
   if (size >= 16) {
@@ -60,26 +64,19 @@ std::size_t KeptRun(const unsigned char* bytes, std::size_t size) {
   }
 #endif
   std::size_t i = 0;
-  while (i < size && ((bytes[i] >= kFirstPlain && bytes[i] <= kLastPlain) || bytes[i] == '\r' ||
-                      bytes[i] == '\n')) {
-    ++i;
-  }
+  while (i < size && InRun(bytes[i])) ++i;
   return i;
 }
 
 }  // namespace
-
-std::size_t PlainAsciiLength(std::string_view cp437) {
-  return FindByteOutside(reinterpret_cast<const unsigned char*>(cp437.data()), cp437.size(),
-                         kFirstPlain, kLastPlain);
-}
 
 char* PutUtf8OfCp437(std::string_view cp437, char* out) {
   const auto& codes = Utf8Codes();
   const auto* at = reinterpret_cast<const unsigned char*>(cp437.data());
   const auto* const end = at + cp437.size();
   while (at < end) {
-    // Printable ASCII, most of any list, is copied a run at a time.
+    // Printable ASCII and its line ends, most of any list, are copied a
+    // run at a time.
     const std::size_t run = KeptRun(at, static_cast<std::size_t>(end - at));
     if (run > 64) {
       std::memcpy(out, at, run);
@@ -89,8 +86,7 @@ char* PutUtf8OfCp437(std::string_view cp437, char* out) {
     out += run;
     at += run;
     // Then every byte up to the next kept one from the table.
-    for (; at < end && (*at < kFirstPlain || *at > kLastPlain) && *at != '\r' && *at != '\n';
-         ++at) {
+    for (; at < end && !InRun(*at); ++at) {
       const Utf8Code& code = codes[*at];
       std::memcpy(out, code.data(), 4);
       out += code[3];

@@ -19,10 +19,6 @@ enum class TextCharset : std::uint8_t { Cp437, Utf8 };
 // U+0000.
 void AppendUtf8OfCp437(std::string_view cp437, std::string& out);
 
-// How many bytes at the start of `cp437` are printable ASCII (32 to 126),
-// which the conversion to UTF-8 keeps as they are.
-std::size_t PlainAsciiLength(std::string_view cp437);
-
 // The same conversion, written at `out`, which has room for 3 bytes a byte
 // of `cp437` and one more (a character takes at most three bytes, and each
 // is put with a copy of four); returns the end of what it wrote.

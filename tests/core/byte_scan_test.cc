@@ -40,28 +40,6 @@ TEST(FindByteBelow, TheLimitItselfIsNotBelow) {
   EXPECT_EQ(FindByteBelow(bytes, sizeof bytes, 128), 0u);
 }
 
-// Printable ASCII ends at each byte outside 32 to 126, at every position of
-// runs long enough for each step width; the two ends themselves are inside.
-TEST(FindByteOutside, FindsTheFirstByteOutsideTheRangeAtEveryPosition) {
-  const unsigned char fillers[] = {32, 'a', 126};
-  for (unsigned char filler : fillers) {
-    for (std::size_t size : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 40u}) {
-      const std::basic_string<unsigned char> text(size, filler);
-      EXPECT_EQ(FindByteOutside(text.data(), size, 32, 126), size) << int(filler) << " " << size;
-      for (unsigned stop = 0; stop < 256; ++stop) {
-        if (stop >= 32 && stop <= 126) continue;
-        for (std::size_t at = 0; at < size; ++at) {
-          std::basic_string<unsigned char> with_stop = text;
-          with_stop[at] = static_cast<unsigned char>(stop);
-          if (at + 1 < size) with_stop[at + 1] = 0xFF;  // only the first counts
-          EXPECT_EQ(FindByteOutside(with_stop.data(), size, 32, 126), at)
-              << int(filler) << " " << stop << " at " << at << " of " << size;
-        }
-      }
-    }
-  }
-}
-
 // An escaper's run of plain bytes ends at every byte outside printable
 // ASCII and at each of its special ones, at every position of runs long
 // enough for a block and for the last block that ends at the end.

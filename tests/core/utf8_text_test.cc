@@ -65,18 +65,24 @@ TEST(Utf8Text, LinesConvertAsTheirCharactersDo) {
   std::string expected_blocks = "x";
   for (int i = 0; i < 300; ++i) expected_blocks += "\xE2\x96\x88";
   EXPECT_EQ(blocks, expected_blocks);
-  const std::string changed = "\x01\xB3\x82\xFF\x7F";
-  for (std::size_t size : {1u, 8u, 15u, 16u, 17u, 33u, 40u}) {
-    for (std::size_t at = 0; at < size; ++at) {
-      for (std::size_t count = 1; count <= changed.size() && at + count <= size; count += 2) {
-        std::string line(size, 'a');
-        line.replace(at, count, changed.substr(0, count));
-        std::string expected;
-        for (char c : line) expected += character(static_cast<unsigned char>(c));
-        char out[3 * 40 + 1];
-        const char* const end = PutUtf8OfCp437(line, out);
-        EXPECT_EQ(std::string_view(out, static_cast<std::size_t>(end - out)), expected)
-            << size << " " << at << " " << count;
+  const std::string changed = "\t\xB3\x82\xFF\x7F\x01";
+  // Lines of plain bytes, and blocks of lines with their CR LF, which a
+  // run copies as they are.
+  for (const std::string_view plain : {std::string_view("a"), std::string_view("ab\r\n")}) {
+    for (std::size_t size : {1u, 8u, 15u, 16u, 17u, 33u, 40u, 70u, 130u}) {
+      for (std::size_t at = 0; at < size; ++at) {
+        for (std::size_t count = 1; count <= changed.size() && at + count <= size; count += 2) {
+          std::string line;
+          while (line.size() < size) line += plain;
+          line.resize(size);
+          line.replace(at, count, changed.substr(0, count));
+          std::string expected;
+          for (char c : line) expected += character(static_cast<unsigned char>(c));
+          char out[3 * 130 + 1];
+          const char* const end = PutUtf8OfCp437(line, out);
+          EXPECT_EQ(std::string_view(out, static_cast<std::size_t>(end - out)), expected)
+              << size << " " << at << " " << count;
+        }
       }
     }
   }
