@@ -29,7 +29,8 @@ class JsonKey {
     text_[size_++] = '"';
     text_[size_++] = ':';
   }
-  std::string_view Text() const { return {text_, size_}; }
+  // Puts the key at `out`, which has room for all of kRoom, and returns
+  // its end.
   char* Put(char* out) const {
     std::memcpy(out, text_, sizeof text_);
     return out + size_;

@@ -390,8 +390,6 @@ class WebPageWriter : public ListingObserver {
 
   void Page(std::string_view line) { CheckOk(file_.WriteLine(line), file_, "WriteOutput"); }
 
-  // Writes line_ and the page's line end to the scratch file, and empties
-  // it: the body is copied into the page as it stands there.
   // Appends to line_ what a writer of the page's words (web_words.h) writes.
   template <class Words>
   void AppendWords(Words words) {
@@ -400,6 +398,8 @@ class WebPageWriter : public ListingObserver {
     line_.Append(text);
   }
 
+  // Writes line_ and the page's line end to the scratch file, and empties
+  // it: the body is copied into the page as it stands there.
   void Body() {
     if (!body_) {
       CheckOk(file_.WriteLine(line_.Text()), file_, "WriteOutput");
