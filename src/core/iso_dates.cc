@@ -1,7 +1,6 @@
 #include "core/iso_dates.h"
 
-#include <array>
-#include <cstring>
+#include "core/number_text.h"
 
 namespace parvel {
 
@@ -22,21 +21,6 @@ unsigned DaysIn(unsigned year, unsigned month) {
   static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
-// The two digits of 0 to 99 (a stamp's every part but its century), from
-// a table: the JSON outputs write two stamps a file.
-char* PutTwoDigits(char* out, unsigned value) {
-  static constexpr auto kPairs = [] {
-    std::array<char, 200> pairs{};
-    for (unsigned n = 0; n < 100; ++n) {
-      pairs[2 * n] = static_cast<char>('0' + n / 10);
-      pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
-    }
-    return pairs;
-  }();
-  std::memcpy(out, &kPairs[2 * (value % 100)], 2);
-  return out + 2;
 }
 
 char* PutDate(char* out, unsigned year, unsigned month, unsigned day) {
@@ -110,7 +94,7 @@ LocalDateTime LocalDateTimeOfStamp(std::uint32_t stamp) {
 void AppendZoneOffset(int minutes, std::string& out) {
   out.push_back(minutes < 0 ? '-' : '+');
   const unsigned east = static_cast<unsigned>(minutes < 0 ? -minutes : minutes);
-  AppendTwoDigits(out, east / 60);
+  AppendTwoDigits(out, east / 60 % 100);
   out.push_back(':');
   AppendTwoDigits(out, east % 60);
 }

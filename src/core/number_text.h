@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,17 @@ inline constexpr std::size_t kNumberTextMost = 20;
 char* PutNumberText(char* out, std::int64_t n);
 inline void AppendNumberText(ComposedLine& line, std::int64_t n) {
   line.Keep(PutNumberText(line.Room(kNumberTextMost), n));
+}
+// "00" to "99", two characters each: numbers are written two digits at a
+// step (the file lines, the stamps of the added outputs).
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+// The two digits of `value`, below 100, at `out`; returns their end.
+inline char* PutTwoDigits(char* out, unsigned value) {
+  std::memcpy(out, kDigitPairs + 2 * value, 2);
+  return out + 2;
 }
 // The byte count in kilobytes: b / 1024 when exact, else the integer part of
 // b / 1024 + 1 (so -1 gives 0 and -1025 gives 0). Division truncates toward

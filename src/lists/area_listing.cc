@@ -122,12 +122,6 @@ char* Put(char* at, std::string_view text) {
   return at + text.size();
 }
 
-// "00" to "99", two characters each.
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 // One or two digits of a value below 100.
 char* PutSmallNumber(char* at, std::uint32_t value) {
   if (value < 10) {
