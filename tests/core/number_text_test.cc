@@ -10,10 +10,16 @@ namespace {
 
 TEST(NumberText, DecimalDigits) {
   const std::pair<std::int64_t, const char*> cases[] = {
-      {0, "0"},      {7, "7"},
-      {1000, "1000"}, {65535, "65535"},
-      {-5, "-5"},    {std::numeric_limits<std::int32_t>::min(), "-2147483648"},
+      {0, "0"},
+      {7, "7"},
+      {1000, "1000"},
+      {65535, "65535"},
+      {-5, "-5"},
+      {std::numeric_limits<std::int32_t>::min(), "-2147483648"},
       {5000000000LL, "5000000000"},
+      // The widest, which kNumberTextMost makes room for.
+      {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
+      {std::numeric_limits<std::int64_t>::max(), "9223372036854775807"},
   };
   for (const auto& [n, text] : cases) EXPECT_EQ(NumberText(n), text) << n;
 }
