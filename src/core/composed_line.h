@@ -31,11 +31,7 @@ class ComposedLine {
   // The line ends at `end`, which lies in the room last made.
   void Keep(const char* end) { size_ = static_cast<std::size_t>(end - bytes_.get()); }
 
-  void Append(std::string_view text) {
-    char* at = Room(text.size());
-    if (!text.empty()) std::memcpy(at, text.data(), text.size());
-    size_ += text.size();
-  }
+  void Append(std::string_view text) { Keep(PutText(Room(text.size()), text)); }
   void Push(char c) {
     *Room(1) = c;
     ++size_;

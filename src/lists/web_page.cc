@@ -331,11 +331,8 @@ class WebPageWriter : public ListingObserver {
       }
       line_.Append("</a></td><td>");
       if (area.Group != kNoGroup) AppendHtmlText(GroupName(bbs_.GroupList[area.Group]), line_);
-      line_.Append("</td><td class=\"number\">");
-      AppendNumberText(line_, area.Files);
-      line_.Append("</td><td class=\"number\">");
-      AppendNumberText(line_, area.NewFiles);
-      line_.Append("</td></tr>");
+      line_.Append("</td>");
+      AppendCountCells(area.Files, area.NewFiles);
       put(line_.Text());
     };
     OutputTotals totals = run_;
@@ -352,11 +349,9 @@ class WebPageWriter : public ListingObserver {
       for (const AreaSummary& area : areas_) row(area);
     }
     put("</tbody>");
-    line_.Assign("<tfoot><tr><th scope=\"row\">All areas</th><td></td><td class=\"number\">");
-    AppendNumberText(line_, totals.Files);
-    line_.Append("</td><td class=\"number\">");
-    AppendNumberText(line_, totals.NewFiles);
-    line_.Append("</td></tr></tfoot>");
+    line_.Assign("<tfoot><tr><th scope=\"row\">All areas</th><td></td>");
+    AppendCountCells(totals.Files, totals.NewFiles);
+    line_.Append("</tfoot>");
     put(line_.Text());
     put("</table>");
     put("</nav>");
@@ -389,6 +384,16 @@ class WebPageWriter : public ListingObserver {
   }
 
   void Page(std::string_view line) { CheckOk(file_.WriteLine(line), file_, "WriteOutput"); }
+
+  // The last cells of a row of the table of contents, its counts of files
+  // and of new files, and the row's end.
+  void AppendCountCells(std::int64_t files, std::int64_t new_files) {
+    line_.Append("<td class=\"number\">");
+    AppendNumberText(line_, files);
+    line_.Append("</td><td class=\"number\">");
+    AppendNumberText(line_, new_files);
+    line_.Append("</td></tr>");
+  }
 
   // Appends to line_ what a writer of the page's words (web_words.h) writes.
   template <class Words>
