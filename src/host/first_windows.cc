@@ -68,7 +68,9 @@ std::unique_ptr<FirstWindow> FirstWindows::Start(int fd, std::uint64_t length) {
       return nullptr;
     }
   }
-  const auto capacity = static_cast<std::size_t>(std::min<std::uint64_t>(length, kWindowBytes));
+  // A byte more than the file holds, where that fits: a read that comes
+  // back short then tells the file's end, and nobody reads again to hear it.
+  const auto capacity = static_cast<std::size_t>(std::min<std::uint64_t>(length + 1, kWindowBytes));
   std::unique_ptr<FirstWindow> window;
   {
     std::lock_guard lock(mutex_);
@@ -109,8 +111,9 @@ void FirstWindows::ReadOnThread() {
         failed = errno;
         break;
       }
-      if (read == 0) break;
+      const auto asked = window.capacity_ - got;
       got += static_cast<std::size_t>(read);
+      if (static_cast<std::size_t>(read) < asked) break;  // the file's end
     }
     lock.lock();
     window.got_ = got;

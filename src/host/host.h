@@ -8,6 +8,7 @@
 // means is the caller's business.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/cache_prefetch.h"
 #include "host/dos_error.h"
 #include "host/short_copy.h"
 
@@ -119,6 +121,19 @@ class RecordFile {
       return 0;
     }
     return ReadRecordBeyondLent(out);
+  }
+  // The same for records of N bytes, as the listing reads a header file's:
+  // a lent record is copied at a size known here, and the records some
+  // way ahead are asked for (PrefetchAhead).
+  template <std::size_t N>
+  int ReadRecord(std::array<unsigned char, N>& out) {
+    if (lent_ != lent_end_ && lent_record_size_ == N) [[likely]] {
+      PrefetchAhead(lent_, lent_end_, kPrefetchAhead, N);
+      std::memcpy(out.data(), lent_, N);
+      lent_ += N;
+      return 0;
+    }
+    return ReadRecord(out.data());
   }
   // The file's length in bytes when it was opened.
   virtual std::uint64_t Length() = 0;

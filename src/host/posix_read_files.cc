@@ -253,10 +253,10 @@ class PosixRecordFile : public RecordFile {
       });
       if (got < 0) return file_.Failed(errno);
     }
-    if (got == 0) {
-      end_of_file_ = true;
-      return dos::kOk;
-    }
+    // A read of a file that comes back short has met the file's end: the
+    // bytes it brought are the last.
+    end_of_file_ = static_cast<std::size_t>(got) < room_.Capacity;
+    if (got == 0) return dos::kOk;
     offset_ += static_cast<std::uint64_t>(got);
     begin_ = 0;
     end_ = static_cast<std::size_t>(got);
@@ -332,9 +332,10 @@ class PosixByteFile : public ByteFile {
           pread(file_.Fd.get(), room_.Bytes, room_.Capacity, static_cast<off_t>(position_));
       if (got >= 0) {
         filled_ = static_cast<std::size_t>(got);
-        // Offsets at or past the end are common in damaged bases: remember
-        // the end so they cost no further system call.
-        if (got == 0) known_end_ = std::min(known_end_, position_);
+        // A short read has met the end, and offsets at or past it are
+        // common in damaged bases: remember it so they cost no further
+        // system call.
+        if (filled_ < room_.Capacity) known_end_ = std::min(known_end_, position_ + filled_);
         return dos::kOk;
       }
       if (errno != EINTR) return file_.Failed(errno);

@@ -22,6 +22,7 @@
 #include "core/run_end.h"
 #include "core/text_ops.h"
 #include "host/ascii_case.h"
+#include "host/cache_prefetch.h"
 #include "lists/file_decision.h"
 #include "lists/file_notes.h"
 #include "lists/list_line.h"
@@ -285,6 +286,8 @@ void WriteDescription(AreaWork& work, Lanes lanes) {
     CountWork(work, static_cast<std::int32_t>(view.size()));
     const unsigned char* bytes = view.data();
     const std::size_t size = view.size();
+    // The descriptions of the records ahead follow this one, mostly.
+    PrefetchAhead(bytes, bytes + size, kPrefetchAhead, 2 * kCacheLine);
     for (std::size_t i = 0; i < size;) {
       const std::size_t stop = i + FindByteBelow(bytes + i, size - i, kFirstTextByte);
       const std::string_view run(reinterpret_cast<const char*>(bytes + i), stop - i);
@@ -444,7 +447,7 @@ void ProcessAreaOfLanes(Host& host, Lanes lanes, const OutputSet& outputs,
   work.AreaAttributes = AreaAttributes(area.CurrentArea);
   work.DefaultCost = AreaDefaultCost(area.CurrentArea);
   while (headers.BytesRemain()) {
-    CheckOk(headers.ReadRecord(work.Record.Bytes.data()), headers, "ReadHeader");
+    CheckOk(headers.ReadRecord(work.Record.Bytes), headers, "ReadHeader");
     ListRecord(work, lanes);
   }
 
