@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "host/brief_spin.h"
 #include "host/interrupted_calls.h"
 #include "host/quiet_thread.h"
 
@@ -93,8 +94,19 @@ std::unique_ptr<FirstWindow> FirstWindows::Start(int fd, std::uint64_t length) {
 
 void FirstWindows::ReadOnThread() {
   std::unique_lock lock(mutex_);
+  const auto asked = [this] { return !waiting_.empty() || ending_; };
   for (;;) {
-    changed_.wait(lock, [this] { return !waiting_.empty() || ending_; });
+    if (!asked()) {
+      // The next area's files are mostly hinted soon: the run that hints
+      // them finds no sleeper to wake.
+      lock.unlock();
+      DozeBriefly([&] {
+        std::lock_guard look(mutex_);
+        return asked();
+      });
+      lock.lock();
+    }
+    changed_.wait(lock, asked);
     if (waiting_.empty()) return;
     FirstWindow& window = *waiting_.front();
     waiting_.pop_front();

@@ -70,7 +70,8 @@ void ListWriter::WriteOnThread() {
   for (;;) {
     if (!in_flight_ && !ending_) {
       lock.unlock();
-      SpinBriefly([this] { return in_flight_.load(std::memory_order_acquire) || ending_; });
+      const auto handed = [this] { return in_flight_.load(std::memory_order_acquire) || ending_; };
+      if (!SpinBriefly(handed)) DozeBriefly(handed);
       lock.lock();
     }
     changed_.wait(lock, [this] { return in_flight_ || ending_; });
