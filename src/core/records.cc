@@ -1,6 +1,7 @@
 #include "core/records.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "core/limits.h"
 #include "core/number_text.h"
@@ -88,12 +89,27 @@ std::string FilePassword(const FileHeaderRecord& r) {
   return ReadOpenText(r.Bytes.data(), r.Bytes.size(), offsets::kHeaderPassword);
 }
 
-std::string AreaBaseName(std::uint16_t area_number) { return "FDB" + NumberText(area_number); }
+namespace {
+constexpr std::string_view kAreaFilePrefix = "FDB";
+constexpr std::size_t kAreaNumberMost = 5;  // digits of a 16-bit number
+}  // namespace
+
+std::string AreaBaseName(std::uint16_t area_number) {
+  std::string name(kAreaFilePrefix);
+  AppendNumberText(name, area_number);
+  return name;
+}
 
 namespace {
-std::string AreaFilePath(const std::string& file_base_dir, const char* subdirectory,
-                         std::uint16_t area_number, const char* extension) {
-  std::string path = file_base_dir + subdirectory + AreaBaseName(area_number) + extension;
+// Made for every area, twice: in one string, grown once.
+std::string AreaFilePath(const std::string& file_base_dir, std::string_view subdirectory,
+                         std::uint16_t area_number, std::string_view extension) {
+  std::string path;
+  path.reserve(file_base_dir.size() + subdirectory.size() + kAreaFilePrefix.size() +
+               kAreaNumberMost + extension.size());
+  path.append(file_base_dir).append(subdirectory).append(kAreaFilePrefix);
+  AppendNumberText(path, area_number);
+  path.append(extension);
   if (path.size() > kLineMax) path.resize(kLineMax);
   return path;
 }
