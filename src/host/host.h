@@ -8,11 +8,11 @@
 // means is the caller's business.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -122,18 +122,26 @@ class RecordFile {
     }
     return ReadRecordBeyondLent(out);
   }
-  // The same for records of N bytes, as the listing reads a header file's:
-  // a lent record is copied at a size known here, and the records some
-  // way ahead are asked for (PrefetchAhead).
-  template <std::size_t N>
-  int ReadRecord(std::array<unsigned char, N>& out) {
-    if (lent_ != lent_end_ && lent_record_size_ == N) [[likely]] {
-      PrefetchAhead(lent_, lent_end_, kPrefetchAhead, N);
-      std::memcpy(out.data(), lent_, N);
-      lent_ += N;
+  // The next record of a type that is its byte image (a struct of one
+  // byte array of the record's size), shown where it lies: in the file's
+  // buffer while the file lends its records, else read into `room`.
+  // `*shown` stays as it is until the next read of the file. Returns 0, or a
+  // DOS error number as ReadRecord does. The listing reads a header file's
+  // records so: a record copied and read back at once waits for the copy's
+  // stores where a field lies across two of them, and the records some way
+  // ahead are asked for (PrefetchAhead). The buffer is an array of bytes,
+  // in which such a record exists as soon as its bytes do.
+  template <class Record>
+  int ReadRecordInPlace(Record& room, const Record** shown) {
+    static_assert(sizeof(Record) == sizeof(room.Bytes) && alignof(Record) == 1);
+    if (lent_ != lent_end_ && lent_record_size_ == sizeof(Record)) [[likely]] {
+      PrefetchAhead(lent_, lent_end_, kPrefetchAhead, sizeof(Record));
+      *shown = std::launder(reinterpret_cast<const Record*>(lent_));
+      lent_ += sizeof(Record);
       return 0;
     }
-    return ReadRecord(out.data());
+    *shown = &room;
+    return ReadRecord(room.Bytes.data());
   }
   // The file's length in bytes when it was opened.
   virtual std::uint64_t Length() = 0;

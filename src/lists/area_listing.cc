@@ -84,10 +84,12 @@ struct AreaWork {
   std::uint8_t AreaAttributes = 0;
   std::uint16_t DefaultCost = 0;
   std::unique_ptr<ByteFile> Descriptions;  // opened at the first record needing it
-  FileHeaderRecord Record;
+  // The record in hand, where the header file shows it, or in Room where
+  // the file could not (RecordFile::ReadRecordInPlace).
+  FileHeaderRecord Room;
+  const FileHeaderRecord* Shown = &Room;
   // The record's name, upper-cased, and its column padded with spaces.
   std::array<char, kNameColumns> NameBytes;
-  std::string_view Name;
   ListLine DescriptionLine;
   // What is left of the work until the next poll (kPollInterval).
   std::int32_t UntilPoll = kPollInterval;
@@ -201,7 +203,7 @@ char* PutDownloads(char* at, std::uint16_t downloads) {
 // Inline, as in the listing of a single view, where it is called once.
 [[gnu::always_inline]] inline void ComposeFileLine(const AreaWork& work, const FileNotes& notes,
                                                    bool is_new, ListLine& line) {
-  const FileHeaderRecord& record = work.Record;
+  const FileHeaderRecord& record = *work.Shown;
   char* const start = line.Bytes.data();
   std::memcpy(start, work.NameBytes.data(), kNameColumns);  // padded with spaces
   char* at = start + kNameColumns;
@@ -270,7 +272,7 @@ void WriteDescription(AreaWork& work, Lanes lanes) {
     work.Descriptions = std::move(opened.File);
   }
   ByteFile& file = *work.Descriptions;
-  CheckOk(file.Seek(FileDescriptionOffset(work.Record)), file, "SeekDescription");
+  CheckOk(file.Seek(FileDescriptionOffset(*work.Shown)), file, "SeekDescription");
 
   // Bytes below 28 other than the line feed are dropped (CR and tab among
   // them); a line feed ends a line, a 0 the line and the description. Text
@@ -349,9 +351,10 @@ void CountFile(ListingCursor& cursor, ListKind kind, std::int32_t size) {
 }
 
 // The record in hand in one view: its totals, the observers, its file line.
-[[gnu::always_inline]] inline void ListRecordInView(AreaWork& work, Lane& lane, bool named,
+[[gnu::always_inline]] inline void ListRecordInView(AreaWork& work, Lane& lane,
+                                                    std::string_view name, bool named,
                                                     std::int32_t size) {
-  const FileHeaderRecord& record = work.Record;
+  const FileHeaderRecord& record = *work.Shown;
   ListingCursor& cursor = *lane.Cursor;
   ViewLists& lists = *lane.Lists;
   const ListingInput& input = *lane.Input;
@@ -361,7 +364,7 @@ void CountFile(ListingCursor& cursor, ListKind kind, std::int32_t size) {
   CountFile(cursor, ListKind::AllFiles, size);
   const FileNotes notes =
       named ? NotesOf(record, work.AreaAttributes, work.DefaultCost, input.Settings) : FileNotes{};
-  NoteRecord(lists, {record, work.Name, new_by, notes});
+  NoteRecord(lists, {record, name, new_by, notes});
 
   if (named) {
     ComposeFileLine(work, notes, is_new, lane.FileLine);
@@ -380,10 +383,12 @@ void CountFile(ListingCursor& cursor, ListKind kind, std::int32_t size) {
 
 template <class Lanes>
 void ListRecord(AreaWork& work, Lanes lanes) {
-  FileHeaderRecord& record = work.Record;
+  const FileHeaderRecord& record = *work.Shown;
   const std::string_view name = BoundedTextView(record.Bytes.data(), offsets::kHeaderName, 12);
   TakeName(record, name.size(), work.NameBytes);
-  work.Name = std::string_view(work.NameBytes.data(), name.size());
+  // Kept in registers, not in the work: read back at once from the two
+  // halves just stored, it would wait for them.
+  const std::string_view upper_name(work.NameBytes.data(), name.size());
 
   std::uint8_t& step = work.SpinnerStep;
   step = static_cast<std::uint8_t>(step % 4 + 1);
@@ -394,8 +399,8 @@ void ListRecord(AreaWork& work, Lanes lanes) {
   if (FileAttributes(record) & kFileNeverListed) return;
 
   const std::int32_t size = FileSize(record);
-  const bool named = !IsBlank(work.Name);
-  for (Lane* lane : lanes) ListRecordInView(work, *lane, named, size);
+  const bool named = !IsBlank(upper_name);
+  for (Lane* lane : lanes) ListRecordInView(work, *lane, upper_name, named, size);
   WriteDescription(work, lanes);
 }
 
@@ -447,7 +452,7 @@ void ProcessAreaOfLanes(Host& host, Lanes lanes, const OutputSet& outputs,
   work.AreaAttributes = AreaAttributes(area.CurrentArea);
   work.DefaultCost = AreaDefaultCost(area.CurrentArea);
   while (headers.BytesRemain()) {
-    CheckOk(headers.ReadRecord(work.Record.Bytes), headers, "ReadHeader");
+    CheckOk(headers.ReadRecordInPlace(work.Room, &work.Shown), headers, "ReadHeader");
     ListRecord(work, lanes);
   }
 

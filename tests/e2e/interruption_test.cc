@@ -55,12 +55,17 @@ class InterruptionTest : public ::testing::Test {
     ProcessResult made = RunProgram(MKBBS_BINARY, {"--scale", "30", "300", dir.path(), "7"}, {},
                                     dir.path());
     ASSERT_EQ(made.ExitCode, 0) << made.Error;
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(WaitFor(StartParvel(dir.path())), 0);
     // The moments tried are spread over the length of a run on this
-    // machine, and a little beyond, whatever its speed.
-    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - start);
+    // machine, and a little beyond, whatever its speed: the quickest of
+    // three, so that one run slowed by other work beside it (the other
+    // tests) does not spread them past the runs that follow.
+    std::chrono::microseconds took = std::chrono::microseconds::max();
+    for (int run = 0; run < 3; ++run) {
+      const auto start = std::chrono::steady_clock::now();
+      ASSERT_EQ(WaitFor(StartParvel(dir.path())), 0);
+      took = std::min(took, std::chrono::duration_cast<std::chrono::microseconds>(
+                                std::chrono::steady_clock::now() - start));
+    }
     latest_moment_us_ = std::max<int>(2000, static_cast<int>(took.count() * 3 / 2));
     new_all_ = dir.Read("ALLFILES.LST");
     new_new_ = dir.Read("NEWFILES.LST");

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -118,6 +119,33 @@ TEST_F(PosixHostTest, ARecordFileReadsRecordsAcrossItsBlocks) {
     }
     EXPECT_EQ(read, bytes) << size;
   }
+  // Header records shown in place read the same, whether they lie whole in
+  // the file's buffer or across its end (read into the room then); fewer
+  // bytes than a record at the end give a short read.
+  struct HeaderImage {
+    std::array<unsigned char, 194> Bytes;
+  };
+  std::string headers;
+  for (int at = 0; at < 500; ++at) headers.append(sizeof(HeaderImage), static_cast<char>(at));
+  dir.Write("fdb1.hdr", headers + "tail");
+  Opened<RecordFile> shown = host->OpenRecordFile("T:\\FDB1.HDR", sizeof(HeaderImage));
+  ASSERT_NE(shown.File, nullptr);
+  HeaderImage room;
+  std::string read_in_place;
+  int in_room = 0;
+  while (read_in_place.size() < headers.size()) {
+    const HeaderImage* header = nullptr;
+    ASSERT_EQ(shown.File->ReadRecordInPlace(room, &header), 0);
+    ASSERT_NE(header, nullptr);
+    in_room += header == &room;
+    read_in_place.append(header->Bytes.begin(), header->Bytes.end());
+  }
+  EXPECT_EQ(read_in_place, headers);
+  EXPECT_GE(in_room, 1);  // 500 records are more than a block
+  EXPECT_LT(in_room, 50);
+  const HeaderImage* last = nullptr;
+  EXPECT_EQ(shown.File->ReadRecordInPlace(room, &last), 100);
+
   // A closed file gives no record more, not even one it had read ahead.
   Opened<RecordFile> again = host->OpenRecordFile("T:\\CONFIG.RA", 4);
   ASSERT_NE(again.File, nullptr);
