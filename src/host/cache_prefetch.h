@@ -1,10 +1,9 @@
 // Asking the processor for bytes that the listing reads soon. The first
 // bytes of a header or description file are read into memory on one of the
 // host's threads (first_windows.h), so they lie in another processor's
-// cache when the listing comes to them, and a record waited for them: as
-// much as a quarter of the listing's time. Asked for some records ahead,
-// they are at hand when their turn comes. A hint only: it changes no byte,
-// and an address it asks for is never read.
+// cache when the listing comes to them. Asked for some records ahead, they
+// are at hand when their turn comes. A hint only: it changes no byte, and
+// an address it asks for is never read.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +11,7 @@
 namespace parvel {
 
 // How far ahead of its reading the listing asks for bytes: eight header
-// records, or the descriptions of about a dozen files.
+// records of 194 bytes, or the descriptions of about a dozen files.
 inline constexpr std::size_t kPrefetchAhead = 8 * 194;
 inline constexpr std::size_t kCacheLine = 64;
 

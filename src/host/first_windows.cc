@@ -123,9 +123,9 @@ void FirstWindows::ReadOnThread() {
         failed = errno;
         break;
       }
-      const auto asked = window.capacity_ - got;
+      const auto wanted = window.capacity_ - got;
       got += static_cast<std::size_t>(read);
-      if (static_cast<std::size_t>(read) < asked) break;  // the file's end
+      if (static_cast<std::size_t>(read) < wanted) break;  // the file's end
     }
     lock.lock();
     window.got_ = got;
