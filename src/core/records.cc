@@ -91,12 +91,17 @@ std::string FilePassword(const FileHeaderRecord& r) {
 
 namespace {
 constexpr std::string_view kAreaFilePrefix = "FDB";
-constexpr std::size_t kAreaNumberMost = 5;  // digits of a 16-bit number
+constexpr std::size_t kAreaBaseNameMost = kAreaFilePrefix.size() + 5;  // a 16-bit number's digits
+
+void AppendAreaBaseName(std::string& out, std::uint16_t area_number) {
+  out.append(kAreaFilePrefix);
+  AppendNumberText(out, area_number);
+}
 }  // namespace
 
 std::string AreaBaseName(std::uint16_t area_number) {
-  std::string name(kAreaFilePrefix);
-  AppendNumberText(name, area_number);
+  std::string name;
+  AppendAreaBaseName(name, area_number);
   return name;
 }
 
@@ -105,10 +110,9 @@ namespace {
 std::string AreaFilePath(const std::string& file_base_dir, std::string_view subdirectory,
                          std::uint16_t area_number, std::string_view extension) {
   std::string path;
-  path.reserve(file_base_dir.size() + subdirectory.size() + kAreaFilePrefix.size() +
-               kAreaNumberMost + extension.size());
-  path.append(file_base_dir).append(subdirectory).append(kAreaFilePrefix);
-  AppendNumberText(path, area_number);
+  path.reserve(file_base_dir.size() + subdirectory.size() + kAreaBaseNameMost + extension.size());
+  path.append(file_base_dir).append(subdirectory);
+  AppendAreaBaseName(path, area_number);
   path.append(extension);
   if (path.size() > kLineMax) path.resize(kLineMax);
   return path;
